@@ -1,0 +1,188 @@
+#include "core/driver_base.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "core/log/log.h"
+#include "core/tags/tag_base.h"
+#include "core/text.h"
+
+namespace {
+
+constexpr uint16_t TAG_ID_BITS_PER_SAMPLE = 258;
+constexpr uint16_t TAG_ID_COMPRESSION = 259;
+constexpr uint16_t TAG_ID_PHOTOMETRIC = 262;
+constexpr uint16_t TAG_ID_SCAN_ORIENTATION = 275;
+constexpr uint16_t TAG_ID_DATA_ORIENTATION = 276;
+constexpr uint16_t TAG_ID_SAMPLES_PER_PIXEL = 277;
+constexpr uint16_t TAG_ID_XRESOLUTION = 282;
+constexpr uint16_t TAG_ID_XPOSITION = 286;
+constexpr uint16_t TAG_ID_YPOSITION = 287;
+constexpr uint16_t TAG_ID_IMAGE_WIDTH = 256;
+constexpr uint16_t TAG_ID_IMAGE_LENGTH = 257;
+constexpr uint16_t TAG_ID_SCAN_AHEAD = 1293;
+constexpr uint16_t TAG_ID_SCANNER_ID = 1290;
+constexpr uint16_t TAG_ID_SUBWINDOW_SELECT = 5955;
+constexpr int32_t PHOTOMETRIC_PALETTE = 3;
+constexpr int32_t COMPRESSION_NONE = 1;
+
+constexpr uint32_t RESOURCE_MODEL_NAMES_FIRST = 150;
+constexpr uint32_t RESOURCE_MODEL_NAME_FALLBACK = 131;  // stands in for a missing 150
+constexpr int32_t RESOURCE_TEXT_SIZE = 128;
+constexpr size_t SCANNER_ID_TEXT_SIZE = 128;
+
+// A value of the program's own from which both ends of the Citrix channel derive its name.
+constexpr uint8_t kCitrixChannelSeed[7] = {0x4B, 0x37, 0x37, 0x32, 0x5A, 0x54, 0x50};
+
+// Process-wide caches, filled on first use from the host's thread.
+char g_scannerIdText[SCANNER_ID_TEXT_SIZE];
+char g_citrixChannelName[8];
+std::once_flag g_resourceStringsOnce;
+std::vector<std::string> g_resourceStrings;
+
+}  // namespace
+
+SDKDriverBaseC::SDKDriverBaseC() {
+    SDKPrint("SDKDriverBaseC init\n");
+    SetOwningDriver(this);
+    m_moduleBaseNameUpper = GetDriverBaseName();
+    for (char& c : m_moduleBaseNameUpper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    // The image library is searched for resources only; none of its code runs.
+    m_hImageLibrary = LoadLibraryExA("qdimglib.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+}
+
+SDKDriverBaseC::~SDKDriverBaseC() {
+    if (m_hImageLibrary) FreeLibrary(m_hImageLibrary);
+    SDKPrint("SDKDriverBaseC destroyed\n");
+}
+
+bool SDKDriverBaseC::IsScanThread() const {
+    const DWORD scanThread = m_scan.threadId.load();
+    return scanThread != 0 && scanThread == GetCurrentThreadId();
+}
+
+bool SDKDriverBaseC::UsesScanValueSet() const { return m_scan.snapshot.load() && IsScanThread(); }
+
+bool SDKDriverBaseC::TakeDeviceLockRelease() { return std::exchange(m_bReleaseDeviceLock, false); }
+
+int32_t SDKDriverBaseC::GetRelativeOrientation() {
+    const int32_t data = TagGetLongNE(TAG_ID_DATA_ORIENTATION, 0, 1);
+    const int32_t scan = TagGetLongNE(TAG_ID_SCAN_ORIENTATION, 0, 1);
+    return ((data - scan) & 3) + 1;
+}
+
+// Palette images need both the model's capability and the host asking for a palette.
+static bool AllowsPalette(SDKDriverBaseC&) {
+    // The model's capability lists come with its configuration table; without them a driver
+    // offers no palette images.
+    return false;
+}
+
+int32_t SDKDriverBaseC::GetPixelClass() {
+    if (TagGetLongNE(TAG_ID_SAMPLES_PER_PIXEL, 0, 1) == 3) return 2;
+    if (TagGetLongNE(TAG_ID_BITS_PER_SAMPLE, 0, 1) <= 1) return 0;
+    if (AllowsPalette(*this) && TagGetLongNE(TAG_ID_PHOTOMETRIC, 0, 0) == PHOTOMETRIC_PALETTE) return 2;
+    return 1;
+}
+
+bool SDKDriverBaseC::IsPixelClass(int32_t pixelClass) {
+    const int32_t samples = TagGetLongNE(TAG_ID_SAMPLES_PER_PIXEL, 0, 1);
+    const int32_t bits = TagGetLongNE(TAG_ID_BITS_PER_SAMPLE, 0, 1);
+    const bool palette = AllowsPalette(*this) && TagGetLongNE(TAG_ID_PHOTOMETRIC, 0, 0) == PHOTOMETRIC_PALETTE;
+    switch (pixelClass) {
+        case 0: return samples == 1 && bits == 1;
+        case 1: return samples == 1 && bits >= 1 && !palette;
+        case 2: return samples == 3 || (samples == 1 && palette);
+        default: return false;
+    }
+}
+
+bool SDKDriverBaseC::IsDialogFlag01() const { return m_dialog.inDialog && (m_dialog.flags & 0x01); }
+bool SDKDriverBaseC::IsDialogFlag10() const { return m_dialog.inDialog && (m_dialog.flags & 0x10); }
+
+void SDKDriverBaseC::ResetWindowSelection() {
+    if (m_tags.window && m_tags.window->GetID() == TAG_ID_WINDOW) m_tags.window->SetLong(0, WINDOW_BOTH);
+    if (SDKTagBaseC* subWindow = FindTag(TAG_ID_SUBWINDOW_SELECT)) subWindow->SetLong(0, 0);
+}
+
+const char* SDKDriverBaseC::GetScannerIdText() {
+    if (g_scannerIdText[0] == '\0') {
+        if (SDKTagBaseC* scannerId = FindTag(TAG_ID_SCANNER_ID)) {
+            CopyTextBounded(g_scannerIdText, scannerId->GetAscii().c_str(), SCANNER_ID_TEXT_SIZE - 1);
+        }
+    }
+    return g_scannerIdText;
+}
+
+int32_t SDKDriverBaseC::LoadResString(HMODULE module, uint32_t id, char* buffer, int32_t size) {
+    if (!buffer || size <= 0) return 0;
+    return LoadStringA(module, id, buffer, size);
+}
+
+const std::vector<std::string>& SDKDriverBaseC::GetResourceStringList() {
+    std::call_once(g_resourceStringsOnce, [this] {
+        const HMODULE module = static_cast<HMODULE>(GetModuleInstance());
+        for (uint32_t id = RESOURCE_MODEL_NAMES_FIRST;; ++id) {
+            char text[RESOURCE_TEXT_SIZE] = "";
+            int32_t length = LoadResString(module, id, text, sizeof text);
+            if (length <= 0 && id == RESOURCE_MODEL_NAMES_FIRST) {
+                length = LoadResString(module, RESOURCE_MODEL_NAME_FALLBACK, text, sizeof text);
+            }
+            if (length <= 0) break;
+            g_resourceStrings.emplace_back(text);
+        }
+    });
+    return g_resourceStrings;
+}
+
+bool SDKDriverBaseC::IsSameModelName(const char* name, const char* text) {
+    return name && text && *name && lstrcmpiA(name, text) == 0;
+}
+
+void SDKDriverBaseC::CitrixChannelName(char* buffer) {
+    if (!buffer || buffer[0] != '\0') return;
+    if (g_citrixChannelName[0] == '\0') {
+        const std::string& name = m_moduleBaseNameUpper;
+        for (int k = 0; k < 7; ++k) {
+            uint8_t byte = kCitrixChannelSeed[k];
+            for (size_t i = 0; i < name.size(); ++i) {
+                const int32_t t = static_cast<int8_t>(name[i]);
+                const int32_t mixed = static_cast<int32_t>(static_cast<uint32_t>((t * 256) ^ t) *
+                                                           static_cast<uint32_t>(i + 6));
+                byte ^= static_cast<uint8_t>(mixed >> k);
+            }
+            g_citrixChannelName[k] = static_cast<char>('A' + (static_cast<int8_t>(byte) + 256) % 26);
+        }
+        g_citrixChannelName[7] = '\0';
+    }
+    std::memcpy(buffer, g_citrixChannelName, sizeof g_citrixChannelName);
+}
+
+void SDKDriverBaseC::SetPreviewPipeTags() {
+    if (!m_pBlock || !m_pBlock->pipe.entry) return;
+    const ChainEntry& pipe = m_pBlock->pipe;
+    auto send = [&pipe](uint16_t message, uint16_t tag, uint16_t index, int32_t value) {
+        return pipe.entry(pipe.handle, message, tag | (static_cast<int32_t>(index) << 16), value);
+    };
+    struct {
+        int32_t num, den;
+    } resolution{0, 1};
+    int32_t largest = 0;
+    send(PIX_TAG_SET_LONG, TAG_ID_SCAN_AHEAD, 0, 0);
+    send(PIX_TAG_SET_LONG, TAG_ID_COMPRESSION, 0, COMPRESSION_NONE);
+    send(PIX_CHOICE_GET_RATIONAL, TAG_ID_XRESOLUTION, 0xFFFF, ValueOf(&resolution));
+    send(PIX_TAG_SET_RATIONAL, TAG_ID_XRESOLUTION, 0, ValueOf(&resolution));
+    send(PIX_TAG_SET_LONG, TAG_ID_XPOSITION, 0, 0);
+    send(PIX_TAG_SET_LONG, TAG_ID_YPOSITION, 0, 0);
+    send(PIX_CHOICE_GET_LONG, TAG_ID_IMAGE_WIDTH, 0xFFFE, ValueOf(&largest));
+    send(PIX_TAG_SET_LONG, TAG_ID_IMAGE_WIDTH, 0, largest);
+    send(PIX_CHOICE_GET_LONG, TAG_ID_IMAGE_LENGTH, 0xFFFE, ValueOf(&largest));
+    send(PIX_TAG_SET_LONG, TAG_ID_IMAGE_LENGTH, 0, largest);
+}

@@ -1,0 +1,108 @@
+// The ISIS runtime's module library, as far as the driver uses it: a default message handler
+// that answers every message with success, and the texts of ISIS error codes.
+
+#include <cstdio>
+#include <string>
+
+#include "common/call_recorder.h"
+#include "core/isis.h"
+#include "platform/isis_runtime.h"
+#include "qddflt/qddflt_standin.h"
+
+namespace {
+
+CallRecorder<QddfltCall> g_calls;
+
+struct ErrorText {
+    IsisError code;
+    const char* text;
+};
+
+constexpr ErrorText ERROR_TEXTS[] = {
+    {PIX_ERR_NOPAGE, "No page"},
+    {PIX_ERR_EXTENDED_NONE, "No extended error information"},
+    {PIX_ERR_NODEV, "Scanner not found"},
+    {PIX_ERR_TIMEOUT, "Time-out"},
+    {PIX_ERR_SOFTWARE, "Software error"},
+    {PIX_ERR_BUSY, "Scanner busy"},
+    {PIX_ERR_BATCHSEP, "Batch separator"},
+    {PIX_ERR_NOMEM, "Out of memory"},
+    {PIX_ERR_PARAM, "Invalid parameter"},
+    {PIX_ERR_NOTAG, "Tag not found"},
+    {PIX_ERR_FILECREATE, "Cannot create file"},
+    {PIX_ERR_FILEOPEN, "Cannot open file"},
+    {PIX_ERR_ENDZONE, "End of zone"},
+    {PIX_ERR_UNKNOWN, "Unknown error"},
+    {PIX_ERR_CANCEL, "Cancelled"},
+    {PIX_ERR_NOTCONFIGURED, "Scanner not configured"},
+    {PIX_ERR_ASPI_NOTFOUND, "ASPI not found"},
+    {PIX_ERR_EXTRADRIVER, "Extra driver"},
+    {PIX_ERR_NOT_AVAILABLE, "Not available"},
+    {PIX_ERR_UNLOCK, "Unlock failed"},
+    {PIX_ERR_HANDSHAKE, "Network handshake failed"},
+    {PIX_ERR_BADNETSETUP, "Bad network setup"},
+};
+
+// Codes whose upper half is this carry a module word in their lower half: the detail of a
+// module's combined code.
+constexpr uint32_t MODULE_DETAIL_MARK = 0xFF80;
+constexpr int32_t NO_TEXT = -1;
+
+// The text of a code; empty when it has none.
+std::string TextOf(int32_t code) {
+    const uint32_t bits = static_cast<uint32_t>(code);
+    const uint32_t upper = bits >> 16;
+    char text[64];
+    if (upper == MODULE_DETAIL_MARK) {
+        snprintf(text, sizeof text, "Module word %u", static_cast<unsigned>(bits & 0xFFFF));
+        return text;
+    }
+    const int32_t number = ResultErrorNumber(code);
+    if (number >= 0) return {};
+    for (const ErrorText& entry : ERROR_TEXTS) {
+        if (entry.code == number) return entry.text;
+    }
+    snprintf(text, sizeof text, "ISIS error %d", static_cast<int>(number));
+    return text;
+}
+
+int32_t FillErrorText(int32_t code, char* buffer, int32_t size) {
+    if (buffer == nullptr || size <= 0) return NO_TEXT;
+    const std::string text = TextOf(code);
+    if (text.empty()) return NO_TEXT;
+    snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t ISISAPI QdPassMessage(void* module, uint32_t message, int32_t lParam1, int32_t lParam2) {
+    const int32_t result = g_calls.TakeFailure(QddfltOrdinal::PASS_MESSAGE).value_or(0);
+    g_calls.Record({QddfltOrdinal::PASS_MESSAGE, static_cast<uint32_t>(ValueOf(module)), message, lParam1,
+                    lParam2, result});
+    return result;
+}
+
+int32_t ISISAPI QdErrorText(int32_t /*reserved*/, void* module, int32_t code, char* buffer, int32_t size) {
+    const std::optional<int32_t> failure = g_calls.TakeFailure(QddfltOrdinal::ERROR_TEXT);
+    const int32_t result = failure ? *failure : FillErrorText(code, buffer, size);
+    g_calls.Record({QddfltOrdinal::ERROR_TEXT, static_cast<uint32_t>(ValueOf(module)),
+                    static_cast<uint32_t>(code), size, 0, result});
+    return result;
+}
+
+}  // extern "C"
+
+STANDIN_TEST_EXPORT int32_t ISISAPI StandinCallCount() { return g_calls.Count(); }
+
+STANDIN_TEST_EXPORT int32_t ISISAPI StandinGetCall(int32_t index, QddfltCall* call) {
+    return g_calls.Get(index, call) ? 0 : -1;
+}
+
+STANDIN_TEST_EXPORT void ISISAPI StandinReset() { g_calls.Reset(); }
+
+STANDIN_TEST_EXPORT void ISISAPI StandinFailNext(int32_t ordinal, int32_t result) {
+    g_calls.FailNext(ordinal, result);
+}

@@ -1,0 +1,20 @@
+#!/bin/bash
+# The shipped binaries are 32-bit Windows modules that import only system DLLs and the ISIS
+# runtime, and a driver module exports PixMain, undecorated, as ordinal 1.
+set -euo pipefail
+objdump=i686-w64-mingw32-objdump
+allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|SHLWAPI|COMCTL32|COMDLG32|OLE32|OLEAUT32|VERSION|WS2_32|MSIMG32|msvcrt|qddflt|qdloc|qdpixm)\.dll$'
+status=0
+for module in "$@"; do
+    file -b "$module" | grep -q '^PE32 executable.*Intel 80386' || { echo "$module: not a PE32 module"; status=1; }
+    while read -r dll; do
+        [[ $dll =~ $allowed ]] || { echo "$module imports $dll"; status=1; }
+    done < <($objdump -p "$module" | awk '/DLL Name:/ { print $3 }')
+    if [[ $module == *.pxn ]]; then
+        exports=$($objdump -p "$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p')
+        grep -Eq '^\s*\[\s*0\] PixMain$' <<<"$exports" || { echo "$module: PixMain is not its only, undecorated export"; status=1; }
+        [ "$(grep -Ec '^\s*\[ *[0-9]+\]' <<<"$exports")" -eq 1 ] || { echo "$module exports more than PixMain"; status=1; }
+    fi
+done
+[ $status -eq 0 ] && echo "checked $# modules"
+exit $status
