@@ -1,0 +1,64 @@
+#pragma once
+// The model's driver class: the framework's driver with the transport chain, the model's 307
+// tags and the model's scan state. One object per loaded driver instance.
+
+#include <array>
+
+#include "settings/model_tags.h"
+#include "settings/tags/barcode_tags.h"
+#include "settings/tags/cleanup_tags.h"
+#include "settings/tags/dropout_tags.h"
+#include "settings/tags/format_tags.h"
+#include "settings/tags/image_mode_tags.h"
+#include "settings/tags/imprinter_tags.h"
+#include "settings/tags/network_tags.h"
+#include "settings/tags/page_size_tags.h"
+#include "settings/tags/paper_feed_tags.h"
+#include "settings/tags/preset_tags.h"
+#include "settings/tags/rotation_tags.h"
+#include "settings/tags/scan_control_tags.h"
+#include "settings/tags/tone_tags.h"
+#include "settings/tags/tone_view_tags.h"
+#include "settings/tags/window_tags.h"
+#include "transport/sdk_base.h"
+
+class SDK_DRIVERC : public SDKBaseC {
+public:
+    SDK_DRIVERC();
+    ~SDK_DRIVERC() override;
+
+    bool IsInDialog() override { return m_dialog.inDialog != 0; }
+
+    // A tag of the model by its place in the table; PIX_ERR_NOTAG when the model lacks it.
+    SDKTagBaseC& Tag(ModelTag tag) const;
+    template <class T>
+    T& TagAs(ModelTag tag) const {
+        return dynamic_cast<T&>(Tag(tag));
+    }
+
+    // Engine callbacks ------------------------------------------------------------------
+
+    // The model's tags, by group. The table lists them in the model's order, whatever the
+    // order of the groups here.
+    ImageModeTags imageMode{this};
+    WindowTags windows{this};
+    ToneTags tone{this};
+    ToneViewTags toneViews{this};
+    FormatTags format{this};
+    PaperFeedTags paperFeed{this};
+    PresetTags presets{this};
+    DropoutTags dropout{this};
+    RotationTags rotation{this};
+    CleanupTags cleanup{this};
+    BarcodeTags barcode{this};
+    ImprinterTags imprinter{this};
+    ScanControlTags scanControl{this};
+    PageSizeTags pageSize{this};
+    NetworkTags network{this};
+
+private:
+    // Puts the tag table in the model's order and resolves the ModelTag pointers.
+    void OrderTagTable();
+
+    std::array<SDKTagBaseC*, kModelTagCount> m_modelTags{};
+};

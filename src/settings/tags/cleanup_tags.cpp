@@ -1,0 +1,5 @@
+#include "settings/tags/cleanup_tags.h"
+
+#include "settings/sdk_driver.h"
+
+CleanupTags::CleanupTags(SDK_DRIVERC* /*owner*/) {}

@@ -1,0 +1,5 @@
+#include "settings/tags/paper_feed_tags.h"
+
+#include "settings/sdk_driver.h"
+
+PaperFeedTags::PaperFeedTags(SDK_DRIVERC* /*owner*/) {}
