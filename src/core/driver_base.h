@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/capabilities.h"
 #include "core/device.h"
 #include "core/isis.h"
 #include "core/values.h"
@@ -166,6 +167,8 @@ public:
     int32_t& LocalizationNesting() { return m_lLocalizationNesting; }
     bool TakeDeviceLockRelease();  // true once after a start marked the lock for release
     bool IsDriverStarted() const { return m_bDriverStarted; }
+    // What the model's scanner can do, as the last start read it from the model's table.
+    const SDKCapabilities& Capabilities() const { return m_caps; }
 
     // Small operations of the driver base ----------------------------------------------------
     int32_t GetRelativeOrientation();
@@ -274,6 +277,7 @@ protected:
     std::string m_moduleBaseNameUpper;
     int32_t m_lColorPickWord = 654321;
     HMODULE m_hImageLibrary = nullptr;  // qdimglib.dll, loaded as a data file for its resources
+    SDKCapabilities m_caps;
 };
 
 // Makes the model's driver object; PixMain owns it. Each driver module defines it.

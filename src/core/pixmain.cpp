@@ -18,7 +18,10 @@ constexpr UINT BLOCK_ALLOCATION_FLAGS = GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDE
 static_assert(BLOCK_ALLOCATION_FLAGS == 0x2042);
 
 int32_t LoadDriver(uint32_t message, int32_t lParam1, int32_t lParam2) {
+    // The load record is the only place the host learns its instance from: without one the
+    // instance could never be reached, nor unloaded.
     ChainEntry* loadRecord = PointerOf<ChainEntry>(lParam2);
+    if (!loadRecord) return PIX_ERR_PARAM;
 
     HGLOBAL memory = GlobalAlloc(BLOCK_ALLOCATION_FLAGS, sizeof(PixHandleBlock));
     if (!memory) return PIX_ERR_NOMEM;
@@ -29,13 +32,11 @@ int32_t LoadDriver(uint32_t message, int32_t lParam1, int32_t lParam2) {
     }
     std::memset(block, 0, sizeof *block);
     block->blockSize = PIX_HANDLE_BLOCK_SIZE;
-    if (loadRecord) {
-        block->pipe.entry = loadRecord->entry;
-        block->pipe.hostWord1 = loadRecord->hostWord1;
-        block->pipe.hostWord2 = loadRecord->hostWord2;
-    }
+    block->pipe.entry = loadRecord->entry;
+    block->pipe.hostWord1 = loadRecord->hostWord1;
+    block->pipe.hostWord2 = loadRecord->hostWord2;
     block->pipe.handle = block;
-    if (loadRecord) loadRecord->handle = block;
+    loadRecord->handle = block;
 
     SDKDriverBaseC* driver = nullptr;
     try {
@@ -45,7 +46,7 @@ int32_t LoadDriver(uint32_t message, int32_t lParam1, int32_t lParam2) {
     }
     if (!driver) {
         // The host must not keep the address of a block that no longer exists.
-        if (loadRecord) loadRecord->handle = nullptr;
+        loadRecord->handle = nullptr;
         GlobalUnlock(memory);
         GlobalFree(memory);
         return PIX_ERR_NOMEM;
@@ -88,6 +89,8 @@ int32_t PassToDriver(PixHandleBlock* block, uint32_t message, int32_t lParam1, i
 }  // namespace
 
 extern "C" int32_t ISISAPI PixMain(void* handle, uint32_t message, int32_t lParam1, int32_t lParam2) {
+    // A host that hears of a failed unload would keep an instance that is already half gone.
+    const bool unload = static_cast<uint16_t>(message) == PIX_DRV_EDRIVER;
     try {
         switch (static_cast<uint16_t>(message)) {
             case PIX_DRV_NDRIVER:
@@ -99,8 +102,8 @@ extern "C" int32_t ISISAPI PixMain(void* handle, uint32_t message, int32_t lPara
                 return PassToDriver(static_cast<PixHandleBlock*>(handle), message, lParam1, lParam2);
         }
     } catch (const std::bad_alloc&) {
-        return PIX_ERR_NOMEM;
+        return unload ? 0 : PIX_ERR_NOMEM;
     } catch (...) {
-        return static_cast<uint16_t>(message) == PIX_DRV_EDRIVER ? 0 : PIX_ERR_SOFTWARE;
+        return unload ? 0 : PIX_ERR_SOFTWARE;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/choices/choice.h"
@@ -29,13 +30,14 @@ T& Out(int32_t lParam2) {
     return *out;
 }
 
-struct RationalOut {
+// A rational as hosts pass it: numerator, then denominator.
+struct HostRational {
     int32_t num;
     int32_t den;
 };
-static_assert(sizeof(RationalOut) == 8);
+static_assert(sizeof(HostRational) == 8 && offsetof(HostRational, den) == 4);
 
-void WriteRational(int32_t lParam2, SDKRatC value) { Out<RationalOut>(lParam2) = {value.num, value.den}; }
+void WriteRational(int32_t lParam2, SDKRatC value) { Out<HostRational>(lParam2) = {value.num, value.den}; }
 
 // The image-format tags whose choices depend on another tag.
 uint16_t AffectCount(uint16_t id) {
@@ -64,6 +66,11 @@ enum ModifyCode : int32_t {
     MODIFY_REMOVE_ALLOWED = 5,
     MODIFY_CLEAR_ALLOWED = 6,
 };
+
+constexpr bool TakesValue(int32_t code) {
+    return code == MODIFY_ADD_EXCLUDED || code == MODIFY_REMOVE_EXCLUDED || code == MODIFY_ADD_ALLOWED ||
+           code == MODIFY_REMOVE_ALLOWED;
+}
 
 template <class Tag, class Value>
 void ModifyValueLists(Tag& tag, int32_t code, const Value& value) {
@@ -105,7 +112,7 @@ std::optional<int32_t> SDKDriverBaseC::DispatchTagMessage(uint16_t message, int3
         case PIX_TAG_SET_ASCII: TagSetAscii(id, PointerOf<const char>(lParam2)); return 0;
         case PIX_TAG_SET_LONG: TagSetLong(id, index, lParam2); return 0;
         case PIX_TAG_SET_RATIONAL: {
-            const RationalOut& value = Out<RationalOut>(lParam2);
+            const HostRational& value = Out<HostRational>(lParam2);
             TagSetRational(id, index, value.num, value.den);
             return 0;
         }
@@ -134,7 +141,11 @@ std::optional<int32_t> SDKDriverBaseC::DispatchTagMessage(uint16_t message, int3
         case PIX_CHOICE_GET_ASCII_LEN: Out<uint16_t>(lParam2) = GetChoiceAsciiLen(id, choiceIndex); return 0;
         case PIX_CHOICE_GET_FLAGS: Out<uint32_t>(lParam2) = GetChoiceFlags(id); return 0;
         case PIX_CHOICE_MODIFY_LONG: return ModifyChoiceLong(id, index, lParam2);
-        case PIX_CHOICE_MODIFY_RATIONAL: return ModifyChoiceRational(id, index, PointerOf<const SDKRatC>(lParam2));
+        case PIX_CHOICE_MODIFY_RATIONAL: {
+            const HostRational* host = PointerOf<const HostRational>(lParam2);
+            const SDKRatC value = host ? SDKRatC::Exact(host->num, host->den) : SDKRatC();
+            return ModifyChoiceRational(id, index, host ? &value : nullptr);
+        }
         case PIX_CHOICE_MODIFY_ASCII: return ModifyChoiceAscii(id, index, PointerOf<const char>(lParam2));
         default: return std::nullopt;
     }
@@ -459,12 +470,12 @@ void SDKDriverBaseC::TagSaveValue(uint32_t id) {
 }
 
 void SDKDriverBaseC::TagRestoreValue(uint32_t id) {
-    SDKPrintMask(LogMask::ISIS_MSG, "TagRestoreValue (wTagID=0x%x)\n", static_cast<unsigned>(id & 0xFFFF));
     if ((id & 0xFFFF) == 0) {
         SDKPrintMask(LogMask::ISIS_MSG, "TagRestoreValue (ALL)\n");
         ForEachInitializedTag(m_tagTable, [](SDKTagBaseC& tag) { tag.PopValues(); });
         return;
     }
+    SDKPrintMask(LogMask::ISIS_MSG, "TagRestoreValue (wTagID=0x%x)\n", static_cast<unsigned>(id & 0xFFFF));
     GetMessageTag(id)->PopValues();
 }
 
@@ -498,8 +509,8 @@ int32_t SDKDriverBaseC::ModifyChoiceRational(uint32_t id, int32_t code, const SD
     if (tag->GetType() != TAG_TYPE_RATIONAL) return 0;
     auto* ratTag = dynamic_cast<SDKTagRatC*>(tag);
     if (!ratTag) return 0;
-    const bool needsValue = code != MODIFY_CLEAR_EXCLUDED && code != MODIFY_CLEAR_ALLOWED;
-    if (needsValue && !value) Raise(PIX_ERR_PARAM);
+    // The host's address is read only by the codes that take a value.
+    if (TakesValue(code) && !value) Raise(PIX_ERR_PARAM);
     ModifyValueLists(*ratTag, code, value ? SDKRatC(value->num, value->den) : SDKRatC());
     return 0;
 }
