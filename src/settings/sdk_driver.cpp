@@ -35,5 +35,3 @@ void SDK_DRIVERC::OrderTagTable() {
         m_modelTags[ordered[i].first] = ordered[i].second.tag;
     }
 }
-
-SDKDriverBaseC* CreateDriverObject() { return new SDK_DRIVERC; }

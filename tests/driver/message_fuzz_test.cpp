@@ -1,5 +1,5 @@
-// Seeded runs of random tag and choice messages (any id, index, length and value, with valid
-// buffers) must never crash the driver nor leave the side selector off its values.
+// Seeded runs of random tag and choice messages (any id but a probe's, index, length and value,
+// with valid buffers) must never crash the driver nor leave the side selector off its values.
 
 #include <gtest/gtest.h>
 
@@ -67,12 +67,15 @@ public:
 private:
     size_t Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(m_random); }
 
+    // Any id but a probe's: probes change how the driver behaves.
     uint16_t RandomTagId() {
+        uint16_t id = 0;
         switch (Pick(4)) {
             case 0: return 0;
-            case 1: return static_cast<uint16_t>(m_random());
-            default: return test_tags::kPublished[Pick(std::size(test_tags::kPublished))];
+            case 1: id = static_cast<uint16_t>(m_random()); break;
+            default: id = test_tags::kPublished[Pick(std::size(test_tags::kPublished))]; break;
         }
+        return test_tags::IsProbe(id) ? 0 : id;
     }
 
     int32_t RandomValue() {

@@ -1,6 +1,7 @@
 #pragma once
 // The tag kinds of the test driver, each declared in one line by the driver.
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/choices/choice.h"
+#include "core/driver_base.h"
 #include "core/tags/tag.h"
 #include "test_tag_ids.h"
 
@@ -97,4 +99,49 @@ public:
 
 private:
     std::string m_default;
+};
+
+// A per-side setting whose back side takes less than its front, as a back camera of fewer levels
+// would: a write above the back's maximum is refused while the back is selected.
+class SideLimitedTag : public RangeTag {
+public:
+    SideLimitedTag(SDKDriverBaseC* driver, const char* name, uint16_t id, int32_t maximum, int32_t backMaximum,
+                   int32_t defaultValue, std::span<const char* const> dimensions)
+        : RangeTag(driver, name, id, 0, maximum, 1, defaultValue, dimensions), m_backMaximum(backMaximum) {}
+    void UserSetLong(int32_t index, int32_t value) override {
+        if (value > m_backMaximum && Driver()->WindowTag()->GetLong(0) == WINDOW_BACK) Raise(PIX_ERR_PARAM);
+        RangeTag::UserSetLong(index, value);
+    }
+
+private:
+    int32_t m_backMaximum;
+};
+
+// A framework tag whose ISIS id is known only once the driver runs, as a model may number a tag
+// by the device it finds: the table learns the id when the start re-reads every id.
+class LateIdTag : public ListTag {
+public:
+    using ListTag::ListTag;
+    uint16_t GetID() override { return Driver()->IsDriverStarted() ? ListTag::GetID() : 0; }
+};
+
+// A window on the driver's own state for the tests: reads and writes go to the functions the
+// driver gives, and there is no default that a start would put back.
+class ProbeTag : public NamedTag<SDKTagLongC> {
+public:
+    using Read = std::function<int32_t()>;
+    using Write = std::function<void(int32_t)>;
+
+    ProbeTag(SDKDriverBaseC* driver, const char* name, uint16_t id, Read read, Write write = {})
+        : NamedTag(driver, name, id), m_read(std::move(read)), m_write(std::move(write)) {}
+    int32_t GetLong(int32_t) override { return m_read(); }
+    void SetLong(int32_t, int32_t value) override {
+        if (!m_write) Raise(PIX_ERR_PARAM);
+        m_write(value);
+    }
+    void SetAllDefaults() override {}
+
+private:
+    Read m_read;
+    Write m_write;
 };
