@@ -12,14 +12,14 @@
 namespace {
 
 constexpr uint16_t kMessages[] = {
-    PIX_TAG_GET_LONG,         PIX_TAG_GET_RATIONAL,       PIX_TAG_GET_ASCII,       PIX_TAG_GET_LENGTH,
-    PIX_TAG_GET_TWAIN_INFO,   PIX_TAG_SET_ASCII,          PIX_TAG_SET_LONG,        PIX_TAG_SET_RATIONAL,
-    PIX_TAG_SET_LENGTH,       PIX_TAG_GET_LONG_DEF,       PIX_TAG_GET_RATIONAL_DEF, PIX_TAG_GET_ASCII_DEF,
-    PIX_TAG_GET_LENGTH_DEF,   PIX_TAG_SET_DEFAULT,        PIX_TAG_GET_TYPE,        PIX_TAG_SAVE_VALUE,
-    PIX_TAG_FLUSH_VALUE,      PIX_TAG_RESTORE_VALUE,      PIX_TAG_GET_AFFECT_COUNT, PIX_TAG_GET_AFFECT,
-    PIX_CHOICE_GET_COUNT,     PIX_CHOICE_GET_LONG,        PIX_CHOICE_GET_RATIONAL, PIX_CHOICE_GET_ASCII_LEN,
-    PIX_CHOICE_GET_FLAGS,     PIX_CHOICE_MODIFY_LONG,     PIX_CHOICE_MODIFY_RATIONAL, PIX_CHOICE_MODIFY_ASCII,
-    PIX_DRV_SET_ERROR,        PIX_DRV_GET_STRING,         PIX_DRV_GET_EXTENDED_ERROR,
+    PIX_TAG_GET_LONG,       PIX_TAG_GET_RATIONAL,   PIX_TAG_GET_ASCII,          PIX_TAG_GET_LENGTH,
+    PIX_TAG_GET_TWAIN_INFO, PIX_TAG_SET_ASCII,      PIX_TAG_SET_LONG,           PIX_TAG_SET_RATIONAL,
+    PIX_TAG_SET_LENGTH,     PIX_TAG_GET_LONG_DEF,   PIX_TAG_GET_RATIONAL_DEF,   PIX_TAG_GET_ASCII_DEF,
+    PIX_TAG_GET_LENGTH_DEF, PIX_TAG_SET_DEFAULT,    PIX_TAG_GET_TYPE,           PIX_TAG_SAVE_VALUE,
+    PIX_TAG_FLUSH_VALUE,    PIX_TAG_RESTORE_VALUE,  PIX_TAG_GET_AFFECT_COUNT,   PIX_TAG_GET_AFFECT,
+    PIX_CHOICE_GET_COUNT,   PIX_CHOICE_GET_LONG,    PIX_CHOICE_GET_RATIONAL,    PIX_CHOICE_GET_ASCII_LEN,
+    PIX_CHOICE_GET_FLAGS,   PIX_CHOICE_MODIFY_LONG, PIX_CHOICE_MODIFY_RATIONAL, PIX_CHOICE_MODIFY_ASCII,
+    PIX_DRV_SET_ERROR,      PIX_DRV_GET_STRING,     PIX_DRV_GET_EXTENDED_ERROR,
 };
 
 class MessageFuzzer {
@@ -71,15 +71,21 @@ private:
     uint16_t RandomTagId() {
         uint16_t id = 0;
         switch (Pick(4)) {
-            case 0: return 0;
-            case 1: id = static_cast<uint16_t>(m_random()); break;
-            default: id = test_tags::kPublished[Pick(std::size(test_tags::kPublished))]; break;
+            case 0:
+                return 0;
+            case 1:
+                id = static_cast<uint16_t>(m_random());
+                break;
+            default:
+                id = test_tags::kPublished[Pick(std::size(test_tags::kPublished))];
+                break;
         }
         return test_tags::IsProbe(id) ? 0 : id;
     }
 
     int32_t RandomValue() {
-        static constexpr int32_t kEdges[] = {0, 1, -1, 2, -2, 11, 12, 255, 256, INT32_MIN, INT32_MAX, 0xFFFF, 100, 300};
+        static constexpr int32_t kEdges[] = {0,   1,   -1,        2,         -2,     11,  12,
+                                             255, 256, INT32_MIN, INT32_MAX, 0xFFFF, 100, 300};
         return Pick(3) == 0 ? static_cast<int32_t>(m_random()) : kEdges[Pick(std::size(kEdges))];
     }
 

@@ -23,7 +23,17 @@ int32_t ISISAPI RecordingModule(void*, uint32_t message, int32_t lParam1, int32_
     return 0;
 }
 
-int32_t TagParam(uint16_t tag, uint16_t index = 0) { return static_cast<int32_t>(tag | (uint32_t{index} << 16)); }
+int32_t ISISAPI HostPipe(void*, uint32_t, int32_t, int32_t) { return 0; }
+
+// Sets an environment variable for the life of the scope.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const char* name) : m_name(name) { SetEnvironmentVariableA(m_name, "1"); }
+    ~ScopedEnvironment() { SetEnvironmentVariableA(m_name, nullptr); }
+
+private:
+    const char* m_name;
+};
 
 }  // namespace
 
@@ -34,22 +44,118 @@ TEST(PixMain, LoadMakesTheHandleBlock) {
               reinterpret_cast<void*>(module.Entry()))
         << "PixMain is ordinal 1 and exported undecorated";
 
-    ChainEntry record{};
-    ASSERT_GE(module.Entry()(reinterpret_cast<void*>(0x1234), PIX_DRV_NDRIVER, 0, ValueOf(&record)), 0)
-        << "the handle of a load message is not read";
+    ChainEntry record{&HostPipe, 0x11111111, reinterpret_cast<void*>(0xBAD), 0x22222222};
+    ASSERT_GE(module.Entry()(reinterpret_cast<void*>(0x1234), 0x70000 | PIX_DRV_NDRIVER, 0, ValueOf(&record)),
+              0)
+        << "the handle of a load message is not read, and only the low 16 bits select";
     auto* block = static_cast<PixHandleBlock*>(record.handle);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->blockSize, 540);
+    EXPECT_EQ(block->pipe.entry, &HostPipe);
+    EXPECT_EQ(block->pipe.hostWord1, 0x11111111u);
     EXPECT_EQ(block->pipe.handle, block) << "the block holds its own address";
+    EXPECT_EQ(block->pipe.hostWord2, 0x22222222u);
+    EXPECT_EQ(block->blockMode, 0u);
     EXPECT_NE(block->driver, nullptr);
+    EXPECT_EQ(GlobalHandle(block), block->memoryHandle) << "the block is the global memory it names";
+    EXPECT_EQ(GlobalFlags(block->memoryHandle) & GMEM_LOCKCOUNT, 1u) << "locked once, until unload";
+    EXPECT_EQ(record.hostWord1, 0x11111111u);
     EXPECT_EQ(module.Entry()(block, PIX_DRV_EDRIVER, 0, 0), 0);
+}
+
+TEST(PixMain, LoadThatMakesNoInstanceLeavesTheHostNoHandle) {
+    DriverModule module(kTestDriver);
+    ASSERT_TRUE(module.IsLoaded()) << module.LoadError();
+    {
+        ScopedEnvironment refuse(test_tags::REFUSE_DRIVER_VARIABLE);
+        ChainEntry record{&HostPipe, 1, reinterpret_cast<void*>(0xBAD), 2};
+        EXPECT_EQ(static_cast<uint32_t>(module.Entry()(nullptr, PIX_DRV_NDRIVER, 0, ValueOf(&record))),
+                  0xFFFFEE6Cu)
+            << "no driver object: PIX_ERR_NOMEM, plain";
+        EXPECT_EQ(record.handle, nullptr) << "the address of the freed block must not stay with the host";
+        EXPECT_EQ(record.hostWord1, 1u);
+        EXPECT_EQ(record.hostWord2, 2u);
+    }
+    EXPECT_EQ(static_cast<uint32_t>(module.Entry()(nullptr, PIX_DRV_NDRIVER, 0, 0)), 0xFFFFEE6Bu)
+        << "without a load record nobody could reach the instance: PIX_ERR_PARAM";
+
+    DriverInstance driver(module);
+    EXPECT_GE(driver.Load(), 0) << "the module loads instances again";
+}
+
+TEST(PixMain, UnloadAnswersZeroAndDestroysTheInstanceEvenWhenItsEndFails) {
+    DriverModule module(kTestDriver);
+    DriverInstance failing(module), witness(module);
+    ASSERT_GE(failing.Load(), 0);
+    ASSERT_GE(witness.Load(), 0);
+    ASSERT_EQ(failing.Start(), 0);
+    ASSERT_EQ(witness.Start(), 0);
+    ASSERT_EQ(failing.SetLong(test_tags::END_DRIVER_FAULT, 0, PIX_ERR_SOFTWARE), 0);
+    int32_t live = 0;
+    ASSERT_EQ(witness.GetLong(test_tags::LIVE_DRIVERS, 0, live), 0);
+    ASSERT_EQ(live, 2);
+
+    EXPECT_EQ(failing.Unload(), 0);
+    ASSERT_EQ(witness.GetLong(test_tags::LIVE_DRIVERS, 0, live), 0);
+    EXPECT_EQ(live, 1) << "the failing instance's driver object is gone";
+}
+
+TEST(PixMain, StartTakesTheDeviceLockAndReleasesItOnceAsItReturns) {
+    DriverModule module(kTestDriver);
+    DriverInstance driver(module);
+    ASSERT_GE(driver.Load(), 0);
+    ASSERT_EQ(driver.Start(), 0);
+    auto read = [&driver](uint16_t tag) {
+        int32_t value = -1;
+        EXPECT_EQ(driver.GetLong(tag, 0, value), 0);
+        return value;
+    };
+    EXPECT_EQ(read(test_tags::TRANSPORT_LOCKS), 1) << "the start locked the device";
+    EXPECT_EQ(read(test_tags::TRANSPORT_UNLOCKS), 1) << "and its message released it";
+    EXPECT_EQ(read(test_tags::LOCK_COUNT), 0);
+
+    ASSERT_EQ(driver.SetLong(test_tags::LOCK_COUNT, 0, 1), 0);
+    EXPECT_EQ(read(test_tags::LOCK_COUNT), 1) << "later messages release nothing";
+    ASSERT_EQ(driver.SetLong(test_tags::LOCK_COUNT, 0, 0), 0);
+    EXPECT_EQ(read(test_tags::TRANSPORT_UNLOCKS), 2);
+
+    EXPECT_EQ(static_cast<uint32_t>(driver.SetLong(test_tags::LOCK_COUNT, 0, 0)), 0xEDEB0000u)
+        << "an unlock without a lock: PIX_ERR_UNLOCK";
+    EXPECT_EQ(read(test_tags::LOCK_COUNT), 0) << "and the count stays at 0";
+    EXPECT_EQ(read(test_tags::TRANSPORT_UNLOCKS), 2);
+    ASSERT_EQ(driver.SetLong(test_tags::LOCK_COUNT, 0, 1), 0);
+    EXPECT_EQ(read(test_tags::LOCK_COUNT), 1) << "the next lock holds the device";
+    EXPECT_EQ(read(test_tags::TRANSPORT_LOCKS), 3) << "the start's, and two of the test's";
+    ASSERT_EQ(driver.SetLong(test_tags::LOCK_COUNT, 0, 0), 0);
+}
+
+TEST(PixMain, StartWhoseDeviceLockFailsKeepsTheCountBalanced) {
+    DriverModule module(kTestDriver);
+    DriverInstance driver(module);
+    ASSERT_GE(driver.Load(), 0);
+    ASSERT_EQ(driver.Start(), 0);
+    constexpr int32_t kBusyOfModule5 = static_cast<int32_t>(0xEEAB0005u);  // PIX_ERR_BUSY, combined
+    ASSERT_EQ(driver.SetLong(test_tags::TRANSPORT_LOCK_FAULT, 0, kBusyOfModule5), 0);
+
+    EXPECT_EQ(driver.Start(), kBusyOfModule5) << "a combined code raised is answered as it is";
+    int32_t count = -1, unlocks = -1;
+    ASSERT_EQ(driver.GetLong(test_tags::LOCK_COUNT, 0, count), 0);
+    ASSERT_EQ(driver.GetLong(test_tags::TRANSPORT_UNLOCKS, 0, unlocks), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(unlocks, 2) << "the failed start released its own count, once";
+
+    ASSERT_EQ(driver.SetLong(test_tags::TRANSPORT_LOCK_FAULT, 0, 0), 0);
+    EXPECT_EQ(driver.Start(), 0);
+    ASSERT_EQ(driver.GetLong(test_tags::LOCK_COUNT, 0, count), 0);
+    EXPECT_EQ(count, 0);
 }
 
 TEST(PixMain, MessagesWithoutAnInstanceAnswerZero) {
     DriverModule module(kTestDriver);
     ASSERT_TRUE(module.IsLoaded());
     int32_t value = -1;
-    EXPECT_EQ(module.Entry()(nullptr, PIX_TAG_GET_LONG, TagParam(test_tags::COMPRESSION), ValueOf(&value)), 0);
+    EXPECT_EQ(module.Entry()(nullptr, PIX_TAG_GET_LONG, TagParam(test_tags::COMPRESSION), ValueOf(&value)),
+              0);
     EXPECT_EQ(value, -1);
     EXPECT_EQ(module.Entry()(nullptr, PIX_DRV_EDRIVER, 0, 0), 0);
     EXPECT_EQ(module.Entry()(nullptr, 0x10000 | PIX_DRV_EDRIVER, 0, 0), 0) << "only the low 16 bits select";
@@ -158,6 +264,7 @@ TEST_F(StartedDriverTest, AffectTableNeedsNoTag) {
 
 TEST_F(StartedDriverTest, OperationsNotInThisBuildSayNotAvailable) {
     for (uint16_t message : {PIX_DRV_SET_DIALOG, PIX_DRV_SPAGE, PIX_DRV_PROFILE_SAVE}) {
-        EXPECT_EQ(ResultErrorNumber(driver.Send(message, 0, 0)), PIX_ERR_NOT_AVAILABLE) << std::hex << message;
+        EXPECT_EQ(ResultErrorNumber(driver.Send(message, 0, 0)), PIX_ERR_NOT_AVAILABLE)
+            << std::hex << message;
     }
 }

@@ -55,22 +55,29 @@ public:
 
     ProbeTag lockCount{this, "LockCount", test_tags::LOCK_COUNT, [this] { return LockCount(); },
                        [this](int32_t value) { LockOrUnlock(value); }};
-    ProbeTag transportLocks{this, "TransportLocks", test_tags::TRANSPORT_LOCKS, [this] { return m_transportLocks; }};
+    ProbeTag transportLocks{this, "TransportLocks", test_tags::TRANSPORT_LOCKS,
+                            [this] { return m_transportLocks; }};
     ProbeTag transportUnlocks{this, "TransportUnlocks", test_tags::TRANSPORT_UNLOCKS,
                               [this] { return m_transportUnlocks; }};
     ProbeTag transportLockFault{this, "TransportLockFault", test_tags::TRANSPORT_LOCK_FAULT,
                                 [this] { return m_transportLockFault; },
                                 [this](int32_t code) { m_transportLockFault = code; }};
-    ProbeTag endDriverFault{this, "EndDriverFault", test_tags::END_DRIVER_FAULT, [this] { return m_endDriverFault; },
+    ProbeTag endDriverFault{this, "EndDriverFault", test_tags::END_DRIVER_FAULT,
+                            [this] { return m_endDriverFault; },
                             [this](int32_t code) { m_endDriverFault = code; }};
     ProbeTag liveDrivers{this, "LiveDrivers", test_tags::LIVE_DRIVERS, [] { return s_liveDrivers; }};
 
 private:
     void LockOrUnlock(int32_t value) {
         switch (value) {
-            case 1: Lock(); break;
-            case 0: Unlock(); break;
-            default: Raise(PIX_ERR_PARAM);
+            case 1:
+                Lock();
+                break;
+            case 0:
+                Unlock();
+                break;
+            default:
+                Raise(PIX_ERR_PARAM);
         }
     }
 

@@ -35,15 +35,17 @@ constexpr uint16_t LIVE_DRIVERS = 5107;          // driver objects of the module
 constexpr uint16_t MISSING = 4711;  // no tag of the driver has this id
 
 // The published tags, in the order of the table.
-constexpr uint16_t kPublished[] = {WINDOW,           BRIGHTNESS,      STEPPED,          COMPRESSION,
-                                   PRIVATE_FIRST,    USE_OLD_AFFECTS, XRESOLUTION,      PAGE_SIZE,
-                                   SCANNER_ID,       SIDE_LIMITED,    LATE_ID,          LOCK_COUNT,
-                                   TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS, TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT,
-                                   LIVE_DRIVERS};
+constexpr uint16_t kPublished[] = {
+    WINDOW,           BRIGHTNESS,  STEPPED,         COMPRESSION,       PRIVATE_FIRST,
+    USE_OLD_AFFECTS,  XRESOLUTION, PAGE_SIZE,       SCANNER_ID,        SIDE_LIMITED,
+    LATE_ID,          LOCK_COUNT,  TRANSPORT_LOCKS, TRANSPORT_UNLOCKS, TRANSPORT_LOCK_FAULT,
+    END_DRIVER_FAULT, LIVE_DRIVERS};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS};
 
-constexpr bool IsProbe(uint16_t id) { return std::find(std::begin(kProbes), std::end(kProbes), id) != std::end(kProbes); }
+constexpr bool IsProbe(uint16_t id) {
+    return std::find(std::begin(kProbes), std::end(kProbes), id) != std::end(kProbes);
+}
 
 // Error codes whose texts the driver holds among its resource strings.
 constexpr int32_t STRING_ERROR = -4630;

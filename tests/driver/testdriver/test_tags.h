@@ -17,7 +17,8 @@
 template <class Checked>
 class NamedTag : public Checked {
 public:
-    NamedTag(SDKDriverBaseC* driver, const char* name, uint16_t id, std::span<const char* const> dimensions = {})
+    NamedTag(SDKDriverBaseC* driver, const char* name, uint16_t id,
+             std::span<const char* const> dimensions = {})
         : Checked(driver), m_name(name), m_id(id), m_dimensions(dimensions) {}
     const char* GetName() override { return m_name; }
     uint16_t GetID() override { return m_id; }
@@ -31,9 +32,13 @@ private:
 
 class RangeTag : public NamedTag<SDKCheckedLongTagC> {
 public:
-    RangeTag(SDKDriverBaseC* driver, const char* name, uint16_t id, int32_t minimum, int32_t maximum, int32_t step,
-             int32_t defaultValue, std::span<const char* const> dimensions = {})
-        : NamedTag(driver, name, id, dimensions), m_min(minimum), m_max(maximum), m_step(step), m_default(defaultValue) {}
+    RangeTag(SDKDriverBaseC* driver, const char* name, uint16_t id, int32_t minimum, int32_t maximum,
+             int32_t step, int32_t defaultValue, std::span<const char* const> dimensions = {})
+        : NamedTag(driver, name, id, dimensions),
+          m_min(minimum),
+          m_max(maximum),
+          m_step(step),
+          m_default(defaultValue) {}
     std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
         return std::make_unique<SDKChoiceRangeC>(SDKRatC(m_min, 1), SDKRatC(m_max, 1), SDKRatC(m_step, 1),
                                                  SDKRatC(m_default, 1), 1, ValueLists());
@@ -59,8 +64,8 @@ private:
 
 class RationalListTag : public NamedTag<SDKCheckedRatTagC> {
 public:
-    RationalListTag(SDKDriverBaseC* driver, const char* name, uint16_t id, std::initializer_list<int32_t> values,
-                    int32_t defaultValue)
+    RationalListTag(SDKDriverBaseC* driver, const char* name, uint16_t id,
+                    std::initializer_list<int32_t> values, int32_t defaultValue)
         : NamedTag(driver, name, id), m_default(defaultValue, 1) {
         for (int32_t value : values) m_values.emplace_back(value, 1);
     }
@@ -75,8 +80,8 @@ private:
 
 class TextListTag : public NamedTag<SDKCheckedAsciiTagC> {
 public:
-    TextListTag(SDKDriverBaseC* driver, const char* name, uint16_t id, std::initializer_list<const char*> items,
-                const char* defaultText)
+    TextListTag(SDKDriverBaseC* driver, const char* name, uint16_t id,
+                std::initializer_list<const char*> items, const char* defaultText)
         : NamedTag(driver, name, id), m_default(defaultText) {
         for (const char* item : items) m_items.emplace_back(item);
     }
@@ -105,8 +110,8 @@ private:
 // would: a write above the back's maximum is refused while the back is selected.
 class SideLimitedTag : public RangeTag {
 public:
-    SideLimitedTag(SDKDriverBaseC* driver, const char* name, uint16_t id, int32_t maximum, int32_t backMaximum,
-                   int32_t defaultValue, std::span<const char* const> dimensions)
+    SideLimitedTag(SDKDriverBaseC* driver, const char* name, uint16_t id, int32_t maximum,
+                   int32_t backMaximum, int32_t defaultValue, std::span<const char* const> dimensions)
         : RangeTag(driver, name, id, 0, maximum, 1, defaultValue, dimensions), m_backMaximum(backMaximum) {}
     void UserSetLong(int32_t index, int32_t value) override {
         if (value > m_backMaximum && Driver()->WindowTag()->GetLong(0) == WINDOW_BACK) Raise(PIX_ERR_PARAM);
