@@ -52,15 +52,13 @@ bool IsTagWrite(uint16_t message) {
 // Network, endorser and profile messages log an enter line before and an exit line after.
 class EnterExitLog {
 public:
-    explicit EnterExitLog(const char* what) : m_what(what) {
-        SDKPrintMask(LogMask::ISIS_MSG, "Enter %s message.\n", m_what);
-    }
-    ~EnterExitLog() { SDKPrintMask(LogMask::ISIS_MSG, "Exit %s message.\n", m_what); }
+    EnterExitLog(const char* enter, const char* exit) : m_exit(exit) { SDKPrintMask(LogMask::ISIS_MSG, "%s", enter); }
+    ~EnterExitLog() { SDKPrintMask(LogMask::ISIS_MSG, "%s", m_exit); }
     EnterExitLog(const EnterExitLog&) = delete;
     EnterExitLog& operator=(const EnterExitLog&) = delete;
 
 private:
-    const char* m_what;
+    const char* m_exit;
 };
 
 }  // namespace
@@ -294,43 +292,43 @@ int32_t SDKDriverBaseC::Dispatch(PixHandleBlock* block, uint32_t message, int32_
             return result;
         }
         case PIX_DRV_NETWORK_OPEN: {
-            EnterExitLog log("Network Open");
+            EnterExitLog log("Enter Network Open message.\n", "Exit Network Open message.\n");
             return NetworkOpen();
         }
         case PIX_DRV_ENDORSER_PRINT_STRING: {
-            EnterExitLog log("Endorser Print String");
+            EnterExitLog log("Enter Endorser Print String message.\n", "Exit Endorser Print String message.\n");
             return EndorserPrintString(lParam2);
         }
         case PIX_DRV_NETWORK_OPENDIALOG: {
-            EnterExitLog log("Network Open Dialog");
+            EnterExitLog log("Enter Network Open Dialog message.\n", "Exit Network Open Dialog message.\n");
             return NetworkOpenDialog(lParam1, lParam2);
         }
         case PIX_DRV_NETWORK_SHARE: {
-            EnterExitLog log("Network Share Scanner");
+            EnterExitLog log("Enter Network Share Scanner message.\n", "Exit Network Share Scanner message.\n");
             return NetworkShareScanner(lParam2);
         }
         case PIX_DRV_NETWORK_UNSHARE: {
-            EnterExitLog log("Network Stop Sharing Scanner");
+            EnterExitLog log("Enter Network Stop Sharing Scanner message.\n", "Exit Network Stop Sharing Scanner message.\n");
             return NetworkStopSharing(lParam1, lParam2);
         }
         case PIX_DRV_NETWORK_ADD_CONFIG: {
-            EnterExitLog log("Network Add Config");
+            EnterExitLog log("Enter Network Add Config message.\n", "Exit Network Add Config message.\n");
             return NetworkAddConfig(lParam2);
         }
         case PIX_DRV_NETWORK_DELETE_CONFIG: {
-            EnterExitLog log("Network Delete Config");
+            EnterExitLog log("Enter Network Delete Config message.\n", "Exit Network Delete Config message.\n");
             return NetworkDeleteConfig(lParam2);
         }
         case PIX_DRV_PROFILE_SAVE: {
-            EnterExitLog log("Profile Save");
+            EnterExitLog log("Enter Profile Save message.\n", "Exit Profile Save message.\n");
             return ProfileSave(lParam2);
         }
         case PIX_DRV_PROFILE_DELETE: {
-            EnterExitLog log("Profile Delete");
+            EnterExitLog log("Enter Profile Delete message.\n", "Exit Profile Delete message.\n");
             return ProfileDelete(lParam2);
         }
         case PIX_DRV_PROFILE_IMPORT: {
-            EnterExitLog log("Profile Import");
+            EnterExitLog log("Enter Profile Import message.\n", "Exit Profile Import message.\n");
             return ProfileImport(lParam2);
         }
         default:

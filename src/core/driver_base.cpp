@@ -186,3 +186,46 @@ void SDKDriverBaseC::SetPreviewPipeTags() {
     send(PIX_CHOICE_GET_LONG, TAG_ID_IMAGE_LENGTH, 0xFFFE, ValueOf(&largest));
     send(PIX_TAG_SET_LONG, TAG_ID_IMAGE_LENGTH, 0, largest);
 }
+
+namespace {
+constexpr uint16_t TAG_ID_MODE_LIMIT = 5371;
+constexpr int32_t DIALOG_FLAG_ALL_MODES = 0x40;
+constexpr const char* kInchWindowTags[] = {"XPositionInch", "YPositionInch", "ImageWidthInch", "ImageLengthInch"};
+}  // namespace
+
+bool SDKDriverBaseC::AllowsAllModes() {
+    if (SDKTagBaseC* limit = FindTag(TAG_ID_MODE_LIMIT)) {
+        if (static_cast<uint32_t>(limit->GetLong(0)) & m_dwSupportedModes) return false;
+    }
+    return !(m_dialog.inDialog && !(m_dialog.flags & DIALOG_FLAG_ALL_MODES));
+}
+
+void SDKDriverBaseC::ResetInchWindow() {
+    for (const char* name : kInchWindowTags) {
+        if (SDKTagBaseC* tag = FindTagByName(name); tag && tag->IsInitialized()) tag->SetAllDefaults();
+    }
+}
+
+void SDKDriverBaseC::StartTagValueCache() {
+    for (const SDKTagEntry& row : m_tagTable) row.tag->StartValueCache();
+    m_bTagCaching = true;
+}
+
+void SDKDriverBaseC::StopTagValueCache() {
+    for (const SDKTagEntry& row : m_tagTable) row.tag->StopValueCache();
+    m_bTagCaching = false;
+}
+
+int32_t SDKDriverBaseC::InitResourceModules(bool freeFirst) {
+    if (freeFirst) FreeResourceModules();
+    if (m_hImageLibrary) AddResourceModule({m_hImageLibrary, "QD_"});
+    AddResourceModule({static_cast<HMODULE>(GetModuleInstance()), ""});
+    return 0;
+}
+
+int32_t SDKDriverBaseC::FreeResourceModules() {
+    m_resourceModules.clear();
+    return 0;
+}
+
+void SDKDriverBaseC::AddResourceModule(ResourceModule module) { m_resourceModules.push_back(std::move(module)); }

@@ -24,6 +24,7 @@
 #include "core/values.h"
 
 class SDKTagBaseC;
+class SDKBarcodeTypeListC;
 
 // One row of the tag table: the tag and its ISIS id (0 until the driver stores it).
 struct SDKTagEntry {
@@ -189,6 +190,45 @@ public:
     void CitrixChannelName(char* buffer);
     // Sends the preview scan's settings down the host's pipe.
     void SetPreviewPipeTags();
+    void ClearReservedFlag() { m_bReservedFlag = false; }
+    // False when the ModeLimit tag leaves out a supported mode, or a dialog runs without the
+    // flag that asks for every mode.
+    bool AllowsAllModes();
+    // The four inch window tags back to their defaults.
+    void ResetInchWindow();
+    void SetGammaEditorFlag(bool on) { m_bGammaEditor = on; }
+    bool GetGammaEditorFlag() const { return m_bGammaEditor; }
+    // The driver's own ISIS module pipe.
+    ChainEntry* GetPixmPipe() { return &m_pixmPipe; }
+    // The per-page cache of driver values, switched on for every tag before each page of a
+    // batch and off when the batch ends.
+    void StartTagValueCache();
+    void StopTagValueCache();
+
+    // Resource modules: where strings and dialogs are looked for while dialogs are open.
+    struct ResourceModule {
+        HMODULE module;
+        std::string prefix;  // put before resource names looked for in it
+    };
+    int32_t InitResourceModules(bool freeFirst);
+    int32_t FreeResourceModules();
+    void AddResourceModule(ResourceModule module);
+    const std::vector<ResourceModule>& ResourceModules() const { return m_resourceModules; }
+
+    // Barcode reading (barcode_types.cpp) ----------------------------------------------------
+    // The model reads barcodes, and on the current image: on any image when its options say
+    // so, else on bitonal images only. The enable rule of the barcode tags.
+    bool IsBarcodeSupported();
+    // Gives the manager the types that the BarType tag (1692) asks for, in the tag's order.
+    void CopyBarcodeTypes(SDKBarcodeTypeListC& manager);
+
+    // Imprinter example text (imprinter_text.cpp) --------------------------------------------
+    // The imprinter template (tag 1411) with every code the model knows replaced by the text
+    // that stands for it; empty when the model has no such tags.
+    std::string GetImprinterExampleString();
+    // Finds the next code in `text`: "#", or a text opening and closing with "%". Puts it in
+    // `code` and answers the position after it; null when there is none.
+    static const char* GetNextCode(const char* text, std::string& code);
 
 protected:
     // The tags the framework reads by pointer, looked up once.
@@ -278,6 +318,10 @@ protected:
     int32_t m_lColorPickWord = 654321;
     HMODULE m_hImageLibrary = nullptr;  // qdimglib.dll, loaded as a data file for its resources
     SDKCapabilities m_caps;
+    uint32_t m_dwSupportedModes = 0;  // the image modes the model's capabilities offer
+    bool m_bGammaEditor = false;
+    bool m_bTagCaching = false;
+    std::vector<ResourceModule> m_resourceModules;
 };
 
 // Makes the model's driver object; PixMain owns it. Each driver module defines it.

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* NEUTRAL_TEXT = "bad";
 const SDKRatC NEUTRAL_RATIONAL = SDKRatC::Exact(0, 1);
 
-void LogUnsupported(const char* operation) { SDKPrint("bad; called SDKChoiceAnyC::%s", operation); }
+// `text` names the operation that the choice does not supply for its value type.
+void LogUnsupported(const char* text) { SDKPrint("%s", text); }
 
 std::string UnsupportedText(const char* operation) {
     LogUnsupported(operation);
@@ -34,14 +35,14 @@ SDKRatC UnsupportedRational(const char* operation) {
 SDKChoiceAnyLongC::SDKChoiceAnyLongC(SDKTagBaseC* tag, int32_t defaultValue, int32_t length)
     : m_tag(tag), m_default(defaultValue), m_length(length) {}
 
-std::string SDKChoiceAnyLongC::GetAscii(int32_t) const { return UnsupportedText("GetAscii"); }
-int32_t SDKChoiceAnyLongC::GetAsciiLen(int32_t) const { return UnsupportedNumber("GetAsciiLen"); }
+std::string SDKChoiceAnyLongC::GetAscii(int32_t) const { return UnsupportedText("bad; called SDKChoiceAnyC::GetAscii"); }
+int32_t SDKChoiceAnyLongC::GetAsciiLen(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetAsciiLen"); }
 int32_t SDKChoiceAnyLongC::GetLong(int32_t) const { return m_tag->GetLong(0); }
-SDKRatC SDKChoiceAnyLongC::GetRational(int32_t) const { return UnsupportedRational("GetRational"); }
-std::string SDKChoiceAnyLongC::GetAsciiDefault() const { return UnsupportedText("GetAsciiDefault"); }
+SDKRatC SDKChoiceAnyLongC::GetRational(int32_t) const { return UnsupportedRational("bad; called SDKChoiceAnyC::GetRational"); }
+std::string SDKChoiceAnyLongC::GetAsciiDefault() const { return UnsupportedText("bad; called SDKChoiceAnyC::GetAsciiDefault"); }
 int32_t SDKChoiceAnyLongC::GetLongDefault(int32_t) const { return m_default; }
 SDKRatC SDKChoiceAnyLongC::GetRationalDefault(int32_t) const {
-    return UnsupportedRational("GetRationalDefault");
+    return UnsupportedRational("bad; called SDKChoiceAnyC::GetRationalDefault");
 }
 
 // Rational ------------------------------------------------------------------------------
@@ -49,12 +50,12 @@ SDKRatC SDKChoiceAnyLongC::GetRationalDefault(int32_t) const {
 SDKChoiceAnyRatC::SDKChoiceAnyRatC(SDKTagBaseC* tag, SDKRatC defaultValue, int32_t length)
     : m_tag(tag), m_default(defaultValue), m_length(length) {}
 
-std::string SDKChoiceAnyRatC::GetAscii(int32_t) const { return UnsupportedText("GetAscii"); }
-int32_t SDKChoiceAnyRatC::GetAsciiLen(int32_t) const { return UnsupportedNumber("GetAsciiLen"); }
-int32_t SDKChoiceAnyRatC::GetLong(int32_t) const { return UnsupportedNumber("GetLong"); }
+std::string SDKChoiceAnyRatC::GetAscii(int32_t) const { return UnsupportedText("bad; called SDKChoiceAnyC::GetAscii"); }
+int32_t SDKChoiceAnyRatC::GetAsciiLen(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetAsciiLen"); }
+int32_t SDKChoiceAnyRatC::GetLong(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetLong"); }
 SDKRatC SDKChoiceAnyRatC::GetRational(int32_t) const { return m_tag->GetRational(0); }
-std::string SDKChoiceAnyRatC::GetAsciiDefault() const { return UnsupportedText("GetAsciiDefault"); }
-int32_t SDKChoiceAnyRatC::GetLongDefault(int32_t) const { return UnsupportedNumber("GetLongDefault"); }
+std::string SDKChoiceAnyRatC::GetAsciiDefault() const { return UnsupportedText("bad; called SDKChoiceAnyC::GetAsciiDefault"); }
+int32_t SDKChoiceAnyRatC::GetLongDefault(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetLongDefault"); }
 SDKRatC SDKChoiceAnyRatC::GetRationalDefault(int32_t) const { return m_default; }
 
 // Text ----------------------------------------------------------------------------------
@@ -67,10 +68,10 @@ std::string SDKChoiceAnyAsciiC::GetAscii(int32_t) const { return m_tag->GetAscii
 int32_t SDKChoiceAnyAsciiC::GetAsciiLen(int32_t) const {
     return static_cast<int32_t>(m_tag->GetAscii().size()) + 1;
 }
-int32_t SDKChoiceAnyAsciiC::GetLong(int32_t) const { return UnsupportedNumber("GetLong"); }
-SDKRatC SDKChoiceAnyAsciiC::GetRational(int32_t) const { return UnsupportedRational("GetRational"); }
+int32_t SDKChoiceAnyAsciiC::GetLong(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetLong"); }
+SDKRatC SDKChoiceAnyAsciiC::GetRational(int32_t) const { return UnsupportedRational("bad; called SDKChoiceAnyC::GetRational"); }
 std::string SDKChoiceAnyAsciiC::GetAsciiDefault() const { return m_default; }
-int32_t SDKChoiceAnyAsciiC::GetLongDefault(int32_t) const { return UnsupportedNumber("GetLongDefault"); }
+int32_t SDKChoiceAnyAsciiC::GetLongDefault(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetLongDefault"); }
 SDKRatC SDKChoiceAnyAsciiC::GetRationalDefault(int32_t) const {
-    return UnsupportedRational("GetRationalDefault");
+    return UnsupportedRational("bad; called SDKChoiceAnyC::GetRationalDefault");
 }
