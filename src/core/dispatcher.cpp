@@ -407,6 +407,12 @@ void SDKDriverBaseC::SetNext(const ChainEntry* entry) {
 
 int32_t SDKDriverBaseC::NewStackPageZone(PixHandleBlock* block, uint32_t message, int32_t lParam1, int32_t lParam2) {
     if (!block) Raise(PIX_ERR_PARAM);
+    ChainEntry& row = m_chain.Current();
+    const bool lastRow = m_chain.index + 1 >= static_cast<int32_t>(m_chain.rows.size());
+    // The module at a row is handed the row after it for its own next module; the last row has
+    // none to hand out, so the nesting ends there.
+    if (row.handle && lastRow) Raise(PIX_ERR_SOFTWARE);
+
     GlobalLock(block->memoryHandle);
     ScopeExit unlock([block] { GlobalUnlock(block->memoryHandle); });
     if (ChainEntry* out = PointerOf<ChainEntry>(lParam2)) *out = block->pipe;
@@ -417,17 +423,13 @@ int32_t SDKDriverBaseC::NewStackPageZone(PixHandleBlock* block, uint32_t message
         result = block->pipe.entry(block->pipe.handle, message + 0x10, 0, 0);
         if (result < 0) return result;
     }
-    ChainEntry& row = m_chain.Current();
     if (row.handle) {
         result = 0;
         if (row.entry) {
-            ChainEntry* following = m_chain.index + 1 < static_cast<int32_t>(m_chain.rows.size())
-                                        ? &m_chain.rows[static_cast<size_t>(m_chain.index) + 1]
-                                        : nullptr;
-            result = row.entry(row.handle, message, lParam1, ValueOf(following));
+            ChainEntry& following = m_chain.rows[static_cast<size_t>(m_chain.index) + 1];
+            result = row.entry(row.handle, message, lParam1, ValueOf(&following));
         }
-        // Each nesting level has a row of its own; there are four of them.
-        if (result >= 0 && m_chain.index + 1 < static_cast<int32_t>(m_chain.rows.size())) ++m_chain.index;
+        if (result >= 0) ++m_chain.index;
     }
     return result;
 }

@@ -218,9 +218,11 @@ TEST(Dispatcher, NewStackPageAndZoneEachReachTheirOwnChainRow) {
 
     EXPECT_EQ(driver.Send(PIX_DRV_NPAGE, 2, 0), kChainAnswer);
     EXPECT_EQ(driver.Send(PIX_DRV_NZONE, 3, 0), kChainAnswer);
-    EXPECT_EQ(driver.Send(PIX_DRV_NZONE, 4, 0), kChainAnswer);
-    EXPECT_EQ(driver.Send(PIX_DRV_NZONE, 5, 0), kChainAnswer);
     EXPECT_EQ(g_pipeCalls.back().message, PIX_DRV_SZONE);
+    const size_t pipeCalls = g_pipeCalls.size();
+    EXPECT_EQ(ResultErrorNumber(driver.Send(PIX_DRV_NZONE, 4, 0)), PIX_ERR_SOFTWARE)
+        << "the fourth row has no row after it to hand out";
+    EXPECT_EQ(g_pipeCalls.size(), pipeCalls) << "a refused nesting reaches nobody";
 
     struct Expected {
         uintptr_t handle;
@@ -228,9 +230,9 @@ TEST(Dispatcher, NewStackPageAndZoneEachReachTheirOwnChainRow) {
         bool hasFollowingRow;
     };
     const Expected levels[] = {
-        {0x100, PIX_DRV_NSTACK, true}, {0x101, PIX_DRV_NPAGE, true}, {0x102, PIX_DRV_NZONE, true},
-        {0x103, PIX_DRV_NZONE, false},  // the fourth row is the last: there is no row after it
-        {0x103, PIX_DRV_NZONE, false},  // and the nesting goes no deeper
+        {0x100, PIX_DRV_NSTACK, true},
+        {0x101, PIX_DRV_NPAGE, true},
+        {0x102, PIX_DRV_NZONE, true},
     };
     ASSERT_EQ(g_chainCalls.size(), std::size(levels));
     for (size_t i = 0; i < std::size(levels); ++i) {
