@@ -11,6 +11,15 @@
 
 class SDKDriverBaseC;
 
+// One still-image device as the still-image transport lists it; the driver class tells its own
+// model's devices by it (MatchDeviceName).
+struct StiDeviceNameStruct {
+    char name[128];             // the device's description, in the ANSI code page
+    wchar_t internalName[128];  // the still-image internal device name
+    uint32_t reserved;
+};
+static_assert(sizeof(StiDeviceNameStruct) == 388);
+
 class SDKDevC {
 public:
     SDKDevC();
@@ -29,7 +38,7 @@ public:
     // Yields "None" ("n/a") once after IterateBegin, then answers false.
     virtual bool IterateNext(std::string& name, std::string& description);
     virtual bool Match(const char* /*pattern*/, const char* /*mask*/, int32_t /*length*/) { return true; }
-    virtual bool MatchDeviceName(const void* /*stillImageDeviceName*/) { return false; }
+    virtual bool MatchDeviceName(const StiDeviceNameStruct& /*device*/) { return false; }
     // Fills `length` bytes with zeros.
     virtual int32_t Read(void* buffer, int32_t length);
     virtual void Write(const void* /*buffer*/, int32_t /*length*/) {}
@@ -50,6 +59,8 @@ public:
     void Unlock();
 
     bool GetStateFlag() const { return m_bSimulatedDevice; }
+    // Puts the simulated-device flag back after a walk over the transports that moved it.
+    void RestoreStateFlag(bool simulated) { m_bSimulatedDevice = simulated; }
     int32_t LockCount() const { return m_lLockCount.load(); }
     SDKDriverBaseC* OwningDriver() const { return m_pOwner; }
     void SetOwningDriver(SDKDriverBaseC* driver) { m_pOwner = driver; }

@@ -79,11 +79,7 @@ int32_t SDKDriverBaseC::GetRelativeOrientation() {
 }
 
 // Palette images need both the model's capability and the host asking for a palette.
-static bool AllowsPalette(SDKDriverBaseC&) {
-    // The model's capability lists come with its configuration table; without them a driver
-    // offers no palette images.
-    return false;
-}
+static bool AllowsPalette(SDKDriverBaseC& driver) { return driver.AllowsPaletteImages(); }
 
 int32_t SDKDriverBaseC::GetPixelClass() {
     if (TagGetLongNE(TAG_ID_SAMPLES_PER_PIXEL, 0, 1) == 3) return 2;

@@ -19,12 +19,37 @@
 #include <vector>
 
 #include "core/config/capabilities.h"
+#include "core/config/config_table.h"
 #include "core/device.h"
 #include "core/isis.h"
+#include "core/module_pipe.h"
+#include "core/persistence/ini_key_list.h"
+#include "core/persistence/ini_section_builder.h"
+#include "core/tag_pointers.h"
+#include "core/thresholder.h"
 #include "core/values.h"
 
 class SDKTagBaseC;
 class SDKBarcodeTypeListC;
+class CIPManager;
+class CGammaManager;
+class SDKHelpC;
+
+// Scan geometry: the axes, and what the operations answer.
+constexpr int32_t GEOMETRY_VERTICAL = 0;
+constexpr int32_t GEOMETRY_HORIZONTAL = 1;
+
+struct WindowExtentLimits {
+    SDKRatC minimum;  // inches
+    SDKRatC maximum;
+};
+
+struct WindowPixels {
+    int32_t minimum = 0;  // the smallest extent, rounded up to the granule (never above maximum)
+    int32_t maximum = 0;  // the largest extent, rounded down to the granule
+    int32_t granule = 1;  // of the extent
+    int32_t offsetGranule = 1;
+};
 
 // One row of the tag table: the tag and its ISIS id (0 until the driver stores it).
 struct SDKTagEntry {
@@ -40,6 +65,11 @@ using PaintCallback = int32_t(ISISAPI*)(int32_t event, int32_t reserved, int32_t
 constexpr int32_t PAINT_EVENT_INSTALLED = 1;
 constexpr int32_t PAINT_EVENT_REMOVED = 2;
 
+// The dialogs a driver names templates for (GetDialogTemplate).
+constexpr int32_t DIALOG_KIND_SETTINGS = 0;
+constexpr int32_t DIALOG_KIND_MORE_SETTINGS = 1;
+constexpr int32_t DIALOG_KIND_EXTENDED = 2;
+
 class SDKDriverBaseC : public virtual SDKDevC {
 public:
     SDKDriverBaseC();
@@ -53,6 +83,19 @@ public:
     virtual int32_t StartDriver();
     virtual void EndDriver();
     virtual bool IsInDialog() = 0;
+
+    // Life cycle (lifecycle.cpp) ----------------------------------------------------------------
+    // Finds the model and device the driver serves, or raises: at the start of every start.
+    virtual void CheckConfiguration();
+    // A model may refuse a device that answers its match pattern.
+    virtual bool IsDeviceAccepted(const char* /*pattern*/) { return true; }
+    // Empties the application queue of a batch that is still open.
+    virtual void ScanAheadClearInternal();
+    // What a start makes: null before the first start and after the end.
+    CIPManager* GetIPManager() const { return m_pIPManager.get(); }
+    virtual CGammaManager* GetGammaManager() { return m_pGammaManager.get(); }
+    SDKHelpC& Help();
+    const SDKThresholderC& Thresholder() const { return m_thresholder; }
     virtual void AfterHelpSetup() {}
 
     // Dialogs (the dialog engine supplies them) -------------------------------------------------
@@ -63,6 +106,8 @@ public:
     virtual int32_t ExtendedDialog(HWND parent, int32_t flags);
     virtual int32_t WiaDialog(HWND parent, int32_t flags);
     virtual int32_t ConfigureDialog(HWND parent);
+    // Runs a dialog template of the module by name; 0 when it ends with OK.
+    virtual int32_t DoDialog(HWND parent, const char* dialog, int32_t flags);
 
     // Messages handled by the core -----------------------------------------------------------
     virtual void TagSetDefault(uint32_t tagId);
@@ -79,6 +124,56 @@ public:
     virtual int32_t ProfileDelete(int32_t lParam2);
     virtual int32_t ProfileImport(int32_t lParam2);
 
+    // Tag files (persistence/tag_files.cpp). The section a tag file uses when none is named:
+    // the module's base name, "-" and the ScannerID text when the driver has that tag.
+    std::string GetDefaultTagSection();
+    // The file operations' own callbacks keep the entries in the driver's section builder and
+    // read them from its key list; `data` is not used.
+    int32_t WriteIniValue(const char* key, const char* value, void* data);
+    int32_t ReadIniValue(const char* key, const char* defaultText, char* buffer, int32_t size, void* data);
+
+    // Presets (presets/): one ".IDP" file per preset in a folder per module and scanner, and the
+    // read-only "[Default]" preset. The preset tags must exist (else PIX_ERR_NOTAG).
+    std::string GetPresetFolder();
+    // The folder, the name with the characters a file name must not hold replaced, ".IDP";
+    // within MAX_PATH.
+    std::string GetPresetFileName(const char* name);
+    bool PresetExists(const char* name);
+    // A name not yet used, made from `name` by a "[2]", "[3]" ... of its own.
+    std::string GetPresetDisplayName(const char* name);
+    // The selectable presets: "[Default]" first, then those of the folder, at most `maximum`.
+    std::vector<SDKAsciiChoiceItemC> BuildProfileList(size_t maximum);
+    // Writes the "[Default]" preset from every tag's default, keeping the current values when
+    // `keep` is set (else every tag is left at its default).
+    int32_t GetDefaultPreset(bool keep);
+    // Saves under the selected preset's name (parts as for ProfileSave).
+    int32_t ProfileSaveSelected(int32_t parts);
+    // Loads the selected preset and its description.
+    int32_t ReadPresetDescription();
+    int32_t WritePresetDescription(const char* text, const char* file);
+    int32_t DeleteSelectedPreset();
+    // True when the two preset files differ in a key that counts (IsPresetKeyDifference).
+    bool CompareProfileINIFiles(const char* fileA, const char* fileB);
+    // The current settings differ from those of the preset's file (false without the file).
+    bool SettingsDifferFromPreset(const std::string& name);
+    // The name the preset selection holds (not the one it shows: that may be a new name for
+    // changed settings).
+    std::string SelectedPresetName();
+    virtual bool IsPresetKeyDifference(const char* /*key*/, const char* /*valueA*/, const char* /*valueB*/) {
+        return true;
+    }
+    // What the preset page's buttons and the "Save Preset" dialog run.
+    int32_t ProfileNew(HWND window);
+    int32_t ProfileDeleteConfirm(HWND window);
+    int32_t ProfileImportDialog(HWND owner);
+    virtual int32_t ProfileNewStart(HWND /*window*/) { return 0; }
+    int32_t ProfileNewExit(HWND window);
+    // A settings dialog works on the presets with a copy of their folder beside it, so that a
+    // cancel can put the folder back as it was.
+    void CopyPresetsToTemp();
+    void CopyPresetsFromTemp();
+    void RemovePresetTemp();
+
     // Counters, gamma and dither -----------------------------------------------------------
     virtual int32_t SendGamma(int32_t lParam1);
     virtual int32_t SendDither(int32_t lParam1);
@@ -86,6 +181,13 @@ public:
     virtual int32_t ReadDitherFile(int32_t lParam1, int32_t lParam2);
     virtual void GetCounterTags(int32_t lParam1, int32_t lParam2);
     virtual void SetCounterTags(int32_t lParam2);
+    // The model's hooks that hand a gamma table or a dither pattern to its scanner.
+    virtual int32_t SendGammaToDevice(SDKTagBaseC* /*gamma*/) { return 0; }
+    virtual int32_t SendDitherToDevice(SDKTagBaseC* /*dither*/) { return 0; }
+    // The user interface's file readers: a table (and its entry count) or a pattern (and its
+    // two dimensions) from a file the user picks. Only the table or pattern must exist.
+    virtual int32_t LoadGammaTable(SDKTagBaseC* table, SDKTagBaseC* count, HWND owner);
+    virtual int32_t LoadDitherPattern(SDKTagBaseC* pattern, SDKTagBaseC* height, SDKTagBaseC* width, HWND owner);
     virtual int32_t EndorserPrintString(int32_t /*lParam2*/) { return 0; }
 
     // Network set-up and sharing ---------------------------------------------------------
@@ -230,17 +332,86 @@ public:
     // `code` and answers the position after it; null when there is none.
     static const char* GetNextCode(const char* text, std::string& code);
 
+    // Scan geometry (geometry.cpp) -----------------------------------------------------------
+    // The host gives the scan window in inches, at a resolution and in an orientation; the
+    // scanner takes whole pixels aligned to granules within the model's limits. An axis is
+    // GEOMETRY_HORIZONTAL (XResolution, XPositionInch, ImageWidthInch) or GEOMETRY_VERTICAL.
+    virtual SDKRatC GetMinWidthInches();
+    virtual SDKRatC GetMinLengthInches();
+    // The chosen page can be scanned turned a quarter.
+    virtual bool PageFitsSideways();
+    // Granules in pixels: index 0 across the scan line, 1 along it.
+    virtual int32_t GetOffsetGranule(int32_t index);
+    virtual int32_t GetWidthGranule(int32_t index);
+    // The smallest and largest window extent on the axis, in inches, for the chosen page.
+    virtual WindowExtentLimits GetPageExtentLimits(int32_t axis);
+    // The window extent limits on the axis in pixels, with its granules.
+    virtual WindowPixels GetWindowPixels(int32_t axis);
+    // The host's window on the axis in pixels: the aligned offset, or with `extent` the
+    // aligned extent, which still covers the window the host set.
+    virtual int32_t GetHostWindowPixels(int32_t axis, bool extent);
+    // The offset or extent as the scanner receives them, turned with the orientations.
+    virtual int32_t GetScannerWindowPixels(int32_t axis, bool extent);
+    // Bits per pixel as the byte granules count them: 1, 2, 4, 8 or 16.
+    int32_t GetBitsPerPixelRounded();
+    // The in-dialog word itself; some rules tell one dialog level from another.
+    int32_t InDialogWord() const { return m_dialog.inDialog; }
+    // The driver has picked its section of the model's configuration table.
+    bool HasModelConfiguration() const { return m_lConfigSection != -1; }
+
+    // Image processing (image_processing.cpp) ------------------------------------------------
+    // The page is to be filtered, read for codes, cropped of its border or deskewed after the
+    // scan; the scanner is then asked for data the processing can work on.
+    bool IsImageProcessingEnabled();
+
+    // Model configuration (config/capabilities.cpp) ------------------------------------------
+    // The model's table of numbered settings; the framework only reads it.
+    virtual ConfigRow* GetConfigTable() = 0;
+    // Rebuild the capability record (and with it the page sizes) from the model's section of
+    // the table; both answer 0.
+    virtual int32_t LoadCapabilities();
+    virtual int32_t LoadPageSizes();
+    // Whether the feeder bit of the feature word may stay; a model may refuse it, and with it
+    // the feature bits up to 16.
+    virtual bool KeepFeatureBit2(uint32_t featureWord) { return (featureWord & FeatureBit::Feeder) != 0; }
+    // Modes that every host understands: 1-bit, 4-bit and 8-bit grey, 24-bit colour, palettes.
+    static bool IsStandardMode(uint32_t mode);
+    // Palette images: the model offers a palette and its palette options switch them on.
+    bool AllowsPaletteImages() const;
+    // A reader of the model's table bound to a section; ModelConfig reads the model's own
+    // section, which CheckConfiguration finds (every key gives its default before that).
+    SDKConfigTableC ConfigSection(int32_t section) { return SDKConfigTableC(GetConfigTable(), section); }
+    SDKConfigTableC ModelConfig() { return ConfigSection(m_lConfigSection); }
+
+    // Device choice and host interface (device_choice.cpp) ------------------------------------
+    // Set while the scanner-choice tag walks the transports for its list; the transports skip
+    // their device probes then.
+    bool IsListingDevices() const { return m_bListingDevices; }
+    bool& ListingDevicesFlag() { return m_bListingDevices; }
+    // The device layer has been initialised in this driver (it is terminated at the end).
+    bool& DeviceInitialisedFlag() { return m_bDeviceInitialised; }
+    // The section of the model's configuration table the driver works with; -1 before one is
+    // found.
+    int32_t& ConfigSectionId() { return m_lConfigSection; }
+    // 0 lets the user switch networking off, 1 keeps it on, any other value keeps it off.
+    virtual int32_t GetNetworkingPolicy() { return 0; }
+    // Names the template of a dialog kind (DIALOG_KIND_...); `isSheet` tells a property-page
+    // list from a single template, and a model may add dialog flags.
+    virtual void GetDialogTemplate(int32_t kind, std::string& text, bool& isSheet, int32_t& flags);
+    // Asks a running scan to stop after the current page; the scan thread reads the request
+    // between pages.
+    virtual void SetScanStop();
+    bool IsScanStopRequested() const { return m_scan.stopRequested.load(); }
+    // The host's yield procedure (an address; 0 for none), which the page queues call while
+    // they wait.
+    void SetYieldProc(uint32_t address) { m_yieldProc = address; }
+    uint32_t YieldProc() const { return m_yieldProc.load(); }
+    // How many pages the scan queue holds scanned ahead of the host.
+    virtual int32_t GetPagesAhead() { return 0; }
+
 protected:
     // The tags the framework reads by pointer, looked up once.
-    struct TagPointers {
-        SDKTagBaseC* window = nullptr;
-        SDKTagBaseC* useOldAffects = nullptr;
-        SDKTagBaseC* jobSepDetected = nullptr;
-        SDKTagBaseC* counterEnable = nullptr;
-        SDKTagBaseC* scannerId = nullptr;
-        SDKTagBaseC* config1 = nullptr;
-        SDKTagBaseC* profileNameSelect = nullptr;
-    };
+    using TagPointers = SDKTagPointers;
 
     struct DialogState {
         int32_t nesting = 0;
@@ -261,6 +432,7 @@ protected:
         std::atomic<uint32_t> startTime{0};
         std::atomic<uint32_t> lastMessageTime{0};
         std::atomic<uint32_t> paperCheckTime{0};
+        std::atomic<bool> stopRequested{false};
     };
 
     struct Chain {
@@ -288,12 +460,28 @@ protected:
     SDKTagBaseC* GetMessageTag(uint32_t id);
     SDKTagBaseC* FindMessageTag(uint32_t id);
 
+    // Counters: waits while a scan is busy, at most five seconds; false when it still is.
+    bool WaitForScanToSettle();
+
     // Life-cycle steps.
     void InitializeFrameworkTags();
     void InitializeModelTags();
     void DefaultAllTagsForStart();
     void CacheTagPointers();
     bool IsFrameworkTagName(const char* name) const;
+    void SetUpHelp(const SDKConfigTableC& config);
+    void CacheNetworkTagPointers();
+    // One pass of the configuration check: true when the driver serves a device now; a
+    // device that would not open leaves its code in `error`.
+    bool TryConfiguration(int pass, IsisError& error);
+    // The section of the model's configuration table for a model name: 150 for the module's
+    // first model name, 151 for its second, ...
+    std::optional<int32_t> FindModelSection(const std::string& model);
+    void InitializeDeviceLayer();
+    void RunConfigureDialogForAllModels();
+    void ForgetDeviceList();
+    void SetUpImageProcessing();
+    void StackFilterModule();
 
     std::vector<SDKTagEntry> m_tagTable;
     TagPointers m_tags;
@@ -310,6 +498,8 @@ protected:
     bool m_bPerSideWindows = false;
     bool m_bSimulateNopage = false;
     int32_t m_lConfigSection = -1;
+    bool m_bListingDevices = false;
+    std::atomic<uint32_t> m_yieldProc{0};
     PaintCallback m_pPaintCallback = nullptr;
     int32_t m_lPaintUserValue = 0;
     ChainEntry m_pixmPipe{};  // the driver's own ISIS module pipe
@@ -318,10 +508,67 @@ protected:
     int32_t m_lColorPickWord = 654321;
     HMODULE m_hImageLibrary = nullptr;  // qdimglib.dll, loaded as a data file for its resources
     SDKCapabilities m_caps;
+    // The page counters as the scan reported them in its tag messages (tags 1763, 1770, 1771,
+    // 1772); the page pipeline stores them as it applies those messages.
+    std::array<std::atomic<int32_t>, 4> m_reportedCounters{};
     uint32_t m_dwSupportedModes = 0;  // the image modes the model's capabilities offer
     bool m_bGammaEditor = false;
     bool m_bTagCaching = false;
     std::vector<ResourceModule> m_resourceModules;
+
+    // Scan geometry: the tags it reads, found by name on first use. The start's defaults use
+    // the geometry on the host's thread, so they are resolved before any scan thread runs.
+    struct GeometryTags {
+        bool resolved = false;
+        SDKTagBaseC* xResolution = nullptr;
+        SDKTagBaseC* yResolution = nullptr;
+        SDKTagBaseC* scanOrientation = nullptr;  // either orientation may be missing: it counts as 1
+        SDKTagBaseC* dataOrientation = nullptr;
+        SDKTagBaseC* bitsPerSample = nullptr;
+        SDKTagBaseC* pageSize = nullptr;
+        SDKTagBaseC* xPositionInch = nullptr;
+        SDKTagBaseC* yPositionInch = nullptr;
+        SDKTagBaseC* imageWidthInch = nullptr;
+        SDKTagBaseC* imageLengthInch = nullptr;
+    };
+    const GeometryTags& Geometry();
+    GeometryTags m_geometryTags;
+
+    // Tag files: the running file operation's section (active only while one runs) and the
+    // entries on their way to or from its file.
+    struct TagFileState {
+        bool active = false;  // a TagSaveFile or TagRestoreFile runs
+        std::string section;
+        IniSectionBuilder builder;
+        IniKeyList keys;  // the section of the last TagRestoreFile
+    };
+    TagFileState m_tagFile;
+
+    // The copy of the preset folder that a cancelled settings dialog goes back to.
+    struct PresetCopy {
+        std::string folder;     // empty while none is remembered
+        bool complete = false;  // every preset file reached the copy
+    };
+    PresetCopy m_presetCopy;
+    // Set while GetDefaultPreset writes "[Default]"; no other save may write that preset.
+    bool m_bWritingDefaultPreset = false;
+    // Saves the current settings as the preset `name` (trimmed, not empty).
+    int32_t SavePreset(const std::string& name, int32_t parts);
+    // Selects a preset through the selection tag, which loads it.
+    void SelectPreset(const std::string& name);
+
+    // Life cycle: what the driver makes from other folders, which this header only names.
+    struct OwnedPartDeleter {
+        void operator()(CIPManager* manager) const;
+        void operator()(CGammaManager* manager) const;
+        void operator()(SDKHelpC* help) const;
+    };
+    std::unique_ptr<SDKHelpC, OwnedPartDeleter> m_pHelp;
+    std::unique_ptr<CIPManager, OwnedPartDeleter> m_pIPManager;
+    std::unique_ptr<CGammaManager, OwnedPartDeleter> m_pGammaManager;
+    SDKThresholderC m_thresholder;
+    // Closes the module pipe of the start, however the driver ends.
+    ModulePipeGuard m_pixmPipeGuard{m_pixmPipe};
 };
 
 // Makes the model's driver object; PixMain owns it. Each driver module defines it.

@@ -36,6 +36,10 @@ constexpr IsisError PIX_ERR_NOT_AVAILABLE = -4602;
 constexpr IsisError PIX_ERR_UNLOCK = -4629;
 constexpr IsisError PIX_ERR_HANDSHAKE = -4640;
 constexpr IsisError PIX_ERR_BADNETSETUP = -4646;
+constexpr IsisError PIX_ERR_NET_DISABLED = -4651;
+constexpr IsisError PIX_ERR_PRESETNAME = -4680;
+constexpr IsisError PIX_ERR_PRESETPATH = -4681;
+constexpr IsisError PIX_ERR_PRESETIMPORT = -4683;
 
 // ISIS messages (compared on their low 16 bits) ---------------------------------------------
 

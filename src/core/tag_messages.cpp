@@ -12,6 +12,7 @@
 #include "core/log/log.h"
 #include "core/scoped.h"
 #include "core/tags/tag.h"
+#include "core/tags/toolkit/config_1.h"
 #include "core/text.h"
 
 namespace {
@@ -95,6 +96,13 @@ void ForEachInitializedTag(const std::vector<SDKTagEntry>& table, F operation) {
         } catch (IsisError) {
         }
     }
+}
+
+// A host that asks about the scanner choice is given the real device list: the free text that
+// spared the driver's own defaulting an enumeration ends with the host's first such message.
+SDKTagBaseC* OfferingDeviceList(SDKTagBaseC* tag) {
+    if (auto* scannerChoice = dynamic_cast<SDKTagConfig_1C*>(tag)) scannerChoice->StopAcceptingAnyText();
+    return tag;
 }
 
 }  // namespace
@@ -203,7 +211,7 @@ SDKRatC SDKDriverBaseC::TagGetRational(uint32_t id, int32_t index) {
 
 void SDKDriverBaseC::TagGetAscii(uint32_t id, int32_t length, char* buffer) {
     SDKPrintMask(LogMask::ISIS_MSG, "TagGetAscii(wTagID=0x%0x, wLength=%d)\n", static_cast<unsigned>(id & 0xFFFF), length);
-    SDKTagBaseC* tag = GetMessageTag(id);
+    SDKTagBaseC* tag = OfferingDeviceList(GetMessageTag(id));
     const std::string text = tag->GetValueText(0, 0);
     CopyTextBounded(buffer, text.c_str(), static_cast<size_t>(length));
     SDKPrintMask(LogMask::ISIS_MSG, "TagGetAscii(   %s Return=\"%s\")\n", tag->GetName(), length > 0 ? buffer : "");
@@ -216,7 +224,7 @@ int32_t SDKDriverBaseC::TagGetLength(uint32_t id) {
         for (const SDKTagEntry& row : m_tagTable) published += row.wTagID != 0;
         return published;
     }
-    SDKTagBaseC* tag = GetMessageTag(id);
+    SDKTagBaseC* tag = OfferingDeviceList(GetMessageTag(id));
     const int32_t length = tag->GetType() == TAG_TYPE_ASCII ? static_cast<int32_t>(tag->GetValueText(0, 0).size()) + 1
                                                             : tag->GetLength();
     SDKPrintMask(LogMask::ISIS_MSG, "TagGetLength (   %s Return=%d)\n", tag->GetName(), length);
@@ -269,7 +277,7 @@ std::string DefaultDisplayText(SDKTagBaseC& tag, bool ignoreCase) {
 
 void SDKDriverBaseC::TagGetAsciiDefault(uint32_t id, int32_t length, char* buffer) {
     SDKPrintMask(LogMask::ISIS_MSG, "TagGetAsciiDefault (wTagID=0x%x)\n", static_cast<unsigned>(id & 0xFFFF));
-    SDKTagBaseC* tag = GetMessageTag(id);
+    SDKTagBaseC* tag = OfferingDeviceList(GetMessageTag(id));
     const std::string text = DefaultDisplayText(*tag, false);
     CopyTextBounded(buffer, text.c_str(), static_cast<size_t>(length));
     SDKPrintMask(LogMask::ISIS_MSG, "TagGetAsciiDefault (   %s Return=\"%s\")\n", tag->GetName(), length > 0 ? buffer : "");
@@ -277,7 +285,7 @@ void SDKDriverBaseC::TagGetAsciiDefault(uint32_t id, int32_t length, char* buffe
 
 int32_t SDKDriverBaseC::TagGetLengthDefault(uint32_t id) {
     SDKPrintMask(LogMask::ISIS_MSG, "TagGetLengthDefault (wTagID=0x%x)\n", static_cast<unsigned>(id & 0xFFFF));
-    SDKTagBaseC* tag = GetMessageTag(id);
+    SDKTagBaseC* tag = OfferingDeviceList(GetMessageTag(id));
     const int32_t length = tag->GetType() == TAG_TYPE_ASCII
                                ? static_cast<int32_t>(DefaultDisplayText(*tag, true).size()) + 1
                                : tag->GetDefaultLength();
@@ -305,7 +313,7 @@ uint16_t SDKDriverBaseC::TagGetAffect(uint32_t id, int32_t index) {
 
 uint16_t SDKDriverBaseC::GetChoiceCount(uint32_t id) {
     SDKPrintMask(LogMask::ISIS_MSG, "GetChoiceCount (wTagID=0x%x)\n", static_cast<unsigned>(id & 0xFFFF));
-    SDKTagBaseC* tag = GetMessageTag(id);
+    SDKTagBaseC* tag = OfferingDeviceList(GetMessageTag(id));
     SDKPrintMask(LogMask::ISIS_MSG, "GetChoiceCount (found tag)");
     const uint16_t count = static_cast<uint16_t>(RequireChoice(*tag)->GetCount());
     SDKPrintMask(LogMask::ISIS_MSG, "got count");
@@ -333,7 +341,7 @@ SDKRatC SDKDriverBaseC::GetChoiceRational(uint32_t id, int32_t index) {
 
 std::string SDKDriverBaseC::GetChoiceAscii(uint32_t id, int32_t index) {
     SDKPrintMask(LogMask::ISIS_MSG, "GetChoiceAscii (wTagID=0x%x wIndex=%d)\n", static_cast<unsigned>(id & 0xFFFF), index);
-    SDKTagBaseC* tag = GetMessageTag(id);
+    SDKTagBaseC* tag = OfferingDeviceList(GetMessageTag(id));
     std::string text = tag->GetChoiceText(index, 0);
     SDKPrintMask(LogMask::ISIS_MSG, "GetChoiceAscii (   %s Return=\"%s\")\n", tag->GetName(), text.c_str());
     return text;
@@ -422,6 +430,7 @@ void SDKDriverBaseC::TagSetAscii(uint32_t id, const char* text) {
         SDKPrintMask(LogMask::ISIS_MSG, "TagSetAscii(Can't find tag wTagID=0x%0x)\n", static_cast<unsigned>(id & 0xFFFF));
         return;
     }
+    OfferingDeviceList(tag);
     const char* value = text ? text : "";
     SDKPrintMask(LogMask::ISIS_MSG, "TagSetAscii(%s wTagID=0x%0x, lpszValue=\"%s\")\n", tag->GetName(),
                  static_cast<unsigned>(id & 0xFFFF), value);
@@ -455,7 +464,7 @@ void SDKDriverBaseC::TagSetDefault(uint32_t id) {
         SDKPrintMask(LogMask::ISIS_MSG, "TagSetDefault (Can't find tag wTagID=0x%x)\n", static_cast<unsigned>(id & 0xFFFF));
         return;
     }
-    tag->SetAllDefaults();
+    OfferingDeviceList(tag)->SetAllDefaults();
     SDKPrintMask(LogMask::ISIS_MSG, "TagSetDefault (%s wTagID=0x%x)\n", tag->GetName(), static_cast<unsigned>(id & 0xFFFF));
 }
 

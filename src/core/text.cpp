@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -89,6 +90,11 @@ size_t ReplaceFirst(char* buffer, size_t capacity, const char* find, const char*
     memmove(found + replacementLength, rest, strlen(rest) + 1);
     memcpy(found, replacement, replacementLength);
     return replacementLength;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return fold(x) == fold(y); });
 }
 
 void* GetModuleInstance() { return &__ImageBase; }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class SDKDriverBaseC;
 
@@ -22,6 +23,9 @@ const char* LocalizeWord(SDKDriverBaseC* driver, const char* word);
 // Replaces the first occurrence of `find` in `buffer` (of `capacity` bytes) by `replacement`;
 // the length of the replacement, or 0 when `find` does not occur or the result would not fit.
 size_t ReplaceFirst(char* buffer, size_t capacity, const char* find, const char* replacement);
+
+// Equal texts when ASCII letters compare without regard to case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // The file name of the module holding this code, without folder and cut at its first ".";
 // raises PIX_ERR_SOFTWARE when the name cannot be read.

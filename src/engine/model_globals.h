@@ -1,7 +1,9 @@
 #pragma once
 // The model's module-wide state: what the device library reported when it was loaded, the
 // detected host, the open property pages and the few statics that several tags share. One
-// object per module, shared by every driver instance of the process.
+// object per module, shared by every driver instance of the process, zero at load and never
+// freed; the host's thread writes it (a library load at batch start writes it on the scan
+// thread), and the tags read it on any thread.
 
 #include <windows.h>
 
@@ -10,84 +12,113 @@
 #include <string>
 #include <vector>
 
-// The device's capability record as the tags read it (all 0 before the library is loaded).
-struct DeviceAbility {
+#include "core/config/capabilities.h"
+#include "platform/maker_libraries.h"
+
+// The device's capability record as the model keeps it: a copy of the first 222 bytes the
+// library returned, whose text pointers are cleared because the texts die with the library's
+// record, and copies of those texts. All 0 and empty until the record is read, and again once
+// the device is closed.
+struct DeviceAbility : DeviceAbilityRecord {
+    DeviceAbility() : DeviceAbilityRecord{} {}
+    std::string vendorName;
     std::string modelName;  // empty until the record is read
-    uint32_t DeviceType = 0;
-    uint32_t FlatbedMaxWidth = 0, FlatbedMaxLength = 0;  // 1/300 inch
-    uint32_t ADFMaxWidth = 0, ADFMaxLength = 0;
-    uint32_t ScannerCapability0 = 0, ScannerCapability1 = 0, ScannerCapability2 = 0;
-    uint8_t UltrasonicSensorCount = 0;
+    std::string firmwareVersion;
+    std::string portType;
+    std::string portAddress;
 };
 
-namespace DeviceTypeBit {
-constexpr uint32_t Duplex = 0x4;
-constexpr uint32_t AnyFeeder = 0x74;
-constexpr uint32_t FeederWithFlatbed = 0x20;
-constexpr uint32_t Flatbed = 0x80;
-}  // namespace DeviceTypeBit
-
-namespace Capability0 {
-constexpr uint32_t UltrasonicMultifeed = 0x1;
-}
-namespace Capability1 {
-constexpr uint32_t EnergySaver = 0x20;
-constexpr uint32_t PowerOffTimer = 0x40;
-}
-namespace Capability2 {
-constexpr uint32_t MultifeedReaction = 0x4;
-constexpr uint32_t Imprinter = 0x2000;
-constexpr uint32_t StapleDetection = 0x4000;
-constexpr uint32_t PerSensorUltrasonic = 0x8000;
-constexpr uint32_t TrayPosition = 0x10000;
-constexpr uint32_t UltrasonicSensitivity = 0x20000000;
-constexpr uint32_t ThinPaper = 0x40000000;
-}  // namespace Capability2
-
-// One entry of the model's page-size choices; width and length -1 for "Automatic".
+// One entry of the model's page-size choices.
 struct PageSizeChoice {
-    std::string name;
+    std::string name;              // translated when the localisation library has a translation
+    PackedInches choiceWidth = 0;  // the choice's size as inches over 300
+    PackedInches choiceLength = 0;
+    // The row of the model's page-size table the entry came from, for the scan job: 1/300 inch,
+    // 0 for "Scanner's Maximum", -1 for "Automatic".
     int32_t width = 0;
     int32_t length = 0;
 };
 
 enum class HostProgram : int {
-    DeskPage,           // deskpage.exe
-    IsisScanTool,       // isisscantool
-    VeloraIsisHost,     // duzad.velora.isishost
-    Capture,            // capture.exe
-    VeloraWebToolkit,   // duzad.velora.webtoolkithost
+    DriverTest,        // drvrtest.exe
+    DeskPage,          // deskpage.exe
+    KofaxVrs,          // kofax, or KAdminServices.dll in the process
+    PaperPort,         // paperport
+    VeloraWebToolkit,  // duzad.velora.webtoolkithost
+    DpuScan,           // dpuscan
+    IsisScanTool,      // isisscantool
+    VeloraIsisHost,    // duzad.velora.isishost (FormIntake)
+    Capture,           // capture.exe (Kodak Capture Pro)
     Count,
 };
 
 // The property pages of the settings sheet whose windows the tags move and fill.
 enum class ModelPage : int { Main, Layout, Dropout, Scanner, Rotation, Enhancement, Imprinter, Count };
 
+// kelui.ini's BatchScan when it leaves the scan-ahead setting alone.
+constexpr int32_t KELUI_BATCH_SCAN_UNSET = -1;
+
+// What the Window rule remembers from one read of Window to the next.
+struct WindowRuleMemory {
+    int32_t lastValue = 0;         // the value of the last read
+    int32_t previousValue = 0;     // the last value the back-side counter saw
+    int32_t backSideReads = 0;     // reads of the back side in a row
+    int32_t rememberedFormat = 0;  // the format code while both sides were selected
+    // isisscantool: the format both sides had, and whether the back side was given it back.
+    int32_t bothSidesSamples = 0;
+    int32_t bothSidesBits = 0;
+    bool bothSidesRestored = false;
+};
+
 struct ModelGlobalsC {
+    // What the device reported ----------------------------------------------------------------
     DeviceAbility ability;
+    NvmRecord nvm{};        // mirror of the scanner's non-volatile memory
     std::string modelName;  // the device's model name; empty before the library is loaded
+    uint32_t usbId = 0;     // USB vendor id in the high 16 bits, product id in the low 16 bits
     bool externalImprinterPresent = false;
-    std::array<HWND, static_cast<size_t>(ModelPage::Count)> pages{};
     std::array<uint16_t, 6> trayPositions{};  // ends at the first 0
     uint16_t currentTrayPosition = 0;
+
+    // Page-size choices, built once per device.
     bool pageSizeChoicesBuilt = false;
     std::vector<PageSizeChoice> pageSizeChoices;  // at most 20
     int32_t defaultPageSizeIndex = -1;
     int32_t maximumPageSizeIndex = -1;
     int32_t automaticPageSizeIndex = -1;
-    std::array<bool, static_cast<size_t>(HostProgram::Count)> hostFlags{};
-    bool testHost = false;               // drvrtest.exe
-    int32_t barcodeDetectionId = 1691;   // 0 under drvrtest.exe and deskpage.exe
+
+    // kelui.ini.
+    int32_t keluiBatchScan = KELUI_BATCH_SCAN_UNSET;
+    int32_t keluiFrontColor = 0;
+    int32_t keluiBackColor = 0;
+
+    // The host -----------------------------------------------------------------------------
+    std::array<bool, static_cast<size_t>(HostProgram::Count)> hostFlags{};  // set once, never cleared
+    bool testHost = false;              // the Driver Test word: drvrtest.exe at the last detection
+    int32_t barcodeDetectionId = 1691;  // 0 under drvrtest.exe and deskpage.exe
+    std::string setscanPath;            // the per-user setscan.ini
+
+    // Files --------------------------------------------------------------------------------
+    std::string barcodeResultsPath;  // TmBarcode.csv under the common application data folder
+
+    // Dialogs ------------------------------------------------------------------------------
+    HWND sheet = nullptr;
+    std::array<HWND, static_cast<size_t>(ModelPage::Count)> pages{};
+    uint8_t paperWaitAnswer = 0;  // the answer of the paper-wait dialog
+
     // Statics of the Window rule set by the model.
     bool sheetHasParent = false;
     bool mainPageClosed = false;
     bool inBatch = false;
     int32_t formatToRestore = 0;
     bool presetsDialogOpen = false;
-    int32_t keluiFrontColor = 0;
-    int32_t keluiBackColor = 0;
     // The model flags shared by Brightness, Contrast and the Window rule.
-    bool brightnessEnabled = false, contrastEnabled = false, brightnessChanged = false, contrastChanged = false;
+    bool brightnessEnabled = false, contrastEnabled = false, brightnessChanged = false,
+         contrastChanged = false;
+    // What the Window rule remembers between reads (settings/tags/window_tags.cpp).
+    WindowRuleMemory windowRule;
+
+    bool IsHost(HostProgram host) const { return hostFlags[static_cast<size_t>(host)]; }
 };
 
 // The one object of the module.

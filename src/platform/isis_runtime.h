@@ -20,6 +20,15 @@ int32_t ISISAPI QdPassMessage(void* module, uint32_t message, int32_t lParam1, i
 // block of the module whose code it is, or null for a plain code. A negative answer: no text.
 int32_t ISISAPI QdErrorText(int32_t reserved, void* module, int32_t code, char* buffer, int32_t size);
 
+// Opens a module of an ISIS chain into `record` (16 zero-filled bytes: the module's message
+// entry first, its handle in the third word): `flags` 0 names the module, whose file is found
+// beside the runtime. 0 on success, else an ISIS error code.
+int32_t ISISAPI QdOpenModule(int32_t reserved, const char* module, void* record, int32_t flags);
+// Starts an opened module: it receives PIX_DRV_SDRIVER with `parameter` as lParam2.
+int32_t ISISAPI QdStartModule(void* record, int32_t reserved, int32_t parameter);
+// Closes an opened module and empties its record.
+void ISISAPI QdCloseModule(void* record);
+
 // qdloc.dll ---------------------------------------------------------------------------------
 
 // The language selected for translations; 0 when none.

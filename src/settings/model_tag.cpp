@@ -1,6 +1,11 @@
 #include "settings/model_tag.h"
 
+#include "core/tags/toolkit/config_1.h"
+#include "core/tags/toolkit/mode_tag.h"
+#include "core/tags/toolkit/page_size_tag.h"
+#include "core/tags/toolkit/profile_name_select.h"
 #include "core/text.h"
+#include "engine/model_globals.h"
 #include "settings/sdk_driver.h"
 
 template <class Leaf>
@@ -26,6 +31,11 @@ std::unique_ptr<SDKChoiceBaseC> ModelTagC<Leaf>::GetChoice() {
 template class ModelTagC<SDKTagLongC>;
 template class ModelTagC<SDKTagRatC>;
 template class ModelTagC<SDKTagAsciiC>;
+// The model's classes over the framework's toolkit tags.
+template class ModelTagC<SDKTagModeC>;
+template class ModelTagC<SDKTagConfig_1C>;
+template class ModelTagC<SDKTagPageSizeC>;
+template class ModelTagC<SDKTagProfileNameSelectC>;
 
 std::string WordedLongTagC::WordOf(int32_t value) const {
     for (const ValueWord& word : m_words) {
@@ -62,4 +72,23 @@ std::unique_ptr<SDKChoiceBaseC> LongAnyTagC::BuildChoice() {
 
 std::unique_ptr<SDKChoiceBaseC> TextAnyTagC::BuildChoice() {
     return std::make_unique<SDKChoiceAnyAsciiC>(this, m_default ? std::string(m_default) : UserGetAscii(), 1);
+}
+
+int32_t FindPageSizeByName(const std::string& name) {
+    const ModelGlobalsC& globals = ModelGlobals();
+    if (!globals.pageSizeChoicesBuilt) return -1;
+    for (size_t i = 0; i < globals.pageSizeChoices.size(); ++i) {
+        if (globals.pageSizeChoices[i].name == name) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t GetPageSizeIndex(SDKTagBaseC& tag) {
+    if (!ModelGlobals().pageSizeChoicesBuilt) return -1;
+    return FindPageSizeByName(tag.GetAscii());
+}
+
+bool IsAutomaticPageSize(SDK_DRIVERC& owner) {
+    const int32_t automatic = ModelGlobals().automaticPageSizeIndex;
+    return automatic >= 0 && GetPageSizeIndex(owner.Tag(ModelTag::PageSize)) == automatic;
 }

@@ -76,7 +76,7 @@ extern template class ModelTagC<SDKTagAsciiC>;
 // has no text.
 class WordedLongTagC : public ModelLongTagC {
 public:
-    WordedLongTagC(SDK_DRIVERC* owner, const ModelTagInfo& info, ValueWords words,
+    WordedLongTagC(SDK_DRIVERC* owner, const ModelTagInfo& info, ValueWords words = {},
                    std::span<const char* const> dimensions = {})
         : ModelLongTagC(owner, info, dimensions), m_words(words) {}
     std::string GetChoiceText(int32_t choiceIndex, int32_t mask) override;
@@ -142,3 +142,21 @@ public:
 protected:
     const char* m_default;
 };
+
+// Any text that reads as the empty text while the tag is disabled, rather than as the
+// framework's placeholder: texts that travel on to a filter or a peer as they read.
+class BlankWhenDisabledTextTagC : public TextAnyTagC {
+public:
+    using TextAnyTagC::TextAnyTagC;
+    std::string GetDisabledValue() override { return {}; }
+};
+
+// Page-size lookups of the model's rules -----------------------------------------------------
+
+// The place of a name among the model's page-size choices, compared exactly; -1 when the choices
+// are not built yet or no entry has that name.
+int32_t FindPageSizeByName(const std::string& name);
+// The place of the tag's current text among the page-size choices; -1 as above.
+int32_t GetPageSizeIndex(SDKTagBaseC& tag);
+// The PageSize tag names the "Automatic" entry of the page-size choices.
+bool IsAutomaticPageSize(SDK_DRIVERC& owner);

@@ -3,7 +3,9 @@
 // tags and the model's scan state. One object per loaded driver instance.
 
 #include <array>
+#include <string>
 
+#include "engine/model_state.h"
 #include "settings/model_tags.h"
 #include "settings/tags/barcode_tags.h"
 #include "settings/tags/cleanup_tags.h"
@@ -37,6 +39,30 @@ public:
     }
 
     // Engine callbacks ------------------------------------------------------------------
+    // The model's life cycle and message override (engine/model_lifecycle.cpp).
+    int32_t HandleMessage(PixHandleBlock* block, uint32_t message, int32_t lParam1, int32_t lParam2) override;
+    void NewDriver() override;
+    int32_t StartDriver() override;
+    void EndDriver() override;
+    // True for the still-image devices of this model only.
+    bool MatchDeviceName(const StiDeviceNameStruct& device) override;
+    // The still-image transport's check, made silent: a failed device command never raises.
+    void CheckError(int32_t code, int32_t request) override;
+    // Loads the maker's libraries and opens the scanner; false when the libraries did not load.
+    bool LoadDriverDll();
+    void UnloadDriverDll();
+    // Brings the side image tags and second-window tags into line with the image modes.
+    void SyncImageWindowTags();
+    // Throws an ISIS code the engine decided on (0 returns), tracing its name first
+    // (engine/device_errors.cpp).
+    void ThrowPixelStatus(int32_t code);
+    // The host chain's text of an ISIS code; empty when it has none.
+    std::string HostErrorText(int32_t code);
+    // Records the batch's settings in isistag.ini (engine/isis_tag_ini.cpp).
+    void WriteIsisTagIni();
+    ModelState& State() { return m_state; }
+    // The model's configuration table (engine/config_table.cpp).
+    ConfigRow* GetConfigTable() override;
 
     // The model's tags, by group. The table lists them in the model's order, whatever the
     // order of the groups here.
@@ -61,4 +87,5 @@ private:
     void OrderTagTable();
 
     std::array<SDKTagBaseC*, kModelTagCount> m_modelTags{};
+    ModelState m_state;
 };

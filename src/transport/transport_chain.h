@@ -2,24 +2,8 @@
 // The device transports of the driver object, one level each: SCSI over ASPI, still-image
 // pass-through (with the simulated device "None"), and the network. Each shares the driver's
 // one SDKDevC part, a virtual base; a device command reaches the final overrider of the
-// driver object.
+// driver object, and a level hands every name it does not know to the level below.
 
-#include "core/device.h"
-
-class SDKScsiC : public virtual SDKDevC {
-public:
-    SDKScsiC() = default;
-    ~SDKScsiC() override = default;
-};
-
-class SDKSTIPassthroughC : public SDKScsiC {
-public:
-    SDKSTIPassthroughC() = default;
-    ~SDKSTIPassthroughC() override = default;
-};
-
-class SDKNetworkDevC : public SDKSTIPassthroughC {
-public:
-    SDKNetworkDevC() = default;
-    ~SDKNetworkDevC() override = default;
-};
+#include "transport/network_device.h"
+#include "transport/scsi.h"
+#include "transport/sti_passthrough.h"

@@ -1,7 +1,11 @@
 // The ISIS runtime's module library, as far as the driver uses it: a default message handler
-// that answers every message with success, and the texts of ISIS error codes.
+// that answers every message with success, the texts of ISIS error codes, and the modules of a
+// chain opened by name.
+
+#include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/call_recorder.h"
@@ -48,6 +52,9 @@ constexpr ErrorText ERROR_TEXTS[] = {
 constexpr uint32_t MODULE_DETAIL_MARK = 0xFF80;
 constexpr int32_t NO_TEXT = -1;
 
+constexpr int32_t OPEN_BY_NAME = 0;  // a callback sink (flag 1) is not needed yet
+constexpr const char* MODULE_EXTENSION = ".pxn";
+
 // The text of a code; empty when it has none.
 std::string TextOf(int32_t code) {
     const uint32_t bits = static_cast<uint32_t>(code);
@@ -74,6 +81,46 @@ int32_t FillErrorText(int32_t code, char* buffer, int32_t size) {
     return 0;
 }
 
+// A module opened by name keeps its library in the record's second word, which belongs to
+// the runtime.
+HMODULE ModuleOfRecord(const ChainEntry& record) {
+    return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(record.hostWord1));
+}
+
+// The folder of this library: modules opened by name are installed beside the runtime.
+std::string RuntimeFolder() {
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&RuntimeFolder), &self);
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(self, path, sizeof path);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of("\\/"));
+}
+
+// Loads "<name>.pxn" from the runtime's folder and sends it the load message, as a host does.
+int32_t OpenNamedModule(const char* name, ChainEntry* record, int32_t flags) {
+    if (!name || !*name || !record || flags != OPEN_BY_NAME) return PIX_ERR_PARAM;
+    std::string file = RuntimeFolder() + "\\" + name;
+    if (!std::strchr(name, '.')) file += MODULE_EXTENSION;
+    const HMODULE library = LoadLibraryExA(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!library) return PIX_ERR_FILEOPEN;
+    const auto entry = reinterpret_cast<PixEntryProc>(reinterpret_cast<void*>(GetProcAddress(library, "PixMain")));
+    if (!entry) {
+        FreeLibrary(library);
+        return PIX_ERR_FILEOPEN;
+    }
+    // Whatever the module passes down its chain reaches the runtime's default handler.
+    ChainEntry load{&QdPassMessage, 0, nullptr, 0};
+    const int32_t result = entry(nullptr, PIX_DRV_NDRIVER, 0, ValueOf(&load));
+    if (result < 0 || !load.handle) {
+        FreeLibrary(library);
+        return result < 0 ? result : PIX_ERR_NOMEM;
+    }
+    *record = ChainEntry{entry, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(library)), load.handle, 0};
+    return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -81,7 +128,7 @@ extern "C" {
 int32_t ISISAPI QdPassMessage(void* module, uint32_t message, int32_t lParam1, int32_t lParam2) {
     const int32_t result = g_calls.TakeFailure(QddfltOrdinal::PASS_MESSAGE).value_or(0);
     g_calls.Record({QddfltOrdinal::PASS_MESSAGE, static_cast<uint32_t>(ValueOf(module)), message, lParam1,
-                    lParam2, result});
+                    lParam2, result, {}});
     return result;
 }
 
@@ -89,8 +136,39 @@ int32_t ISISAPI QdErrorText(int32_t /*reserved*/, void* module, int32_t code, ch
     const std::optional<int32_t> failure = g_calls.TakeFailure(QddfltOrdinal::ERROR_TEXT);
     const int32_t result = failure ? *failure : FillErrorText(code, buffer, size);
     g_calls.Record({QddfltOrdinal::ERROR_TEXT, static_cast<uint32_t>(ValueOf(module)),
-                    static_cast<uint32_t>(code), size, 0, result});
+                    static_cast<uint32_t>(code), size, 0, result, {}});
     return result;
+}
+
+int32_t ISISAPI QdOpenModule(int32_t /*reserved*/, const char* module, void* record, int32_t flags) {
+    const std::optional<int32_t> failure = g_calls.TakeFailure(QddfltOrdinal::OPEN_MODULE);
+    const int32_t result = failure ? *failure : OpenNamedModule(module, static_cast<ChainEntry*>(record), flags);
+    QddfltCall call{QddfltOrdinal::OPEN_MODULE, static_cast<uint32_t>(ValueOf(record)),
+                    static_cast<uint32_t>(flags), 0, 0, result, {}};
+    if (module) snprintf(call.name, sizeof call.name, "%s", module);
+    g_calls.Record(call);
+    return result;
+}
+
+int32_t ISISAPI QdStartModule(void* record, int32_t /*reserved*/, int32_t parameter) {
+    const std::optional<int32_t> failure = g_calls.TakeFailure(QddfltOrdinal::START_MODULE);
+    int32_t result = PIX_ERR_PARAM;
+    if (failure) {
+        result = *failure;
+    } else if (const auto* module = static_cast<ChainEntry*>(record); module && module->entry) {
+        result = module->entry(module->handle, PIX_DRV_SDRIVER, 0, parameter);
+    }
+    g_calls.Record({QddfltOrdinal::START_MODULE, static_cast<uint32_t>(ValueOf(record)), 0, 0, parameter, result, {}});
+    return result;
+}
+
+void ISISAPI QdCloseModule(void* record) {
+    g_calls.Record({QddfltOrdinal::CLOSE_MODULE, static_cast<uint32_t>(ValueOf(record)), 0, 0, 0, 0, {}});
+    auto* module = static_cast<ChainEntry*>(record);
+    if (!module || !module->entry) return;
+    module->entry(module->handle, PIX_DRV_EDRIVER, 0, 0);
+    FreeLibrary(ModuleOfRecord(*module));
+    *module = ChainEntry{};
 }
 
 }  // extern "C"

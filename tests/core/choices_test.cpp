@@ -191,6 +191,7 @@ protected:
     class AnyDriver : public SDKDriverBaseC {
     public:
         bool IsInDialog() override { return false; }
+        ConfigRow* GetConfigTable() override { return nullptr; }  // every key at its default
     };
 
     AnyDriver driver;

@@ -41,6 +41,7 @@ inline Parts PartsOf(SDKRatC r) { return {r.num, r.den}; }
 class TagTestDriver : public SDKDriverBaseC {
 public:
     bool IsInDialog() override { return false; }
+    ConfigRow* GetConfigTable() override { return nullptr; }  // every key at its default
     void UseWindowTag(SDKTagBaseC* window) { m_tags.window = window; }
     void SetSettingAll(bool on) { m_bSettingAll = on; }
     // Makes the calling thread the scan thread; with `snapshot` it works on the snapshot set.

@@ -80,6 +80,7 @@ protected:
 };
 
 constexpr int32_t NotAvailable() { return CombineResult(PIX_ERR_NOT_AVAILABLE, 0); }
+constexpr int32_t NoTag() { return CombineResult(PIX_ERR_NOTAG, 0); }
 
 }  // namespace
 
@@ -102,6 +103,19 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         {PIX_DRV_NETWORK_OPEN, 0, false},
         {PIX_DRV_ENDORSER_PRINT_STRING, 0, false},
         {PIX_DRV_NETWORK_OPENDIALOG, 0, false},
+        // Gamma and dither messages name their table's tag; id 0 names none.
+        {PIX_DRV_SENDGAMMA, NoTag(), false},
+        {PIX_DRV_SENDDITHER, NoTag(), false},
+        {PIX_DRV_READGAMMAFILE, NoTag(), false},
+        {PIX_DRV_READDITHERFILE, NoTag(), false},
+        // Tag files and presets (the file forms write settings files: tag_files_test.cpp). The
+        // preset messages answer their codes; the name of a save is "[Default]", which no save
+        // may take.
+        {PIX_TAG_SAVE_FILEEX, CombineResult(PIX_ERR_PARAM, 0), false},
+        {PIX_TAG_RESTORE_FILEEX, CombineResult(PIX_ERR_PARAM, 0), false},
+        {PIX_DRV_PROFILE_SAVE, PIX_ERR_FILECREATE, false},
+        {PIX_DRV_PROFILE_DELETE, PIX_ERR_PRESETNAME, false},
+        {PIX_DRV_PROFILE_IMPORT, PIX_ERR_PRESETIMPORT, false},
         // Handled by operations that this build does not contain.
         {PIX_DRV_SET_DIALOG, NotAvailable(), false},
         {PIX_DRV_ABOUT_DIALOG, NotAvailable(), false},
@@ -110,10 +124,6 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         {PIX_DRV_AREA_DIALOG, NotAvailable(), false},
         {PIX_DRV_EXTENDED_DIALOG, NotAvailable(), false},
         {PIX_DRV_WIA_DIALOG, NotAvailable(), false},
-        {PIX_TAG_SAVE_FILE, NotAvailable(), false},
-        {PIX_TAG_RESTORE_FILE, NotAvailable(), false},
-        {PIX_TAG_SAVE_FILEEX, NotAvailable(), false},
-        {PIX_TAG_RESTORE_FILEEX, NotAvailable(), false},
         {PIX_DRV_SPAGE, NotAvailable(), false},
         {PIX_DRV_ESTACK, NotAvailable(), false},
         {PIX_DRV_EPAGE, NotAvailable(), false},
@@ -122,17 +132,10 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         {PIX_DRV_FORWARD, NotAvailable(), false},
         {PIX_DRV_STACK, NotAvailable(), false},
         {PIX_DRV_SCANAHEADCLEAR, NotAvailable(), false},
-        {PIX_DRV_SENDGAMMA, NotAvailable(), false},
-        {PIX_DRV_SENDDITHER, NotAvailable(), false},
-        {PIX_DRV_READGAMMAFILE, NotAvailable(), false},
-        {PIX_DRV_READDITHERFILE, NotAvailable(), false},
         {PIX_DRV_NETWORK_SHARE, NotAvailable(), false},
         {PIX_DRV_NETWORK_UNSHARE, NotAvailable(), false},
         {PIX_DRV_NETWORK_ADD_CONFIG, NotAvailable(), false},
         {PIX_DRV_NETWORK_DELETE_CONFIG, NotAvailable(), false},
-        {PIX_DRV_PROFILE_SAVE, NotAvailable(), false},
-        {PIX_DRV_PROFILE_DELETE, NotAvailable(), false},
-        {PIX_DRV_PROFILE_IMPORT, NotAvailable(), false},
         // The chain's business.
         {PIX_DRV_LOADED, kChainAnswer, true},
         {PIX_DRV_SWAP_WINDOWS, kChainAnswer, true},

@@ -4,15 +4,24 @@
 
 #include "settings/sdk_driver.h"
 
-// The table lists the model's tags in the model's order, every one of them once.
-TEST(ModelDriver, TagTableFollowsTheModelsOrder) {
+// The table holds every one of the model's 307 tags once, in the model's order, all with id 0
+// until the driver is loaded; each is found by its name in any letter case.
+TEST(ModelDriver, TagTableHoldsEveryTagInTheModelsOrder) {
     SDK_DRIVERC driver;
     const auto& table = driver.TagTable();
-    ASSERT_LE(table.size(), kModelTagCount);
-    size_t position = 0;
-    for (const SDKTagEntry& row : table) {
-        while (position < kModelTagCount && std::strcmp(kModelTagNames[position], row.tag->GetName()) != 0) ++position;
-        ASSERT_LT(position, kModelTagCount) << row.tag->GetName() << " is out of order";
-        EXPECT_EQ(row.wTagID, 0) << row.tag->GetName();
+    ASSERT_EQ(table.size(), kModelTagCount);
+    for (size_t i = 0; i < kModelTagCount; ++i) {
+        EXPECT_STREQ(table[i].tag->GetName(), kModelTagNames[i]) << "position " << i + 1;
+        EXPECT_EQ(table[i].wTagID, 0) << kModelTagNames[i];
+        EXPECT_EQ(&driver.Tag(static_cast<ModelTag>(i)), table[i].tag);
     }
+    std::string lower = "pagesize";
+    EXPECT_EQ(driver.FindTagByName(lower.c_str()), &driver.Tag(ModelTag::PageSize));
+}
+
+// Destroying a driver that was never loaded touches no value set.
+TEST(ModelDriver, AFreshDriverIsDestroyedWithoutValues) {
+    auto driver = std::make_unique<SDK_DRIVERC>();
+    for (const SDKTagEntry& row : driver->TagTable()) EXPECT_FALSE(row.tag->IsInitialized()) << row.tag->GetName();
+    driver.reset();
 }

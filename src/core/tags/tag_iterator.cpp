@@ -5,13 +5,6 @@
 #include "core/isis.h"
 #include "core/tags/tag_base.h"
 
-namespace {
-
-// Keys of tag files and presets are at most this long.
-constexpr size_t TAG_KEY_MAX_LENGTH = 79;
-
-}  // namespace
-
 SDKTagIteratorC::SDKTagIteratorC(SDKTagBaseC& tag) : m_tag(tag) {}
 
 SDKTagIteratorC::~SDKTagIteratorC() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/persistence/tag_value_format.h"
+
 class SDKTagBaseC;
 
 class SDKTagIteratorC {
@@ -24,6 +26,14 @@ public:
     bool Next();
     // The tag's name followed by "(%d)" with each selecting tag's current value.
     std::string Key() const;
+
+    // Tag files (tag_ini_values.cpp). Both walk every combination themselves and work on the
+    // tag's own stored values of the calling thread's value set, never through its rules: a
+    // checked write made while the walk selects both sides would overwrite the back side's
+    // value with the one stored for both. A negative answer of the callback is raised.
+    void WriteIniValues(TagValueWriter write, void* context, void* data);
+    // A key that is absent or empty leaves the values of its combination as they are.
+    void ReadIniValues(TagValueReader read, void* context, void* data);
 
 private:
     struct Position {

@@ -1,5 +1,117 @@
 #include "settings/tags/imprinter_tags.h"
 
+#include <windows.h>
+
+#include <string>
+
+#include "engine/imprinter_sample.h"
+#include "engine/model_globals.h"
 #include "settings/sdk_driver.h"
 
-ImprinterTags::ImprinterTags(SDK_DRIVERC* /*owner*/) {}
+namespace {
+
+// Controls of the Imprinter page that these tags fill themselves.
+constexpr int IMPRINTER_TEXT_EDIT = 2048;
+constexpr int IMPRINTER_COUNTER_EDIT = 2050;
+
+// The sample is drawn from at most this much of a new text.
+constexpr size_t SAMPLE_TEXT_LIMIT = 255;
+
+constexpr int32_t IMPRINTER_POSITION_CUSTOM = 3;  // at ImprinterXOffset, ImprinterYOffset
+constexpr const char* COUNTER_FIRST_VALUE = "0001";
+
+constexpr float DOTS_PER_INCH = 300.0f;  // the unit of the device's sizes
+constexpr float MILLIMETRES_PER_INCH = 25.4f;
+
+// The Imprinter page while it is open. A window that has gone is no page, whatever handle
+// was left behind.
+HWND OpenImprinterPage() {
+    HWND page = ModelGlobals().pages[static_cast<size_t>(ModelPage::Imprinter)];
+    return page && IsWindow(page) ? page : nullptr;
+}
+
+std::string SampleText(const char* text) {
+    return std::string(text ? text : "").substr(0, SAMPLE_TEXT_LIMIT);
+}
+
+// A size of the device (1/300 inch) in whole millimetres, truncated.
+int32_t Millimetres(uint32_t dots) {
+    return static_cast<int32_t>(static_cast<float>(dots) / DOTS_PER_INCH * MILLIMETRES_PER_INCH);
+}
+
+uint32_t DeviceSize(DeviceExtent extent) {
+    const DeviceAbility& ability = ModelGlobals().ability;
+    const bool feeder = (ability.DeviceType & DeviceTypeBit::AnyFeeder) != 0;
+    switch (extent) {
+        case DeviceExtent::Width:
+            return feeder ? ability.ADFMaxWidth : ability.FlatbedMaxWidth;
+        case DeviceExtent::Length:
+            return feeder ? ability.ADFMaxLength : ability.FlatbedMaxLength;
+        case DeviceExtent::FeederLength:
+            return ability.ADFMaxLength;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool IsAnyImprinterOn(SDK_DRIVERC& driver) {
+    return driver.Tag(ModelTag::DigitalImprinter).GetLongValue() != 0 ||
+           driver.Tag(ModelTag::ExternalImprinter).GetLongValue() != 0;
+}
+
+bool ExternalImprinterSuperC::IsAvailable() { return ModelGlobals().externalImprinterPresent; }
+
+bool ExternalImprinterPositionSuperC::IsAvailable() {
+    return ModelGlobals().externalImprinterPresent &&
+           Owner().Tag(ModelTag::ExternalImprinter).GetLongValue() != 0;
+}
+
+bool ImprinterContentTextC::IsDisabled() { return !IsAnyImprinterOn(Owner()); }
+
+// Each write stores its value before the sample is drawn, so that the sample shows the
+// settings as they now are.
+
+void ImprinterSampleSettingC::UserSetLong(int32_t index, int32_t value) {
+    ForEitherImprinterC::UserSetLong(index, value);
+    DrawImprinterSample(Owner(), nullptr, nullptr);
+}
+
+void ImprinterTextSuperC::UserSetAscii(const char* text) {
+    const bool empty = !text || !*text;
+    if (HWND page = OpenImprinterPage(); page && empty) SetDlgItemTextA(page, IMPRINTER_TEXT_EDIT, "");
+    ImprinterContentTextC::UserSetAscii(text);
+    DrawImprinterSample(Owner(), SampleText(text).c_str(), nullptr);
+}
+
+void ImprinterCounterSuperC::UserSetAscii(const char* text) {
+    const std::string counter = SampleText(text);
+    ImprinterContentTextC::UserSetAscii(text);
+    // "0001" asks for four digits, stored as one less.
+    Owner().Tag(ModelTag::ImprinterCounterDigits).SetLongAll(static_cast<int32_t>(counter.size()) - 1);
+    DrawImprinterSample(Owner(), nullptr, counter.c_str());
+}
+
+void ImprinterCounterMenuSuperC::UserSetLong(int32_t index, int32_t value) {
+    if (HWND page = OpenImprinterPage();
+        page && Owner().Tag(ModelTag::ImprinterCounter).GetAscii() == COUNTER_FIRST_VALUE) {
+        SetDlgItemTextA(page, IMPRINTER_COUNTER_EDIT, COUNTER_FIRST_VALUE);
+    }
+    ForEitherImprinterC::UserSetLong(index, value);
+}
+
+bool ImprinterPositionSuperC::IsEnabled() {
+    return Owner().Tag(ModelTag::DigitalImprinter).GetLongValue() != 0;
+}
+
+bool ImprinterOffsetSuperC::IsEnabled() {
+    return Owner().Tag(ModelTag::ImprinterPosition).GetLongValue() == IMPRINTER_POSITION_CUSTOM;
+}
+
+std::unique_ptr<SDKChoiceBaseC> MillimetreRangeTagC::BuildChoice() {
+    const int32_t maximum = Millimetres(DeviceSize(m_extent));
+    return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(maximum, 1), SDKRatC(1, 1),
+                                             SDKRatC(m_default, 1), 1, nullptr);
+}
+
+ImprinterTags::ImprinterTags(SDK_DRIVERC* driver) : owner(driver) {}

@@ -19,6 +19,21 @@ constexpr uint16_t PAGE_SIZE = 1294;
 constexpr uint16_t SCANNER_ID = 1290;
 constexpr uint16_t SIDE_LIMITED = 5100;  // per side; the back side takes at most SIDE_LIMITED_BACK_MAX
 constexpr uint16_t LATE_ID = 5101;       // a framework tag that has its id only once the driver runs
+// The image tags every started driver must have.
+constexpr uint16_t SAMPLES_PER_PIXEL = 277;
+constexpr uint16_t BITS_PER_SAMPLE = 258;
+constexpr uint16_t PHOTOMETRIC = 262;
+constexpr uint16_t YRESOLUTION = 283;
+constexpr uint16_t XPOSITION = 286;
+constexpr uint16_t YPOSITION = 287;
+constexpr uint16_t IMAGE_WIDTH = 256;
+constexpr uint16_t IMAGE_LENGTH = 257;
+constexpr uint16_t CONTRAST = 1281;
+// Presets: the selection, the name and description of the next save, and a free text.
+constexpr uint16_t PROFILE_NEW_NAME = 5647;
+constexpr uint16_t PROFILE_NEW_DESCRIPTION = 5649;
+constexpr uint16_t PROFILE_NAME_SELECT = 5651;
+constexpr uint16_t NOTE = 5124;
 
 constexpr int32_t SIDE_LIMITED_BACK_MAX = 100;
 constexpr int32_t SIDE_LIMITED_DEFAULT = 50;
@@ -31,6 +46,14 @@ constexpr uint16_t TRANSPORT_UNLOCKS = 5104;     // calls of the transport's unl
 constexpr uint16_t TRANSPORT_LOCK_FAULT = 5105;  // a code the transport's lock raises; 0 none
 constexpr uint16_t END_DRIVER_FAULT = 5106;      // a code the end-driver operation raises; 0 none
 constexpr uint16_t LIVE_DRIVERS = 5107;          // driver objects of the module alive now
+constexpr uint16_t FEATURE_WORD = 5108;          // the feature word the start read from the model's table
+constexpr uint16_t THRESHOLDER_KINDS = 5109;     // kinds of the software thresholder; 0 when not loaded
+constexpr uint16_t FILTER_MODULE_OPEN = 5110;    // 1 while the driver's filter module is stacked
+// What the settings dialogs do with the presets, which have no message of their own.
+constexpr uint16_t PRESETS_DIALOG = 5120;        // 1: the preset name takes writes, as in the Presets dialog
+constexpr uint16_t SAVE_SELECTED_PRESET = 5121;  // a write saves the selected preset (those parts)
+constexpr uint16_t PRESET_COPY = 5122;           // 1 copies the presets aside, 0 cancels, 2 keeps
+constexpr uint16_t PRESET_MODIFIED = 5123;       // a read refreshes the controls: 1 when changed
 
 constexpr uint16_t MISSING = 4711;  // no tag of the driver has this id
 
@@ -39,9 +62,27 @@ constexpr uint16_t kPublished[] = {
     WINDOW,           BRIGHTNESS,  STEPPED,         COMPRESSION,       PRIVATE_FIRST,
     USE_OLD_AFFECTS,  XRESOLUTION, PAGE_SIZE,       SCANNER_ID,        SIDE_LIMITED,
     LATE_ID,          LOCK_COUNT,  TRANSPORT_LOCKS, TRANSPORT_UNLOCKS, TRANSPORT_LOCK_FAULT,
-    END_DRIVER_FAULT, LIVE_DRIVERS};
+    END_DRIVER_FAULT, LIVE_DRIVERS, SAMPLES_PER_PIXEL, BITS_PER_SAMPLE,   PHOTOMETRIC,
+    YRESOLUTION,      XPOSITION,   YPOSITION,       IMAGE_WIDTH,       IMAGE_LENGTH,
+    CONTRAST,         FEATURE_WORD, THRESHOLDER_KINDS, FILTER_MODULE_OPEN, PROFILE_NEW_NAME,
+    PROFILE_NAME_SELECT, PROFILE_NEW_DESCRIPTION, NOTE, PRESETS_DIALOG, SAVE_SELECTED_PRESET,
+    PRESET_COPY,      PRESET_MODIFIED};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
-                                TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS};
+                                TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
+                                FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
+                                PRESETS_DIALOG,       SAVE_SELECTED_PRESET, PRESET_COPY,
+                                PRESET_MODIFIED};
+
+// The test driver's models, its resource strings: the first stands for the missing string 150
+// and selects section 150 of its configuration table, the second section 151, whose options
+// load the software thresholder and stack the filter module.
+constexpr const char* MODEL = "TESTDRV";
+constexpr const char* SECOND_MODEL = "TESTDRV2";
+constexpr uint32_t MODEL_FEATURE_WORD = 0x25;
+constexpr uint32_t SECOND_MODEL_FEATURE_WORD = 0x5;
+// Device names its transport knows besides "None": "Refuse <code>" raises the code when it is
+// opened; any other name opens a scanner that is not the model's.
+constexpr const char* REFUSING_DEVICE = "Refuse ";
 
 constexpr bool IsProbe(uint16_t id) {
     return std::find(std::begin(kProbes), std::end(kProbes), id) != std::end(kProbes);

@@ -10,7 +10,10 @@
 
 #include "core/choices/choice.h"
 #include "core/driver_base.h"
+#include "core/settings/setscan.h"
+#include "core/text.h"
 #include "core/tags/tag.h"
+#include "core/tags/toolkit/profile_name_select.h"
 #include "test_tag_ids.h"
 
 // The identity every test tag shares: a name, an id and its dimension tags.
@@ -149,4 +152,59 @@ public:
 private:
     Read m_read;
     Write m_write;
+};
+
+// The scanner choice, "model on device", as a host never sees it: its default comes from the
+// settings file, as a model's choice does, and is "TESTDRV on None" while the file names none.
+class ScannerChoiceTag : public NamedTag<SDKCheckedAsciiTagC> {
+public:
+    explicit ScannerChoiceTag(SDKDriverBaseC* driver) : NamedTag(driver, "Config_1", 0) {}
+    std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
+        const std::string section = GetDriverBaseName();
+        std::string model = ReadSetscanText(section.c_str(), "Model");
+        std::string device = ReadSetscanText(section.c_str(), "Connection");
+        if (model.empty() && device.empty()) model = test_tags::MODEL, device = "None";
+        return std::make_unique<SDKChoiceAnyAsciiC>(this, model + " on " + device, 1);
+    }
+};
+
+// The preset selection as a model has it, in short: selecting a preset that exists (or
+// "[Default]") loads it and reports a load that failed.
+class PresetSelectionTag : public NamedTag<SDKCheckedTagC<SDKTagProfileNameSelectC>> {
+public:
+    explicit PresetSelectionTag(SDKDriverBaseC* driver)
+        : NamedTag(driver, "ProfileNameSelect", test_tags::PROFILE_NAME_SELECT) {}
+    std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
+        return std::make_unique<SDKChoiceAnyAsciiC>(this, kDefaultPreset, 1);
+    }
+    void UserSetAscii(const char* text) override {
+        SDKDriverBaseC& driver = *Driver();
+        const std::string name = text ? text : "";
+        const bool isDefault = name == kDefaultPreset;
+        if (!isDefault && !driver.PresetExists(name.c_str())) return;
+        m_bModified = false;
+        NamedTag::UserSetAscii(name.c_str());
+        if (driver.IsSettingAll()) return;
+        if (isDefault) driver.GetDefaultPreset(false);
+        const int32_t result = driver.ReadPresetDescription();
+        // The preset's own values hold the name that was selected when it was saved.
+        NamedTag::UserSetAscii(name.c_str());
+        if (result != 0 && !isDefault) Raise(result);
+    }
+
+    static constexpr const char* kDefaultPreset = "[Default]";
+};
+
+// The name of the next save: taken only while the test plays the Presets dialog, and kept out
+// of the presets themselves.
+class PresetNameTag : public TextTag {
+public:
+    PresetNameTag(SDKDriverBaseC* driver, const bool& dialogOpen)
+        : TextTag(driver, "ProfileNewName", test_tags::PROFILE_NEW_NAME, "[Default]"), m_dialogOpen(dialogOpen) {}
+    bool IsEnabled() override { return m_dialogOpen; }
+    bool IsPersistent() override { return false; }
+    std::string GetDisabledValue() override { return UserGetAscii(); }
+
+private:
+    const bool& m_dialogOpen;
 };

@@ -1,0 +1,25 @@
+// The driver base's part in the choice of a device and in the host's control of a scan: the
+// dialog templates it names by default, the stop request and the host's yield procedure.
+
+#include "core/driver_base.h"
+
+void SDKDriverBaseC::GetDialogTemplate(int32_t kind, std::string& text, bool& isSheet, int32_t& /*flags*/) {
+    switch (kind) {
+        case DIALOG_KIND_SETTINGS:
+            text = "SETDIALOG";
+            break;
+        case DIALOG_KIND_MORE_SETTINGS:
+            text = "MOREDIALOG";
+            break;
+        default:
+            text = "EXTENDEDDIALOG";
+            break;
+    }
+    isSheet = false;
+}
+
+void SDKDriverBaseC::SetScanStop() {
+    // Only a running scan can be stopped; a request made between batches would stop the next
+    // batch after its first page.
+    if (m_scan.busy.load()) m_scan.stopRequested = true;
+}

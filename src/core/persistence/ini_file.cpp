@@ -1,0 +1,17 @@
+#include "core/persistence/ini_file.h"
+
+#include <windows.h>
+
+bool CanWriteIniFile(const char* file) {
+    if (file == nullptr || file[0] == '\0') return false;
+    // Asked first: a process of the system's administrator may open a read-only file for writing.
+    const DWORD attributes = GetFileAttributesA(file);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    const HANDLE handle = CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(handle);
+    return true;
+}
+
+void FlushIniFile(const char* file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file); }

@@ -1,0 +1,14 @@
+#pragma once
+// What the driver's configuration check asks of its scanner-choice tag (Config_1) beyond a
+// text: the tag's class implements it beside its text tag base.
+
+class SDKScannerChoiceC {
+public:
+    // Builds the device list again at its next use.
+    virtual void ForgetDeviceList() = 0;
+    // While set, the list offers every model name of the module, as the configure dialog needs.
+    virtual void SetAllModels(bool on) = 0;
+
+protected:
+    ~SDKScannerChoiceC() = default;
+};

@@ -1,0 +1,251 @@
+// The model's side of loading, starting and ending the driver: the maker's libraries are loaded
+// and released at the right moments, the model's diagnostics are switched on, and device errors
+// that happened outside a scan reach the host with its next page or paper question.
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/isis.h"
+#include "core/log/log.h"
+#include "core/presets/preset_names.h"
+#include "core/tags/tag_base.h"
+#include "engine/config_table.h"
+#include "engine/host_detection.h"
+#include "engine/maker_libraries.h"
+#include "engine/message_trace.h"
+#include "engine/model_globals.h"
+#include "engine/page_sizes.h"
+#include "engine/scanner_device.h"
+#include "engine/trace_log.h"
+#include "settings/sdk_driver.h"
+
+namespace {
+
+constexpr const char* MODEL_FOLDER = "KM772ZTP";
+constexpr const char* BARCODE_RESULTS_FILE = "TmBarcode.csv";
+constexpr const char* DEFAULT_PAGE_SIZE_KEY = "DefaultPageSize";
+constexpr const char* DEFAULT_PAGE_SIZE_SECTION = "Main";
+constexpr const char* DEFAULT_PAGE_SIZE = "Letter - 8.5 x 11 in";
+
+// The OEM brands under which the scanner also presents itself.
+constexpr const char* OEM_BRANDS[] = {"Halvo", "Quendrake"};
+
+// Image-mode bits of a side, and the image kinds they give.
+namespace ImageModeBit {
+constexpr int32_t Gray = 0x2;
+constexpr int32_t Color = 0x4;
+constexpr int32_t AutoColor = 0x8;
+}  // namespace ImageModeBit
+namespace ImageKind {
+constexpr int32_t Binary = 0, Gray = 1, Color = 2, AutoColor = 3;
+}
+constexpr int32_t SECOND_WINDOW_COUNT = 2;
+
+std::string CommonApplicationDataFolder() {
+    char folder[MAX_PATH] = "";
+    if (!SHGetSpecialFolderPathA(nullptr, folder, CSIDL_COMMON_APPDATA, FALSE)) folder[0] = '\0';
+    return folder;
+}
+
+std::string LocalTimeText() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[64];
+    snprintf(text, sizeof text, "%d/%d/%d   %d:%d:%d", now.wMonth, now.wDay, now.wYear, now.wHour,
+             now.wMinute, now.wSecond);
+    return text;
+}
+
+bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+// The image kind a side's mode bits ask for.
+int32_t ImageKindOf(int32_t mode) {
+    if (mode & ImageModeBit::AutoColor) return ImageKind::AutoColor;
+    if (mode & ImageModeBit::Color) return ImageKind::Color;
+    if (mode & ImageModeBit::Gray) return ImageKind::Gray;
+    return ImageKind::Binary;
+}
+
+void TraceStep(const char* label, int32_t value = TRACE_NO_VALUE) { Trace().Number(label, value); }
+
+void TraceMessage(const char* text) {
+    Trace().Text("Main::HandleMessage", text, "   ", 1, TraceLevel::ENVIRONMENT);
+}
+
+}  // namespace
+
+int32_t SDK_DRIVERC::HandleMessage(PixHandleBlock* block, uint32_t message, int32_t lParam1,
+                                   int32_t lParam2) {
+    if (Trace().Level() >= TraceLevel::MESSAGES) {
+        DebuggerLine("%s", FormatMessageTraceLine(message, lParam1, lParam2).c_str());
+    }
+    auto framework = [&] { return SDKBaseC::HandleMessage(block, message, lParam1, lParam2); };
+    switch (static_cast<uint16_t>(message)) {
+        case PIX_DRV_SET_DIALOG:
+            TraceMessage("PIX_DRV_SET_DIALOG");
+            try {
+                SyncImageWindowTags();
+            } catch (IsisError code) {
+                // The dialog still opens, on the tags as they are.
+                SDKPrint("SyncImageWindowTags failed with %d", static_cast<int>(code));
+            }
+            return framework();
+        case PIX_DRV_SPAGE:
+            TraceMessage("PIX_DRV_SPAGE");
+            if (m_state.bInBatch) return framework();
+            m_state.iPendingError = 0;
+            if (ModelGlobals().IsHost(HostProgram::DriverTest) && m_state.bLibrariesLoaded &&
+                !Device().IsOpen()) {
+                LoadDriverDll();
+            }
+            break;
+        case PIX_DRV_STACK:
+            TraceMessage("PIX_DRV_STACK");
+            if (m_state.bInBatch) return framework();
+            break;
+        default:
+            return framework();
+    }
+
+    // A page or paper question outside a batch: a device error of an earlier call, or a scanner
+    // that is not there, answers it.
+    if (const int32_t pending = m_state.iPendingError.exchange(0); pending != 0) {
+        Trace().Text("PixelError", m_state.szPendingErrorText.c_str(), "   ", 1, TraceLevel::ENVIRONMENT);
+        framework();
+        return pending;
+    }
+    const int32_t status = GetDeviceStatus();
+    const int32_t result = framework();
+    return status == DeviceCode::NO_DEVICE ? PIX_ERR_NODEV : result;
+}
+
+void SDK_DRIVERC::NewDriver() {
+    if (!m_state.bLibrariesLoaded) Trace().SetLevel(ModelRegistry::ReadNumber(ModelRegistry::DEBUG_LEVEL));
+    if (Trace().Level() != TraceLevel::OFF) {
+        std::string folder = ModelRegistry::ReadText(ModelRegistry::SAVE_PATH);
+        if (folder.empty()) {
+            folder = CommonApplicationDataFolder() + "\\" + MODEL_FOLDER + "\\";
+            ModelRegistry::WriteText(ModelRegistry::SAVE_PATH, folder);
+        }
+        if (folder.back() != '\\') {
+            folder += '\\';
+            ModelRegistry::WriteText(ModelRegistry::SAVE_PATH, folder);
+        }
+        CreateDirectoryA(folder.c_str(), nullptr);
+    }
+    TraceStep("Main::NewDriver", m_state.bLibrariesLoaded);
+    if (!m_state.bLibrariesLoaded) LoadDriverDll();
+    m_state.bInBatch = false;
+    SDKBaseC::NewDriver();
+}
+
+int32_t SDK_DRIVERC::StartDriver() {
+    TraceStep("Main::StartDriver");
+    if (!m_state.bLibrariesLoaded) LoadDriverDll();
+    if (ModelGlobals().ability.modelName.empty()) ThrowPixelStatus(PIX_ERR_NODEV);
+    m_state.iPendingError = 0;
+    m_state.szPendingErrorText.clear();
+    // The device names itself: its name must not lead the file anywhere else.
+    ModelGlobals().barcodeResultsPath = CommonApplicationDataFolder() + "\\" +
+                                        SafeFolderName(m_state.szScannerName) + "\\" + BARCODE_RESULTS_FILE;
+    return SDKBaseC::StartDriver();
+}
+
+void SDK_DRIVERC::EndDriver() {
+    TraceStep("Main::EndDriver", m_state.bLibrariesLoaded);
+    if (m_state.bLibrariesLoaded && !m_state.bInBatch) UnloadDriverDll();
+    SDKBaseC::EndDriver();
+}
+
+bool SDK_DRIVERC::LoadDriverDll() {
+    Trace().Text("Main::LoadDriverDll", LocalTimeText().c_str());
+    m_state.bLibrariesLoaded = true;
+    m_state.bSimulated = false;
+    ResetModelCapabilityWord();
+    DetectHostApplication();
+    if (Device().LoadDriver() != 0) return false;
+    Device().InitializeDevice();
+
+    ModelGlobalsC& globals = ModelGlobals();
+    DeviceAbility& ability = globals.ability;
+    if (ability.ColorPixelAlignment == 0) ability.ColorPixelAlignment = 1;
+    if (KeyDown(VK_SHIFT) && KeyDown(VK_CONTROL) && !Device().IsOpen()) {
+        m_state.bSimulated = true;
+        Device().SimulateDevice();
+    }
+    if (!ability.modelName.empty()) {
+        m_state.szScannerName = ability.modelName.substr(0, MODEL_NAME_LENGTH);
+        globals.modelName = m_state.szScannerName;
+        char defaultSize[MODEL_NAME_LENGTH + 1] = "";
+        char mainDefault[MODEL_NAME_LENGTH + 1] = "";
+        GetPrivateProfileStringA(DEFAULT_PAGE_SIZE_SECTION, DEFAULT_PAGE_SIZE_KEY, DEFAULT_PAGE_SIZE,
+                                 mainDefault, sizeof mainDefault, globals.setscanPath.c_str());
+        GetPrivateProfileStringA(m_state.szScannerName.c_str(), DEFAULT_PAGE_SIZE_KEY, mainDefault,
+                                 defaultSize, sizeof defaultSize, globals.setscanPath.c_str());
+        m_state.szDefaultPageSize = defaultSize;
+        BuildPageSizeChoices(this, ability, m_state.szDefaultPageSize);
+        ConfigTableDevice device;
+        device.deviceType = ability.DeviceType;
+        device.scannerCapability1 = ability.ScannerCapability1;
+        device.feederMaxWidth = ability.ADFMaxWidth, device.feederMaxLength = ability.ADFMaxLength;
+        device.flatbedMaxWidth = ability.FlatbedMaxWidth, device.flatbedMaxLength = ability.FlatbedMaxLength;
+        device.feederMinWidth = ability.ADFMinWidth, device.feederMinLength = ability.ADFMinLength;
+        device.flatbedMinWidth = ability.FlatbedMinWidth, device.flatbedMinLength = ability.FlatbedMinLength;
+        device.colourPixelAlignment = ability.ColorPixelAlignment;
+        ApplyDeviceToModelConfig(device);
+        GetSetTrayPosition(0);
+        ReadKeluiIni(Libraries().DriverFolder());
+    }
+    return true;
+}
+
+void SDK_DRIVERC::UnloadDriverDll() {
+    TraceStep("Main::UnloadDriverDll");
+    Device().TerminateDevice();
+    Device().UnloadDriver();
+    // The Driver Test host keeps the choices: its next load builds on them.
+    if (!ModelGlobals().IsHost(HostProgram::DriverTest)) DestroyPageSizeChoices();
+    m_state.bLibrariesLoaded = false;
+}
+
+void SDK_DRIVERC::CheckError(int32_t code, int32_t request) {
+    TraceStep("Main::CheckError", code);
+    try {
+        SDKSTIPassthroughC::CheckError(code, request);
+    } catch (IsisError) {
+        // A failed device command is the caller's to notice; it never raises here.
+    }
+}
+
+bool SDK_DRIVERC::MatchDeviceName(const StiDeviceNameStruct& device) {
+    const std::string& model = ModelGlobals().ability.modelName;
+    if (model.empty()) return false;
+    const std::string name(device.name, strnlen(device.name, sizeof device.name));
+    if (name == model) return true;
+    if ((ModelGlobals().usbId >> 16) != OEM_BRANDS_USB_VENDOR_ID) return false;
+    for (const char* brand : OEM_BRANDS) {
+        char oemName[64];
+        snprintf(oemName, sizeof oemName, "%s %s Scanner", brand, MODEL_FOLDER);
+        if (name.find(oemName) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void SDK_DRIVERC::SyncImageWindowTags() {
+    if (ModelGlobals().IsHost(HostProgram::VeloraWebToolkit)) return;
+    const int32_t frontMode = Tag(ModelTag::FrontImageMode).GetLongValue();
+    Tag(ModelTag::FrontImage).GetLongValue();
+    const int32_t backMode = Tag(ModelTag::BackImageMode).GetLongValue();
+    Tag(ModelTag::BackImage).GetLongValue();
+    const int32_t frontCount = Tag(ModelTag::WindowCountFront).GetLongValue();
+    const int32_t backCount = Tag(ModelTag::WindowCountBack).GetLongValue();
+    Tag(ModelTag::FrontWindowSecond).SetLongAll(frontCount == SECOND_WINDOW_COUNT ? 1 : 0);
+    Tag(ModelTag::BackWindowSecond).SetLongAll(backCount == SECOND_WINDOW_COUNT ? 1 : 0);
+    // A side without a mode keeps its image kind.
+    if (backMode != 0) Tag(ModelTag::BackImage).SetLongAll(ImageKindOf(backMode));
+    if (frontMode != 0) Tag(ModelTag::FrontImage).SetLongAll(ImageKindOf(frontMode));
+}
