@@ -24,10 +24,10 @@ struct RecordKey {
     RecordText text = RecordText::None;
 };
 
-#define FIELD(name) \
-    RecordKey { #name, &ScanJobSettings::name }
-#define RECORD_TEXT(name) \
-    RecordKey { #name, nullptr, RecordText::name }
+// clang-format off
+#define FIELD(name) RecordKey{#name, &ScanJobSettings::name}
+#define RECORD_TEXT(name) RecordKey{#name, nullptr, RecordText::name}
+// clang-format on
 
 // In the order the record is written; MultifeedReaction is not recorded.
 const RecordKey kRecordKeys[] = {

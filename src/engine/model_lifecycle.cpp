@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr const char* MODEL_FOLDER = "KM772ZTP";
+// The model's own name: its diagnostics folder, and the name its OEM brands put their own before.
+constexpr const char* MODEL_NAME = "KM772ZTP";
 constexpr const char* BARCODE_RESULTS_FILE = "TmBarcode.csv";
 constexpr const char* DEFAULT_PAGE_SIZE_KEY = "DefaultPageSize";
 constexpr const char* DEFAULT_PAGE_SIZE_SECTION = "Main";
@@ -60,7 +61,9 @@ std::string LocalTimeText() {
     return text;
 }
 
-bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+// The high bit of GetAsyncKeyState's answer: the key is down now.
+constexpr uint16_t KEY_DOWN_NOW = 0x8000;
+bool KeyDown(int key) { return (static_cast<uint16_t>(GetAsyncKeyState(key)) & KEY_DOWN_NOW) != 0; }
 
 // The image kind a side's mode bits ask for.
 int32_t ImageKindOf(int32_t mode) {
@@ -128,7 +131,7 @@ void SDK_DRIVERC::NewDriver() {
     if (Trace().Level() != TraceLevel::OFF) {
         std::string folder = ModelRegistry::ReadText(ModelRegistry::SAVE_PATH);
         if (folder.empty()) {
-            folder = CommonApplicationDataFolder() + "\\" + MODEL_FOLDER + "\\";
+            folder = CommonApplicationDataFolder() + "\\" + MODEL_NAME + "\\";
             ModelRegistry::WriteText(ModelRegistry::SAVE_PATH, folder);
         }
         if (folder.back() != '\\') {
@@ -229,7 +232,7 @@ bool SDK_DRIVERC::MatchDeviceName(const StiDeviceNameStruct& device) {
     if ((ModelGlobals().usbId >> 16) != OEM_BRANDS_USB_VENDOR_ID) return false;
     for (const char* brand : OEM_BRANDS) {
         char oemName[64];
-        snprintf(oemName, sizeof oemName, "%s %s Scanner", brand, MODEL_FOLDER);
+        snprintf(oemName, sizeof oemName, "%s %s Scanner", brand, MODEL_NAME);
         if (name.find(oemName) != std::string::npos) return true;
     }
     return false;
