@@ -534,11 +534,11 @@ protected:
     const GeometryTags& Geometry();
     GeometryTags m_geometryTags;
 
-    // Tag files: the running file operation's section (active only while one runs) and the
-    // entries on their way to or from its file.
+    // Tag files: whether a TagSaveFile or TagRestoreFile runs, its section (null otherwise) and
+    // the entries on their way to or from its file.
+    bool m_bTagFileActive = false;
+    const char* m_pszTagSection = nullptr;
     struct TagFileState {
-        bool active = false;  // a TagSaveFile or TagRestoreFile runs
-        std::string section;
         IniSectionBuilder builder;
         IniKeyList keys;  // the section of the last TagRestoreFile
     };

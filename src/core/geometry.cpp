@@ -88,15 +88,15 @@ const SDKDriverBaseC::GeometryTags& SDKDriverBaseC::Geometry() {
     return tags;
 }
 
-SDKRatC SDKDriverBaseC::GetMinWidthInches() { return m_caps.windowLimits.minWidth; }
+SDKRatC SDKDriverBaseC::GetMinWidthInches() { return m_caps.WindowLimits.minWidth; }
 
-SDKRatC SDKDriverBaseC::GetMinLengthInches() { return m_caps.windowLimits.minLength; }
+SDKRatC SDKDriverBaseC::GetMinLengthInches() { return m_caps.WindowLimits.minLength; }
 
 bool SDKDriverBaseC::PageFitsSideways() {
     SDKTagBaseC& pageSize = Needed(Geometry().pageSize);
     if (!pageSize.IsEnabled()) return false;
     const SDKRatC length = UnpackInches(LookUpChosenPage(pageSize).length);
-    const SDKRatC limit = SDKRatC::Multiply(m_caps.windowLimits.maxWidth, kSidewaysTolerance);
+    const SDKRatC limit = SDKRatC::Multiply(m_caps.WindowLimits.maxWidth, kSidewaysTolerance);
     return length.Compare(limit) <= 0;
 }
 
@@ -109,17 +109,17 @@ int32_t SDKDriverBaseC::GetBitsPerPixelRounded() {
 }
 
 int32_t SDKDriverBaseC::GetOffsetGranule(int32_t index) {
-    return GranulePixels(m_caps.offsetGranules[PairIndex(index)],
+    return GranulePixels(m_caps.OffsetGranules[PairIndex(index)],
                          [this] { return GetBitsPerPixelRounded(); });
 }
 
 int32_t SDKDriverBaseC::GetWidthGranule(int32_t index) {
-    return GranulePixels(m_caps.widthGranules[PairIndex(index)], [this] { return GetBitsPerPixelRounded(); });
+    return GranulePixels(m_caps.WidthGranules[PairIndex(index)], [this] { return GetBitsPerPixelRounded(); });
 }
 
 WindowExtentLimits SDKDriverBaseC::GetPageExtentLimits(int32_t axis) {
     const GeometryTags& tags = Geometry();
-    const WindowLimits& limits = m_caps.windowLimits;
+    const WindowLimitSet& limits = m_caps.WindowLimits;
     const int32_t scan = OrientationOf(tags.scanOrientation);
     const int32_t data = OrientationOf(tags.dataOrientation);
     const bool across = IsOdd(AxisBit(axis) + scan + data);
@@ -146,7 +146,7 @@ WindowExtentLimits SDKDriverBaseC::GetPageExtentLimits(int32_t axis) {
 
 WindowPixels SDKDriverBaseC::GetWindowPixels(int32_t axis) {
     const GeometryTags& tags = Geometry();
-    const WindowLimits& limits = m_caps.windowLimits;
+    const WindowLimitSet& limits = m_caps.WindowLimits;
     const SDKRatC resolution = Needed(AxisBit(axis) ? tags.xResolution : tags.yResolution).GetRational(0);
     const WindowExtentLimits inches = GetPageExtentLimits(axis);
     int32_t low = std::max(1, PixelsRoundedUp(inches.minimum, resolution));
@@ -201,7 +201,7 @@ int32_t SDKDriverBaseC::GetScannerWindowPixels(int32_t axis, bool extent) {
     const int32_t data = OrientationOf(tags.dataOrientation);
     // The turn between the orientations; some scanners count a quarter turn the other way.
     int32_t turn = scan - data;
-    if (m_caps.key11009 && data == (scan % 2) + 1) turn = ((scan + 1) % 4) - data + 1;
+    if (m_caps.quarterTurnReversed && data == (scan % 2) + 1) turn = ((scan + 1) % 4) - data + 1;
     if (AxisBit(axis)) turn = -turn;
     const bool mirrored = turn == -2 || turn == -1 || turn == 2 || turn == 3;
     const int32_t scannerAxis = (AxisBit(axis) + scan + data) % 2;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/driver_base.h"
@@ -360,8 +361,9 @@ int32_t SDKDriverBaseC::StartDriver() {
     if (m_caps.driverOptions & FilterOption::StackModule) StackFilterModule();
 
     m_bDriverStarted = true;
+    int32_t locked = 0;
     try {
-        Lock();
+        locked = Lock();
     } catch (IsisError) {
         // The count went up before the transport refused: balance it here, once, and leave
         // nothing for PixMain to release.
@@ -373,7 +375,7 @@ int32_t SDKDriverBaseC::StartDriver() {
     }
     // PixMain releases the start's lock when the start message returns.
     m_bReleaseDeviceLock = true;
-    return 0;
+    return locked;
 }
 
 void SDKDriverBaseC::SetUpImageProcessing() {
@@ -483,10 +485,16 @@ void SDKDriverBaseC::CacheTagPointers() {
     t.gammaSelection = FindTagByName("GammaSelection");
     t.activeGrabberIndex = FindTagByName("ActiveGrabberIndex");
     t.activeGrabberValue = FindTagByName("ActiveGrabberValue");
-    constexpr const char* kChannels[] = {"Gray", "Red", "Green", "Blue"};
-    for (size_t i = 0; i < std::size(kChannels); ++i) {
-        t.gammaGrabbers[i] = FindTagByName((std::string("GammaGrabbers") + kChannels[i]).c_str());
-        t.softwareGamma[i] = FindTagByName((std::string("SoftwareGamma") + kChannels[i]).c_str());
+    // One of each per channel: grey, red, green, blue.
+    constexpr const char* kGammaGrabbers[] = {"GammaGrabbersGray", "GammaGrabbersRed", "GammaGrabbersGreen",
+                                              "GammaGrabbersBlue"};
+    constexpr const char* kSoftwareGamma[] = {"SoftwareGammaGray", "SoftwareGammaRed", "SoftwareGammaGreen",
+                                              "SoftwareGammaBlue"};
+    static_assert(std::size(kGammaGrabbers) == std::extent_v<decltype(t.gammaGrabbers)> &&
+                  std::size(kSoftwareGamma) == std::extent_v<decltype(t.softwareGamma)>);
+    for (size_t i = 0; i < std::size(kGammaGrabbers); ++i) {
+        t.gammaGrabbers[i] = FindTagByName(kGammaGrabbers[i]);
+        t.softwareGamma[i] = FindTagByName(kSoftwareGamma[i]);
     }
     t.linkGammaCurves = FindTagByName("LinkGammaCurves");
     t.gammaList = FindTagByName("GammaList");

@@ -98,8 +98,8 @@ void TraceWindows() {
         GetWindowsVersion(version);
     }
     char numbers[64];
-    snprintf(numbers, sizeof numbers, "Major: %lu Minor: %lu", version.dwMajorVersion,
-             version.dwMinorVersion);
+    snprintf(numbers, sizeof numbers, "Major: %d Minor: %d", static_cast<int>(version.dwMajorVersion),
+             static_cast<int>(version.dwMinorVersion));
     TraceEnvironment("OS", numbers);
     TraceEnvironment("OS Info", DescribeWindows(version).c_str());
 }
@@ -176,15 +176,16 @@ void GetWindowsVersion(OSVERSIONINFOEXA& version) {
 
 std::string DescribeWindows(const OSVERSIONINFOEXA& version) {
     char text[256];
-    const DWORD major = version.dwMajorVersion, minor = version.dwMinorVersion;
-    const DWORD build = version.dwBuildNumber & 0xFFFF;
+    const int major = static_cast<int>(version.dwMajorVersion),
+              minor = static_cast<int>(version.dwMinorVersion);
+    const int build = static_cast<int>(version.dwBuildNumber & 0xFFFF);
     if (version.dwPlatformId != VER_PLATFORM_WIN32_NT) {
-        snprintf(text, sizeof text, "Major: %lu Minor: %lu", major, minor);
+        snprintf(text, sizeof text, "Major: %d Minor: %d", major, minor);
         return text;
     }
     const bool workstation = version.wProductType == VER_NT_WORKSTATION;
     if (major <= 4) {
-        snprintf(text, sizeof text, "%s version %lu.%lu %s (Build %lu)", "Windows NT", major, minor,
+        snprintf(text, sizeof text, "%s version %d.%d %s (Build %d)", "Windows NT", major, minor,
                  version.szCSDVersion, build);
         return text;
     }
@@ -206,6 +207,6 @@ std::string DescribeWindows(const OSVERSIONINFOEXA& version) {
                                     : "Windows Server";
         }
     }
-    snprintf(text, sizeof text, "%s %s (Build %lu)", name, version.szCSDVersion, build);
+    snprintf(text, sizeof text, "%s %s (Build %d)", name, version.szCSDVersion, build);
     return text;
 }

@@ -181,8 +181,8 @@ std::string FieldText(const char* field, size_t size) { return std::string(field
 void SDK_DRIVERC::WriteIsisTagIni() {
     const std::string folder = ModelRegistry::ReadText(ModelRegistry::SAVE_PATH);
     const std::string path = folder + ISIS_TAG_INI;
-    const ScanJobSettings& settings = m_state.jobSettings;
-    const char* section = m_state.szScannerName.c_str();
+    const ScanJobSettings& settings = m_jobSettings;
+    const char* section = m_szScannerName.c_str();
     for (const RecordKey& key : kRecordKeys) {
         std::string value;
         switch (key.text) {

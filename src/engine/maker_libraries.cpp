@@ -23,12 +23,12 @@ void Resolve(HMODULE module, const char* name, Proc& slot) {
 // Each entry is looked up under the name of its slot.
 #define RESOLVE(module, entry) Resolve(module, #entry, m_entries.entry)
 
-MakerLibraries& Libraries() {
-    static MakerLibraries libraries;
+EngineContext& Libraries() {
+    static EngineContext libraries;
     return libraries;
 }
 
-void MakerLibraries::BuildPaths() {
+void EngineContext::BuildPaths() {
     char windows[MAX_PATH] = "";
     // Without the Windows directory the folder starts with an empty text; the loads then fail.
     if (GetWindowsDirectoryA(windows, sizeof windows) >= sizeof windows) windows[0] = '\0';
@@ -39,7 +39,7 @@ void MakerLibraries::BuildPaths() {
     m_paths[BARCODE] = m_folder + MakerLibrary::BARCODE;
 }
 
-int32_t MakerLibraries::Load() {
+int32_t EngineContext::Load() {
     Trace().Number("LoadDriver", TRACE_NO_VALUE, "In ");
     BuildPaths();
     if (m_loaded) Unload();
@@ -67,7 +67,7 @@ int32_t MakerLibraries::Load() {
     return 0;
 }
 
-void MakerLibraries::Unload() {
+void EngineContext::Unload() {
     Trace().Number("UnloadDriver", TRACE_NO_VALUE, "In ");
     const TerminateLibProc terminate = m_entries.TerminateLib;
     // No entry may be called once its library starts to go.
@@ -81,7 +81,7 @@ void MakerLibraries::Unload() {
     Trace().Number("UnloadDriver", TRACE_NO_VALUE, "Out");
 }
 
-void MakerLibraries::ResolveDeviceEntries() {
+void EngineContext::ResolveDeviceEntries() {
     HMODULE device = m_device.get();
     RESOLVE(device, TMInitializeDriver);
     RESOLVE(device, TMTerminateDriver);
@@ -108,7 +108,7 @@ void MakerLibraries::ResolveDeviceEntries() {
     RESOLVE(device, TMSetImprinterParameter);
 }
 
-void MakerLibraries::ResolveImageStepEntries() {
+void EngineContext::ResolveImageStepEntries() {
     HMODULE steps = m_imageSteps.get();
     RESOLVE(steps, TerminateLib);
     RESOLVE(steps, GrayQuality);
@@ -129,7 +129,7 @@ void MakerLibraries::ResolveImageStepEntries() {
     RESOLVE(steps, FormLinesRemoval);
 }
 
-void MakerLibraries::ResolveImagePrimitiveEntries() {
+void EngineContext::ResolveImagePrimitiveEntries() {
     HMODULE primitives = m_imagePrimitives.get();
     RESOLVE(primitives, ColorToGray);
     RESOLVE(primitives, GrayToBW);

@@ -87,7 +87,9 @@ static_assert(sizeof(LibraryEntryTable) == 60 * sizeof(void*));
 // LoadDriver's answer when a required library or entry is missing or InitializeLib refused.
 constexpr int32_t LIBRARY_LOAD_FAILED = -100;
 
-class MakerLibraries {
+// The engine's library context: the maker's modules, their paths and entry table, and the driver
+// folder they and kelui.ini live in. (The trace log keeps its own state, engine/trace_log.h.)
+class EngineContext {
 public:
     // Frees what an earlier load left, then loads the libraries: 0, or LIBRARY_LOAD_FAILED. A
     // failure leaves what was loaded so far loaded; the next Load or Unload frees it. The device
@@ -116,5 +118,5 @@ private:
     bool m_loaded = false;
 };
 
-// The module's one set of maker libraries.
-MakerLibraries& Libraries();
+// The module's one library context.
+EngineContext& Libraries();

@@ -99,16 +99,15 @@ int32_t SDK_DRIVERC::HandleMessage(PixHandleBlock* block, uint32_t message, int3
             return framework();
         case PIX_DRV_SPAGE:
             TraceMessage("PIX_DRV_SPAGE");
-            if (m_state.bInBatch) return framework();
-            m_state.iPendingError = 0;
-            if (ModelGlobals().IsHost(HostProgram::DriverTest) && m_state.bLibrariesLoaded &&
-                !Device().IsOpen()) {
+            if (m_bInBatch) return framework();
+            m_iPendingError = 0;
+            if (ModelGlobals().IsHost(HostProgram::DriverTest) && m_bLibrariesLoaded && !Device().IsOpen()) {
                 LoadDriverDll();
             }
             break;
         case PIX_DRV_STACK:
             TraceMessage("PIX_DRV_STACK");
-            if (m_state.bInBatch) return framework();
+            if (m_bInBatch) return framework();
             break;
         default:
             return framework();
@@ -116,8 +115,8 @@ int32_t SDK_DRIVERC::HandleMessage(PixHandleBlock* block, uint32_t message, int3
 
     // A page or paper question outside a batch: a device error of an earlier call, or a scanner
     // that is not there, answers it.
-    if (const int32_t pending = m_state.iPendingError.exchange(0); pending != 0) {
-        Trace().Text("PixelError", m_state.szPendingErrorText.c_str(), "   ", 1, TraceLevel::ENVIRONMENT);
+    if (const int32_t pending = m_iPendingError.exchange(0); pending != 0) {
+        Trace().Text("PixelError", m_szPendingErrorText.c_str(), "   ", 1, TraceLevel::ENVIRONMENT);
         framework();
         return pending;
     }
@@ -127,7 +126,7 @@ int32_t SDK_DRIVERC::HandleMessage(PixHandleBlock* block, uint32_t message, int3
 }
 
 void SDK_DRIVERC::NewDriver() {
-    if (!m_state.bLibrariesLoaded) Trace().SetLevel(ModelRegistry::ReadNumber(ModelRegistry::DEBUG_LEVEL));
+    if (!m_bLibrariesLoaded) Trace().SetLevel(ModelRegistry::ReadNumber(ModelRegistry::DEBUG_LEVEL));
     if (Trace().Level() != TraceLevel::OFF) {
         std::string folder = ModelRegistry::ReadText(ModelRegistry::SAVE_PATH);
         if (folder.empty()) {
@@ -140,36 +139,37 @@ void SDK_DRIVERC::NewDriver() {
         }
         CreateDirectoryA(folder.c_str(), nullptr);
     }
-    TraceStep("Main::NewDriver", m_state.bLibrariesLoaded);
-    if (!m_state.bLibrariesLoaded) LoadDriverDll();
-    m_state.bInBatch = false;
+    TraceStep("Main::NewDriver", m_bLibrariesLoaded);
+    if (!m_bLibrariesLoaded) LoadDriverDll();
+    m_bInBatch = false;
     SDKBaseC::NewDriver();
 }
 
 int32_t SDK_DRIVERC::StartDriver() {
     TraceStep("Main::StartDriver");
-    if (!m_state.bLibrariesLoaded) LoadDriverDll();
+    if (!m_bLibrariesLoaded) LoadDriverDll();
     if (ModelGlobals().ability.modelName.empty()) ThrowPixelStatus(PIX_ERR_NODEV);
-    m_state.iPendingError = 0;
-    m_state.szPendingErrorText.clear();
+    m_iPendingError = 0;
+    m_szPendingErrorText.clear();
     // The device names itself: its name must not lead the file anywhere else.
-    ModelGlobals().barcodeResultsPath = CommonApplicationDataFolder() + "\\" +
-                                        SafeFolderName(m_state.szScannerName) + "\\" + BARCODE_RESULTS_FILE;
+    ModelGlobals().barcodeResultsPath =
+        CommonApplicationDataFolder() + "\\" + SafeFolderName(m_szScannerName) + "\\" + BARCODE_RESULTS_FILE;
     return SDKBaseC::StartDriver();
 }
 
 void SDK_DRIVERC::EndDriver() {
-    TraceStep("Main::EndDriver", m_state.bLibrariesLoaded);
-    if (m_state.bLibrariesLoaded && !m_state.bInBatch) UnloadDriverDll();
+    TraceStep("Main::EndDriver", m_bLibrariesLoaded);
+    if (m_bLibrariesLoaded && !m_bInBatch) UnloadDriverDll();
     SDKBaseC::EndDriver();
 }
 
 bool SDK_DRIVERC::LoadDriverDll() {
     Trace().Text("Main::LoadDriverDll", LocalTimeText().c_str());
-    m_state.bLibrariesLoaded = true;
-    m_state.bSimulated = false;
+    m_bLibrariesLoaded = true;
+    m_bSimulated = false;
     ResetModelCapabilityWord();
     DetectHostApplication();
+    m_szSetscanPath = ModelGlobals().setscanPath;
     if (Device().LoadDriver() != 0) return false;
     Device().InitializeDevice();
 
@@ -177,20 +177,20 @@ bool SDK_DRIVERC::LoadDriverDll() {
     DeviceAbility& ability = globals.ability;
     if (ability.ColorPixelAlignment == 0) ability.ColorPixelAlignment = 1;
     if (KeyDown(VK_SHIFT) && KeyDown(VK_CONTROL) && !Device().IsOpen()) {
-        m_state.bSimulated = true;
+        m_bSimulated = true;
         Device().SimulateDevice();
     }
     if (!ability.modelName.empty()) {
-        m_state.szScannerName = ability.modelName.substr(0, MODEL_NAME_LENGTH);
-        globals.modelName = m_state.szScannerName;
+        m_szScannerName = ability.modelName.substr(0, MODEL_NAME_LENGTH);
+        globals.modelName = m_szScannerName;
         char defaultSize[MODEL_NAME_LENGTH + 1] = "";
         char mainDefault[MODEL_NAME_LENGTH + 1] = "";
         GetPrivateProfileStringA(DEFAULT_PAGE_SIZE_SECTION, DEFAULT_PAGE_SIZE_KEY, DEFAULT_PAGE_SIZE,
-                                 mainDefault, sizeof mainDefault, globals.setscanPath.c_str());
-        GetPrivateProfileStringA(m_state.szScannerName.c_str(), DEFAULT_PAGE_SIZE_KEY, mainDefault,
-                                 defaultSize, sizeof defaultSize, globals.setscanPath.c_str());
-        m_state.szDefaultPageSize = defaultSize;
-        BuildPageSizeChoices(this, ability, m_state.szDefaultPageSize);
+                                 mainDefault, sizeof mainDefault, m_szSetscanPath.c_str());
+        GetPrivateProfileStringA(m_szScannerName.c_str(), DEFAULT_PAGE_SIZE_KEY, mainDefault, defaultSize,
+                                 sizeof defaultSize, m_szSetscanPath.c_str());
+        m_szDefaultPageSize = defaultSize;
+        BuildPageSizeChoices(this, ability, m_szDefaultPageSize);
         ConfigTableDevice device;
         device.deviceType = ability.DeviceType;
         device.scannerCapability1 = ability.ScannerCapability1;
@@ -212,7 +212,7 @@ void SDK_DRIVERC::UnloadDriverDll() {
     Device().UnloadDriver();
     // The Driver Test host keeps the choices: its next load builds on them.
     if (!ModelGlobals().IsHost(HostProgram::DriverTest)) DestroyPageSizeChoices();
-    m_state.bLibrariesLoaded = false;
+    m_bLibrariesLoaded = false;
 }
 
 void SDK_DRIVERC::CheckError(int32_t code, int32_t request) {

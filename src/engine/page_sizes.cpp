@@ -13,7 +13,7 @@ PackedInches Packed(int32_t size) { return PackInches(static_cast<uint16_t>(size
 
 }  // namespace
 
-const PageSizeRow kPageSizeTable[PAGE_SIZE_ROWS] = {
+const PageSizeRow PageSizeTable[PAGE_SIZE_ROWS] = {
     {"Card - 4 x 2.5 in", 1200, 750},
     {"Photo - 5 x 3.5 in", 1500, 1050},
     {"Photo - 3.5 x 5 in", 1050, 1500},
@@ -48,7 +48,7 @@ void BuildPageSizeChoices(SDKDriverBaseC* driver, const DeviceAbility& ability,
     const uint32_t minWidth = feeder ? ability.ADFMinWidth : ability.FlatbedMinWidth;
     const uint32_t minLength = feeder ? ability.ADFMinLength : ability.FlatbedMinLength;
 
-    for (const PageSizeRow& row : kPageSizeTable) {
+    for (const PageSizeRow& row : PageSizeTable) {
         const int32_t index = static_cast<int32_t>(globals.pageSizeChoices.size());
         const std::string name = driver ? LocalizeWord(driver, row.name) : row.name;
         if (name == defaultName) globals.defaultPageSizeIndex = index;

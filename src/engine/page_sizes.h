@@ -18,7 +18,7 @@ struct PageSizeRow {
 constexpr int32_t PAGE_SIZE_MAXIMUM = 0;
 constexpr int32_t PAGE_SIZE_AUTOMATIC = -1;
 constexpr size_t PAGE_SIZE_ROWS = 20;
-extern const PageSizeRow kPageSizeTable[PAGE_SIZE_ROWS];
+extern const PageSizeRow PageSizeTable[PAGE_SIZE_ROWS];
 
 // Builds the choices into ModelGlobals from the device's limits, unless they exist; names are
 // translated in the driver's localisation scope (a null driver translates none), and the one

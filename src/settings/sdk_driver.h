@@ -3,9 +3,12 @@
 // tags and the model's scan state. One object per loaded driver instance.
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "engine/model_state.h"
+#include "engine/scan_job_settings.h"
 #include "settings/model_tags.h"
 #include "settings/tags/barcode_tags.h"
 #include "settings/tags/cleanup_tags.h"
@@ -60,7 +63,6 @@ public:
     std::string HostErrorText(int32_t code);
     // Records the batch's settings in isistag.ini (engine/isis_tag_ini.cpp).
     void WriteIsisTagIni();
-    ModelState& State() { return m_state; }
     // The model's configuration table (engine/config_table.cpp).
     ConfigRow* GetConfigTable() override;
 
@@ -82,10 +84,26 @@ public:
     PageSizeTags pageSize{this};
     NetworkTags network{this};
 
+protected:
+    // The engine's state, zero when the driver object is made.
+    //
+    // Threads: the scan thread writes the batch flag and the pending error; the host's thread
+    // reads them in the message override, only to decide whether to report the pending error.
+    int32_t m_iPageCounter = 0;               // the page being scanned
+    std::atomic<int32_t> m_iPendingError{0};  // ISIS code of the last device error, 0 for none
+    std::string m_szPendingErrorText;
+    bool m_bSimulated = false;  // the simulated device stands in for a scanner that did not open
+    std::atomic<bool> m_bInBatch{false};
+    // Loading of the maker's libraries was done: set before the load is tried, cleared by the unload.
+    bool m_bLibrariesLoaded = false;
+    ScanJobSettings m_jobSettings{};
+    std::string m_szScannerName;  // the scanner's model name as the device reports it
+    std::string m_szDefaultPageSize;
+    std::string m_szSetscanPath;  // the per-user setscan.ini, found at each library load
+
 private:
     // Puts the tag table in the model's order and resolves the ModelTag pointers.
     void OrderTagTable();
 
     std::array<SDKTagBaseC*, kModelTagCount> m_modelTags{};
-    ModelState m_state;
 };

@@ -79,12 +79,12 @@ TEST(ConfigTable, LooksUpKeysWithinTheirSectionAndTakesAFreeRowOnRequest) {
 TEST(Capabilities, GreyDepthsAndTheForcedFourBits) {
     ConfigDriver driver{ConfigNumber(1100, 1), ConfigNumber(1105, 0x80), ConfigNumber(13500, 1)};
     const SDKCapabilities& caps = driver.Load();
-    EXPECT_EQ(caps.depthLists[0], (Ints{1, 4, 8})) << "bitonal comes with grey";
-    EXPECT_EQ(caps.modeList, (Modes{0x101, 0x104, 0x108}));
-    EXPECT_EQ(caps.modeMask, 0x1u | 0x8u | 0x80u);
-    EXPECT_EQ(driver.SupportedModes(), caps.modeMask);
-    EXPECT_EQ(caps.samplesList, (Ints{1}));
-    EXPECT_EQ(caps.photometricByClass, (std::array<int32_t, 3>{0, 1, 1}));
+    EXPECT_EQ(caps.DepthLists[0], (Ints{1, 4, 8})) << "bitonal comes with grey";
+    EXPECT_EQ(caps.ModeList, (Modes{0x101, 0x104, 0x108}));
+    EXPECT_EQ(caps.ModeMask, 0x1u | 0x8u | 0x80u);
+    EXPECT_EQ(driver.SupportedModes(), caps.ModeMask);
+    EXPECT_EQ(caps.SamplesList, (Ints{1}));
+    EXPECT_EQ(caps.PhotometricByClass, (std::array<int32_t, 3>{0, 1, 1}));
 }
 
 TEST(Capabilities, ColourDepthsPalettesAndPaletteModes) {
@@ -113,12 +113,12 @@ TEST(Capabilities, ColourDepthsPalettesAndPaletteModes) {
         ConfigDriver driver{ConfigNumber(1200, 1), ConfigNumber(1205, c.depths),
                             ConfigNumber(13300, c.paletteOptions)};
         const SDKCapabilities& caps = driver.Load();
-        EXPECT_EQ(caps.depthLists[1], c.depthList);
-        EXPECT_EQ(caps.modeList, c.modes);
-        EXPECT_EQ(caps.modeMask, c.mask);
-        EXPECT_EQ(caps.paletteModeCount, c.paletteModes);
-        EXPECT_EQ(caps.samplesList, (Ints{3}));
-        EXPECT_EQ(caps.standardDepthLists[1], (Ints{8})) << "24-bit colour is the only standard colour mode";
+        EXPECT_EQ(caps.DepthLists[1], c.depthList);
+        EXPECT_EQ(caps.ModeList, c.modes);
+        EXPECT_EQ(caps.ModeMask, c.mask);
+        EXPECT_EQ(caps.PaletteModeCount, c.paletteModes);
+        EXPECT_EQ(caps.SamplesList, (Ints{3}));
+        EXPECT_EQ(caps.StandardDepthLists[1], (Ints{8})) << "24-bit colour is the only standard colour mode";
         EXPECT_EQ(driver.AllowsPaletteImages(), c.paletteOptions != 0 && c.depths != 0x80);
     }
 }
@@ -138,14 +138,14 @@ TEST(Capabilities, StandardModes) {
 TEST(Capabilities, CompressionRowsAndTheirFlags) {
     ConfigDriver driver{ConfigNumber(1004, 0x7F), ConfigNumber(1104, 0x60), ConfigNumber(1204, 0x40)};
     const SDKCapabilities& caps = driver.Load();
-    EXPECT_EQ(caps.compressionRows[0], (Ints{1, 3, 4, 5, 34661, 6}));
-    EXPECT_EQ(caps.compressionRows[1], (Ints{34661, 6}));
-    EXPECT_EQ(caps.compressionRows[2], (Ints{6}));
+    EXPECT_EQ(caps.CompressionRows[0], (Ints{1, 3, 4, 5, 34661, 6}));
+    EXPECT_EQ(caps.CompressionRows[1], (Ints{34661, 6}));
+    EXPECT_EQ(caps.CompressionRows[2], (Ints{6}));
     EXPECT_TRUE(caps.group3OneD && caps.group3TwoD && caps.group4 && caps.jpeg);
     EXPECT_TRUE(caps.code34661Bitonal && caps.code34661Grey && caps.jpegGrey);
 
     ConfigDriver plain{};
-    EXPECT_EQ(plain.Load().compressionRows[1], (Ints{1})) << "uncompressed when the model says nothing";
+    EXPECT_EQ(plain.Load().CompressionRows[1], (Ints{1})) << "uncompressed when the model says nothing";
     EXPECT_FALSE(plain.Capabilities().jpeg);
 }
 
@@ -156,14 +156,14 @@ TEST(Capabilities, ResolutionRangesListsAndSetsLeftToX) {
                         ConfigNumber(8000, 2)};
     const SDKCapabilities& caps = driver.Load();
     using P = std::vector<std::pair<int32_t, int32_t>>;
-    EXPECT_EQ(caps.resolutionSets[0].kind, RESOLUTION_RANGE);
-    EXPECT_EQ(Parts(caps.resolutionSets[0].values), (P{{200, 1}, {50, 1}, {600, 1}, {1, 1}}));
-    EXPECT_EQ(caps.resolutionSets[1].kind, RESOLUTION_LIST);
-    EXPECT_EQ(Parts(caps.resolutionSets[1].values), (P{{300, 1}, {200, 1}, {300, 1}}))
+    EXPECT_EQ(caps.ResolutionSets[0].kind, RESOLUTION_RANGE);
+    EXPECT_EQ(Parts(caps.ResolutionSets[0].values), (P{{200, 1}, {50, 1}, {600, 1}, {1, 1}}));
+    EXPECT_EQ(caps.ResolutionSets[1].kind, RESOLUTION_LIST);
+    EXPECT_EQ(Parts(caps.ResolutionSets[1].values), (P{{300, 1}, {200, 1}, {300, 1}}))
         << "the list ends at 6012";
-    EXPECT_EQ(Parts(caps.resolutionSets[2].values), (P{{200, 1}, {100, 1}, {1200, 1}, {100, 1}}));
-    EXPECT_EQ(caps.resolutionSets[3].kind, 2);
-    EXPECT_TRUE(caps.resolutionSets[3].values.empty());
+    EXPECT_EQ(Parts(caps.ResolutionSets[2].values), (P{{200, 1}, {100, 1}, {1200, 1}, {100, 1}}));
+    EXPECT_EQ(caps.ResolutionSets[3].kind, 2);
+    EXPECT_TRUE(caps.ResolutionSets[3].values.empty());
 }
 
 TEST(Capabilities, FeatureWordAndFeederValue) {
@@ -171,7 +171,7 @@ TEST(Capabilities, FeatureWordAndFeederValue) {
         int32_t features;
         bool keepFeederBit;
         uint32_t featureWord;
-        uint32_t feederCaps;
+        uint32_t FeederCaps;
     };
     const Case cases[] = {
         // Flatbed, feeder, automatic source: feeder and flatbed present, source by the paper.
@@ -189,30 +189,30 @@ TEST(Capabilities, FeatureWordAndFeederValue) {
         ConfigDriver driver{ConfigNumber(11100, c.features)};
         driver.keepFeederBit = c.keepFeederBit;
         const SDKCapabilities& caps = driver.Load();
-        EXPECT_EQ(caps.modelFeatureWord, c.featureWord);
-        EXPECT_EQ(caps.feederCaps, c.feederCaps);
+        EXPECT_EQ(caps.ModelFeatureWord, c.featureWord);
+        EXPECT_EQ(caps.FeederCaps, c.FeederCaps);
     }
 }
 
 TEST(Capabilities, DefaultsOfAnEmptyTable) {
     ConfigDriver driver{};
     const SDKCapabilities& caps = driver.Load();
-    EXPECT_TRUE(caps.modeList.empty());
-    EXPECT_EQ(caps.modelFeatureWord, 0x25u);
+    EXPECT_TRUE(caps.ModeList.empty());
+    EXPECT_EQ(caps.ModelFeatureWord, 0x25u);
     EXPECT_EQ(caps.pagesAhead, 5);
     EXPECT_EQ(caps.queueByteLimit, 2048 * 1024);
     EXPECT_EQ(caps.maxPageCount, 500);
-    EXPECT_EQ(caps.manualTimeoutMin, 3);
-    EXPECT_EQ(caps.manualTimeoutMax, 60);
-    EXPECT_EQ(caps.manualTimeoutDefault, 30);
+    EXPECT_EQ(caps.ManualTimeoutMin, 3);
+    EXPECT_EQ(caps.ManualTimeoutMax, 60);
+    EXPECT_EQ(caps.ManualTimeoutDefault, 30);
     EXPECT_EQ(caps.rotationMode, 0) << "orientation mode 1 turns the rotation mode off";
-    ASSERT_EQ(caps.ditherNames.size(), 1u);
-    EXPECT_EQ(caps.ditherNames[0].text, "None");
-    EXPECT_EQ(caps.ditherNames[0].value, 1);
+    ASSERT_EQ(caps.DitherNames.size(), 1u);
+    EXPECT_EQ(caps.DitherNames[0].text, "None");
+    EXPECT_EQ(caps.DitherNames[0].value, 1);
     EXPECT_EQ(caps.brightnessMaximum, 255);
     EXPECT_EQ(caps.brightnessLevel0, 115);
     EXPECT_EQ(caps.contrastAdjustable, (std::array<bool, 3>{false, true, true}));
-    EXPECT_EQ(caps.planarList, (Ints{1}));
+    EXPECT_EQ(caps.PlanarList, (Ints{1}));
     EXPECT_TRUE(caps.planarFlag);
 }
 
@@ -223,13 +223,13 @@ TEST(Capabilities, QueueLimitGranulesDitherNamesAndSwitches) {
                         ConfigNumber(15001, 1), ConfigNumber(13400, 1)};
     const SDKCapabilities& caps = driver.Load();
     EXPECT_EQ(caps.queueByteLimit, 0x7FFFFFFF) << "0 KiB is no limit";
-    EXPECT_EQ(caps.offsetGranules, (std::array<int32_t, 2>{1, 1})) << "a granule of 0 counts as 1";
-    EXPECT_EQ(caps.widthGranules, (std::array<int32_t, 2>{-4, 16})) << "bytes stay bytes";
-    ASSERT_EQ(caps.ditherNames.size(), 2u);
-    EXPECT_EQ(caps.ditherNames[1].text, "Halftone");
-    EXPECT_EQ(caps.ditherNames[1].value, 2);
+    EXPECT_EQ(caps.OffsetGranules, (std::array<int32_t, 2>{1, 1})) << "a granule of 0 counts as 1";
+    EXPECT_EQ(caps.WidthGranules, (std::array<int32_t, 2>{-4, 16})) << "bytes stay bytes";
+    ASSERT_EQ(caps.DitherNames.size(), 2u);
+    EXPECT_EQ(caps.DitherNames[1].text, "Halftone");
+    EXPECT_EQ(caps.DitherNames[1].value, 2);
     EXPECT_EQ(caps.rotationMode, 3);
-    EXPECT_TRUE(caps.key11009);
+    EXPECT_TRUE(caps.quarterTurnReversed);
     EXPECT_TRUE(caps.jpegFixUp);
     EXPECT_TRUE(caps.softwareThreshold);
 }
@@ -245,27 +245,27 @@ TEST(PageSizes, TheModelsSizesThenTheScannersMaximum) {
                         ConfigNumber(3101, 208),
                         ConfigNumber(3108, 2550)};
     const SDKCapabilities& caps = driver.Load();
-    ASSERT_EQ(caps.pageSizes.size(), 3u);
-    EXPECT_EQ(caps.pageSizes[0].name, "A4 - 210 x 297 mm");
-    EXPECT_EQ(caps.pageSizes[0].width, PackInches(827, 100));
-    EXPECT_EQ(caps.pageSizes[0].length, PackInches(1169, 100));
-    EXPECT_EQ(caps.pageSizes[1].width, PackInches(11, 2));
-    EXPECT_EQ(caps.pageSizes[1].length, PackInches(17, 4)) << "850 pixels at 200 dots per inch";
-    EXPECT_EQ(caps.pageSizes[2].name, "Scanner's Maximum");
-    EXPECT_EQ(caps.pageSizes[2].width, PackInches(17, 2));
-    EXPECT_EQ(caps.pageSizes[2].length, PackInches(14, 1));
-    EXPECT_EQ(caps.windowLimits.minWidth.Compare(SDKRatC(2, 1)), 0);
-    EXPECT_EQ(caps.windowLimits.minWidthPixels, 208);
-    EXPECT_EQ(caps.windowLimits.extentPixels[0], 2550);
-    EXPECT_EQ(caps.windowLimits.minLength.Compare(SDKRatC(0, 1)), 0);
+    ASSERT_EQ(caps.PageSizeList.size(), 3u);
+    EXPECT_EQ(caps.PageSizeList[0].name, "A4 - 210 x 297 mm");
+    EXPECT_EQ(caps.PageSizeList[0].width, PackInches(827, 100));
+    EXPECT_EQ(caps.PageSizeList[0].length, PackInches(1169, 100));
+    EXPECT_EQ(caps.PageSizeList[1].width, PackInches(11, 2));
+    EXPECT_EQ(caps.PageSizeList[1].length, PackInches(17, 4)) << "850 pixels at 200 dots per inch";
+    EXPECT_EQ(caps.PageSizeList[2].name, "Scanner's Maximum");
+    EXPECT_EQ(caps.PageSizeList[2].width, PackInches(17, 2));
+    EXPECT_EQ(caps.PageSizeList[2].length, PackInches(14, 1));
+    EXPECT_EQ(caps.WindowLimits.minWidth.Compare(SDKRatC(2, 1)), 0);
+    EXPECT_EQ(caps.WindowLimits.minWidthPixels, 208);
+    EXPECT_EQ(caps.WindowLimits.extentPixels[0], 2550);
+    EXPECT_EQ(caps.WindowLimits.minLength.Compare(SDKRatC(0, 1)), 0);
 }
 
 TEST(PageSizes, WithoutSizesTheModelOffersLetter) {
     ConfigDriver driver{ConfigText(3000, "Old,1,1")};
     const SDKCapabilities& caps = driver.Load();
-    ASSERT_EQ(caps.pageSizes.size(), 2u) << "the sizes start at key 3001";
-    EXPECT_EQ(caps.pageSizes[0].name, "Letter - 8.5 x 11 in");
-    EXPECT_EQ(caps.pageSizes[0].width, PackInches(17, 2));
-    EXPECT_EQ(caps.pageSizes[0].length, PackInches(11, 1));
-    EXPECT_EQ(caps.pageSizes[1].name, "Scanner's Maximum");
+    ASSERT_EQ(caps.PageSizeList.size(), 2u) << "the sizes start at key 3001";
+    EXPECT_EQ(caps.PageSizeList[0].name, "Letter - 8.5 x 11 in");
+    EXPECT_EQ(caps.PageSizeList[0].width, PackInches(17, 2));
+    EXPECT_EQ(caps.PageSizeList[0].length, PackInches(11, 1));
+    EXPECT_EQ(caps.PageSizeList[1].name, "Scanner's Maximum");
 }

@@ -63,22 +63,22 @@ TEST(ModelConfigTable, WhatTheModelOffers) {
     ModelCapabilities driver;
     const SDKCapabilities& caps = driver.Load();
 
-    EXPECT_EQ(caps.modeList, (std::vector<uint32_t>{0x101, 0x108, 0x308}));
-    EXPECT_EQ(caps.modeMask, 0x1u | 0x80u | 0x800000u);
-    for (const std::vector<int32_t>& row : caps.compressionRows) EXPECT_EQ(row, std::vector<int32_t>{1});
-    ASSERT_EQ(caps.ditherNames.size(), 7u);
-    EXPECT_EQ(caps.ditherNames[6].text, "Diffusion");
-    EXPECT_EQ(caps.ditherNames[6].value, 7);
+    EXPECT_EQ(caps.ModeList, (std::vector<uint32_t>{0x101, 0x108, 0x308}));
+    EXPECT_EQ(caps.ModeMask, 0x1u | 0x80u | 0x800000u);
+    for (const std::vector<int32_t>& row : caps.CompressionRows) EXPECT_EQ(row, std::vector<int32_t>{1});
+    ASSERT_EQ(caps.DitherNames.size(), 7u);
+    EXPECT_EQ(caps.DitherNames[6].text, "Diffusion");
+    EXPECT_EQ(caps.DitherNames[6].value, 7);
 
     // An ordinary host gets ranges from 100 to 600 dpi; Y follows X.
     for (int set = 0; set < 3; ++set) {
-        const ResolutionSet& x = caps.resolutionSets[static_cast<size_t>(set)];
+        const ResolutionSet& x = caps.ResolutionSets[static_cast<size_t>(set)];
         ASSERT_EQ(x.kind, RESOLUTION_RANGE);
         ASSERT_EQ(x.values.size(), 4u);
         EXPECT_EQ(x.values[1].num, 100);
         EXPECT_EQ(x.values[2].num, 600);
         EXPECT_EQ(x.values[3].num, 1);
-        EXPECT_TRUE(caps.resolutionSets[static_cast<size_t>(set) + 3].values.empty());
+        EXPECT_TRUE(caps.ResolutionSets[static_cast<size_t>(set) + 3].values.empty());
     }
     EXPECT_EQ(caps.brightnessMaximum, 200);
     EXPECT_EQ(caps.brightnessAutomatic, 1);
@@ -86,21 +86,21 @@ TEST(ModelConfigTable, WhatTheModelOffers) {
     EXPECT_EQ(caps.brightnessLevelMinus2, 160);
     EXPECT_EQ(caps.contrastMaximum, 200);
     EXPECT_EQ(caps.contrastAdjustable, (std::array<bool, 3>{true, true, true}));
-    EXPECT_EQ(caps.manualTimeoutMin, 1);
-    EXPECT_EQ(caps.manualTimeoutMax, 30);
-    EXPECT_EQ(caps.manualTimeoutDefault, 10);
+    EXPECT_EQ(caps.ManualTimeoutMin, 1);
+    EXPECT_EQ(caps.ManualTimeoutMax, 30);
+    EXPECT_EQ(caps.ManualTimeoutDefault, 10);
     EXPECT_EQ(caps.pagesAhead, 5);
     EXPECT_EQ(caps.queueByteLimit, 2048 * 1024);
 
     // The model's one framework size: the page sizes start at key 3001.
-    ASSERT_EQ(caps.pageSizes.size(), 2u);
-    EXPECT_EQ(caps.pageSizes[0].name, "Letter - 8.5 x 11 in");
-    EXPECT_EQ(caps.pageSizes[1].name, "Scanner's Maximum");
-    EXPECT_EQ(caps.pageSizes[1].width, PackInches(17, 2));
-    EXPECT_EQ(caps.pageSizes[1].length, PackInches(14, 1));
-    EXPECT_EQ(caps.windowLimits.minWidthPixels, 208);
-    EXPECT_EQ(caps.widthGranules[0], 16) << "the colour pixel alignment";
-    EXPECT_EQ(caps.modelFeatureWord, 0x6B4u);
+    ASSERT_EQ(caps.PageSizeList.size(), 2u);
+    EXPECT_EQ(caps.PageSizeList[0].name, "Letter - 8.5 x 11 in");
+    EXPECT_EQ(caps.PageSizeList[1].name, "Scanner's Maximum");
+    EXPECT_EQ(caps.PageSizeList[1].width, PackInches(17, 2));
+    EXPECT_EQ(caps.PageSizeList[1].length, PackInches(14, 1));
+    EXPECT_EQ(caps.WindowLimits.minWidthPixels, 208);
+    EXPECT_EQ(caps.WidthGranules[0], 16) << "the colour pixel alignment";
+    EXPECT_EQ(caps.ModelFeatureWord, 0x6B4u);
 }
 
 TEST(ModelConfigTable, FollowsTheDeviceOfTheLastLibraryLoad) {

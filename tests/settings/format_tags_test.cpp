@@ -91,7 +91,7 @@ TEST_F(FormatTagsTest, DefaultResolutionIsTheCurrentModesDefault) {
 
 TEST_F(FormatTagsTest, ScannerThatCannotTurnPagesDeliversThemAsFed) {
     driver.Caps().orientationMode = 0;
-    driver.Caps().windowLimits.maxWidth = SDKRatC(117, 10);  // Letter may be fed sideways
+    driver.Caps().WindowLimits.maxWidth = SDKRatC(117, 10);  // Letter may be fed sideways
     Set(ModelTag::DataOrientation, 2);
     EXPECT_EQ(Long(ModelTag::ScanOrientation), 2);
     EXPECT_EQ(Long(ModelTag::DataOrientation), 2);
@@ -109,7 +109,7 @@ TEST_F(FormatTagsTest, OrientationWritesPutTheScanAreaBackToThePage) {
 }
 
 TEST_F(FormatTagsTest, KFactorCountsOnlyForGroup3) {
-    driver.Caps().compressionRows[PIXEL_BITONAL] = {COMPRESSION_CODE_NONE, COMPRESSION_CODE_CCITT_G3};
+    driver.Caps().CompressionRows[PIXEL_BITONAL] = {COMPRESSION_CODE_NONE, COMPRESSION_CODE_CCITT_G3};
     EXPECT_EQ(Long(ModelTag::KFactor), 4);
     Set(ModelTag::KFactor, 7);
     EXPECT_EQ(Long(ModelTag::KFactor), 4) << "not written while disabled";
@@ -123,10 +123,10 @@ TEST_F(FormatTagsTest, KFactorCountsOnlyForGroup3) {
 
 TEST_F(FormatTagsTest, CompressionFollowsTheImageAndTheProcessing) {
     SDKCapabilities& caps = driver.Caps();
-    caps.compressionRows = {std::vector<int32_t>{1, 4}, std::vector<int32_t>{1, 6, 34661},
+    caps.CompressionRows = {std::vector<int32_t>{1, 4}, std::vector<int32_t>{1, 6, 34661},
                             std::vector<int32_t>{1, 6}};
     caps.jpeg = true;
-    caps.depthLists[0] = {1, 4, 8};
+    caps.DepthLists[0] = {1, 4, 8};
     EXPECT_EQ(Choices(ModelTag::Compression), (std::vector<int32_t>{1, 4}));
     SetFormat(1, 8);
     EXPECT_EQ(Choices(ModelTag::Compression), (std::vector<int32_t>{1, 6}))
@@ -142,7 +142,7 @@ TEST_F(FormatTagsTest, CompressionFollowsTheImageAndTheProcessing) {
 }
 
 TEST_F(FormatTagsTest, PaletteIsAColourCubeOrEightColours) {
-    driver.Caps().depthLists[0] = {1, 4, 8};
+    driver.Caps().DepthLists[0] = {1, 4, 8};
     struct Entry {
         int32_t bits;
         int32_t index;
@@ -182,7 +182,7 @@ TEST_F(FormatTagsTest, PaletteImageIsScannedInColour) {
     caps.paletteOptions = PaletteOption::Offered;
     caps.palette2or4Bit = true;
     caps.colour2Bit = true;
-    caps.depthLists[1] = {4, 8};
+    caps.DepthLists[1] = {4, 8};
     SetFormat(1, 8);
     Set(ModelTag::PhotoMetric, 3);
     ASSERT_EQ(Long(ModelTag::PhotoMetric), 3);
@@ -190,7 +190,7 @@ TEST_F(FormatTagsTest, PaletteImageIsScannedInColour) {
     EXPECT_EQ(Choices(ModelTag::ScanBitsPerPixel), (std::vector<int32_t>{6, 12}));
     EXPECT_EQ(Tag(ModelTag::SamplesPerPixel).DriverGetLong(0), 3);
     EXPECT_EQ(Tag(ModelTag::BitsPerSample).DriverGetLong(0), 4) << "12 bits per pixel over 3 samples";
-    EXPECT_EQ(Tag(ModelTag::PhotoMetric).DriverGetLong(0), caps.photometricByClass[PIXEL_COLOUR]);
+    EXPECT_EQ(Tag(ModelTag::PhotoMetric).DriverGetLong(0), caps.PhotometricByClass[PIXEL_COLOUR]);
 }
 
 TEST_F(FormatTagsTest, Group3OptionsArePublishedOnlyWithGroup3) {

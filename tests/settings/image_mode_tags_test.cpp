@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "image_tags_fixture.h"
+#include "platform/isis_runtime.h"
+#include "qdloc/qdloc_standin.h"
 
 namespace {
 
@@ -24,10 +27,10 @@ protected:
     // The modes the capabilities offer, all of them standard ones.
     void OfferModes(std::vector<uint32_t> modes, uint32_t mask, int32_t paletteModes = 0) {
         SDKCapabilities& caps = driver.Caps();
-        caps.modeList = modes;
-        caps.standardModeList = modes;
-        caps.modeMask = mask;
-        caps.paletteModeCount = paletteModes;
+        caps.ModeList = modes;
+        caps.StandardModeList = modes;
+        caps.ModeMask = mask;
+        caps.PaletteModeCount = paletteModes;
     }
     std::vector<int32_t> ModeChoices() { return Choices(ModelTag::Mode); }
 
@@ -67,10 +70,10 @@ TEST_F(ImageModeTagsTest, HostsSeeTheDuplexFeedersSourcesUnderTagId1300) {
 }
 
 TEST_F(ImageModeTagsTest, TwainPageModeIsTheOnlyChoiceWithoutTheBatchFeature) {
-    driver.Caps().modelFeatureWord = 0x4;
+    driver.Caps().ModelFeatureWord = 0x4;
     EXPECT_EQ(Choices(ModelTag::TwainScanMode), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(Words(ModelTag::TwainScanMode), (std::vector<std::string>{"Batch", "Page"}));
-    driver.Caps().modelFeatureWord = 0x1;
+    driver.Caps().ModelFeatureWord = 0x1;
     EXPECT_EQ(Choices(ModelTag::TwainScanMode), (std::vector<int32_t>{1}));
     EXPECT_EQ(Text(ModelTag::TwainScanMode), "Page");
 }
@@ -81,7 +84,7 @@ TEST_F(ImageModeTagsTest, ModeLimitAndDialogsNarrowTheOfferedModes) {
     constexpr int32_t FLAG_ONE_MODE = 0x01, FLAG_STANDARD = 0x10, FLAG_ALL = 0x40;
     OfferModes({0x101, 0x108, 0x308, 0x20108},
                MASK_BITONAL | MASK_GREY_8 | MASK_COLOUR_24 | MASK_TWO_OR_FOUR_BIT_PALETTE, 1);
-    driver.Caps().standardModeList = {0x101, 0x108};
+    driver.Caps().StandardModeList = {0x101, 0x108};
     EXPECT_EQ(ModeChoices(), (std::vector<int32_t>{0x101, 0x108, 0x308, 0x20108}));
 
     Set(ModelTag::ModeLimit, static_cast<int32_t>(MASK_COLOUR_24));
@@ -161,6 +164,37 @@ TEST_F(ImageModeTagsTest, ModeWordsNameDepthsAndPalettes) {
     };
     for (const auto& c : cases) EXPECT_EQ(SDKTagModeC::ModeWord(&driver, c.mode), c.word);
     EXPECT_EQ(Text(ModelTag::Mode), "Black and White");
+}
+
+// A translation is text from a file: placeholders other than "%d" in it are shown as written,
+// never taken as a format.
+TEST_F(ImageModeTagsTest, TranslatedModeWordsHaveTheirNumbersFilledIn) {
+    struct LocalizationFile {
+        std::string folder, name;
+        ~LocalizationFile() {
+            reinterpret_cast<StandinForgetFilesProc>(reinterpret_cast<void*>(
+                GetProcAddress(GetModuleHandleA("qdloc.dll"), STANDIN_FORGET_FILES)))();
+            DeleteFileA((folder + "\\" + name).c_str());
+            RemoveDirectoryA(folder.c_str());
+        }
+    };
+    char temp[MAX_PATH] = "";
+    GetTempPathA(sizeof temp, temp);
+    const LocalizationFile file{std::string(temp) + "mode-words-loc", driver.ModuleBaseNameUpper() + ".loc"};
+    CreateDirectoryA(file.folder.c_str(), nullptr);
+    std::ofstream(file.folder + "\\" + file.name, std::ios::binary)
+        << "%d-level Gray=%s%n%x: %d Graustufen\r\n"
+        << "%d-Bit Color -> %d-Bit Palette=%d-Bit-Farbe, %d-Bit-Palette, %d\r\n";
+    char saved[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof saved, saved);
+    SetCurrentDirectoryA(file.folder.c_str());
+    const int32_t loaded = QlLoadLocalizationFile(file.name.c_str());
+    SetCurrentDirectoryA(saved);
+    ASSERT_EQ(loaded, 0);
+
+    EXPECT_EQ(SDKTagModeC::ModeWord(&driver, 0x104), "%s%n%x: 16 Graustufen");
+    EXPECT_EQ(SDKTagModeC::ModeWord(&driver, 0x6030108), "6-Bit-Farbe, 8-Bit-Palette, %d");
+    EXPECT_EQ(SDKTagModeC::ModeWord(&driver, 0x308), "24-bit Color") << "no translation";
 }
 
 TEST_F(ImageModeTagsTest, ModesValueSetsAndDefaultsAreThoseOfTheFormatTags) {

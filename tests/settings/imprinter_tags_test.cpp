@@ -13,6 +13,7 @@
 #include "core/scoped.h"
 #include "engine/model_globals.h"
 #include "settings/sdk_driver.h"
+#include "settings/tags/imprinter_tags.h"
 
 namespace {
 
@@ -106,6 +107,28 @@ TEST_F(ImprinterTagsTest, TheExternalImprinterShowsOnlyOnADeviceThatHasOne) {
     EXPECT_FALSE(Tag(ModelTag::ExternalImprinterPosition).IsAvailable()) << "not while it is off";
     Tag(ModelTag::ExternalImprinter).SetLong(0, 1);
     EXPECT_TRUE(Tag(ModelTag::ExternalImprinterPosition).IsAvailable());
+}
+
+// The page shows and greys these controls with the tag's own, so a missing one would stay
+// live while its setting is off.
+TEST_F(ImprinterTagsTest, ControlsCarryTheLabelsAndBoxesOfTheirSettings) {
+    using namespace ImprinterControl;
+    const struct {
+        ModelTag tag;
+        std::vector<int32_t> controls;
+    } cases[] = {
+        {ModelTag::ImprinterPrintAll,
+         {CustomLabel, CounterLabel, DateTimeLabel, CustomFontLabel, FontAttributeLabel, OrientationLabel,
+          PositionLabel, CustomTextEdit, CounterEdit}},
+        {ModelTag::ImprinterXOffset, {XOffsetLabel, YOffsetLabel, XOffsetUnit, YOffsetUnit}},
+        {ModelTag::ImprinterYOffset, {}},
+        {ModelTag::ExternalImprinterPosition, {ExternalImprinterLabel, ExternalImprinterUnit}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int32_t> linked;
+        for (int32_t n = 0; int32_t control = Tag(c.tag).GetLinkedControl(n); ++n) linked.push_back(control);
+        EXPECT_EQ(linked, c.controls) << Tag(c.tag).GetName();
+    }
 }
 
 TEST_F(ImprinterTagsTest, TheCounterTextSetsTheNumberOfDigits) {

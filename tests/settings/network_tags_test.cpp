@@ -234,6 +234,11 @@ TEST_F(NetworkTagsTest, TheNetworkingPolicyDecidesWhoSwitchesNetworkingOff) {
     const std::string address = "Network - 10.0.0.5:57262\\SCAN1";
     EXPECT_EQ(Choices(ModelTag::NetworkDisableNetworking), (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE(Tag(ModelTag::NetworkDisableNetworkingDialog).IsEnabled());
+    // A host may keep its users from switching networking off.
+    auto& disableNetworking = driver.TagAs<SDKTagLongC>(ModelTag::NetworkDisableNetworking);
+    disableNetworking.AddExcludedValue(1);
+    EXPECT_EQ(Choices(ModelTag::NetworkDisableNetworking), std::vector<int32_t>{0});
+    disableNetworking.ClearExcludedValues();
     Set(ModelTag::NetworkDisableNetworking, 1);
     EXPECT_FALSE(Tag(ModelTag::NetworkDisableNetworkingDialog).IsEnabled());
     EXPECT_EQ(RaisedBy([&] { driver.Open(address.c_str()); }), PIX_ERR_NET_DISABLED);

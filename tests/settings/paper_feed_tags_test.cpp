@@ -238,7 +238,7 @@ TEST_F(PaperFeedTagsTest, ManualFeedingIsOffAndUnnumbered) {
     EXPECT_EQ(Long(ModelTag::NopageTimeout), 250);
     EXPECT_EQ(Tag(ModelTag::Feeder).GetID(), 1283);
     EXPECT_EQ(Choices(ModelTag::Feeder),
-              std::vector<int32_t>{static_cast<int32_t>(driver.Capabilities().feederCaps)});
+              std::vector<int32_t>{static_cast<int32_t>(driver.Capabilities().FeederCaps)});
 }
 
 TEST_F(PaperFeedTagsTest, PrintheadCleaningNeedsTheExternalImprinterOn) {

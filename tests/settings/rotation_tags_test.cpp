@@ -29,6 +29,11 @@ TEST_F(RotationTagsTest, TakingTheRotationAwayBringsBackTheHostsOrientation) {
     Set(ModelTag::Rotation, 0);
     EXPECT_EQ(Long(ModelTag::PageOrientation), LANDSCAPE);
     EXPECT_EQ(Long(ModelTag::Rotation), 0);
+
+    // Without a rotation the orientation is the host's: writing "None" again keeps it.
+    Set(ModelTag::PageOrientation, PORTRAIT);
+    Set(ModelTag::Rotation, 0);
+    EXPECT_EQ(Long(ModelTag::PageOrientation), PORTRAIT) << "the copy is older than the host's choice";
 }
 
 // Setting a rotation only copies the orientation: no saved value set is left behind that a

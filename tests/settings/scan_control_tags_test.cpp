@@ -86,7 +86,7 @@ TEST_F(ScanControlTagsTest, TheHostsYieldProcedureBecomesTheDriversAndItsPreview
 }
 
 TEST_F(ScanControlTagsTest, PreviewModeFollowsPreviewSpeedAndThePixelClass) {
-    driver.Caps().previewModes = {7, 8, 9};
+    driver.Caps().PreviewModes = {7, 8, 9};
     Set(ModelTag::PreviewSpeed, 0);
     EXPECT_EQ(Long(ModelTag::PreviewMode), 0);
     Set(ModelTag::PreviewSpeed, 1);

@@ -14,15 +14,15 @@ protected:
     // At least 1 inch across, at most 8.5; offsets align to 16 pixels, extents to 8.
     ScanGeometryTest() {
         SDKCapabilities& caps = driver.Caps();
-        caps.windowLimits.minWidth = SDKRatC(1, 1);
-        caps.windowLimits.minWidthPixels = 0;
-        caps.windowLimits.maxWidth = SDKRatC(17, 2);
-        caps.windowLimits.maxWidthPixels = 0;
-        caps.offsetGranules[0] = 16;
-        caps.widthGranules[0] = 8;
+        caps.WindowLimits.minWidth = SDKRatC(1, 1);
+        caps.WindowLimits.minWidthPixels = 0;
+        caps.WindowLimits.maxWidth = SDKRatC(17, 2);
+        caps.WindowLimits.maxWidthPixels = 0;
+        caps.OffsetGranules[0] = 16;
+        caps.WidthGranules[0] = 8;
         caps.orientationMode = 1;
         caps.rotationMode = 0;
-        caps.key11009 = false;
+        caps.quarterTurnReversed = false;
         SetText(ModelTag::PageSize, LETTER);
         SetRational(ModelTag::XResolution, 200, 1);
         driver.ResetInchWindow();
@@ -88,9 +88,9 @@ TEST_F(ScanGeometryTest, ByteGranulesFollowTheDepth) {
         {0, 8, 1},                                                      // a granule of 0 counts as 1
         {24, 8, 24},                                                    // pixels as they stand
     };
-    driver.Caps().depthLists[0] = {1, 3, 8, 12, 16};
+    driver.Caps().DepthLists[0] = {1, 3, 8, 12, 16};
     for (const Case& c : cases) {
-        driver.Caps().widthGranules[0] = c.granule;
+        driver.Caps().WidthGranules[0] = c.granule;
         Set(ModelTag::BitsPerSample, c.bitsPerSample);
         ASSERT_EQ(Long(ModelTag::BitsPerSample), c.bitsPerSample);
         EXPECT_EQ(driver.GetWidthGranule(0), c.pixels) << c.granule << " at " << c.bitsPerSample << " bits";
@@ -99,12 +99,12 @@ TEST_F(ScanGeometryTest, ByteGranulesFollowTheDepth) {
 
 TEST_F(ScanGeometryTest, LetterFitsSidewaysOnlyWithinAFewPercentOfTheWidestPage) {
     EXPECT_FALSE(driver.PageFitsSideways()) << "11 inches against 8.925";
-    driver.Caps().windowLimits.maxWidth = SDKRatC(117, 10);
+    driver.Caps().WindowLimits.maxWidth = SDKRatC(117, 10);
     EXPECT_TRUE(driver.PageFitsSideways()) << "11 inches against 12.285";
 }
 
 TEST_F(ScanGeometryTest, OrientedSizeTurnsWithAQuarterTurn) {
-    driver.Caps().windowLimits.maxWidth = SDKRatC(117, 10);  // so that Letter may be fed sideways
+    driver.Caps().WindowLimits.maxWidth = SDKRatC(117, 10);  // so that Letter may be fed sideways
     auto& pageSize = driver.TagAs<SDKTagPageSizeC>(ModelTag::PageSize);
     SDKRatC width, length;
 

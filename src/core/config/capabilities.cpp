@@ -93,12 +93,12 @@ void ReadBitonal(const SDKConfigTableC& config, SDKCapabilities& caps) {
         Key(config, PIXEL_GREY, ConfigKey::CLASS_OFFERED, 0) == 0) {
         return;
     }
-    AppendBounded(caps.samplesList, GREY_SAMPLES, SAMPLES_LIST_CAPACITY);
-    AppendBounded(caps.modeList, MODE_BITONAL, MODE_LIST_CAPACITY);
-    AppendBounded(caps.depthLists[0], 1, DEPTH_LIST_CAPACITY);
-    AppendBounded(caps.standardDepthLists[0], 1, DEPTH_LIST_CAPACITY);
-    caps.photometricByClass[PIXEL_BITONAL] = Key(config, PIXEL_BITONAL, ConfigKey::CLASS_PHOTOMETRIC, 0);
-    caps.modeMask |= 1;
+    AppendBounded(caps.SamplesList, GREY_SAMPLES, SAMPLES_LIST_CAPACITY);
+    AppendBounded(caps.ModeList, MODE_BITONAL, MODE_LIST_CAPACITY);
+    AppendBounded(caps.DepthLists[0], 1, DEPTH_LIST_CAPACITY);
+    AppendBounded(caps.StandardDepthLists[0], 1, DEPTH_LIST_CAPACITY);
+    caps.PhotometricByClass[PIXEL_BITONAL] = Key(config, PIXEL_BITONAL, ConfigKey::CLASS_PHOTOMETRIC, 0);
+    caps.ModeMask |= 1;
 }
 
 void ReadGrey(const SDKConfigTableC& config, SDKCapabilities& caps) {
@@ -107,53 +107,53 @@ void ReadGrey(const SDKConfigTableC& config, SDKCapabilities& caps) {
     for (int32_t bits = 1; bits <= GREY_DEPTH_LIMIT; ++bits) {
         if (!HasBit(depths, bits - 1) && !(bits == FORCED_GREY_DEPTH && caps.forceFourBit)) continue;
         const uint32_t mode = PackMode(GREY_SAMPLES, static_cast<uint32_t>(bits));
-        AppendBounded(caps.depthLists[0], bits, DEPTH_LIST_CAPACITY);
+        AppendBounded(caps.DepthLists[0], bits, DEPTH_LIST_CAPACITY);
         if (SDKDriverBaseC::IsStandardMode(mode))
-            AppendBounded(caps.standardDepthLists[0], bits, DEPTH_LIST_CAPACITY);
-        AppendBounded(caps.modeList, mode, MODE_LIST_CAPACITY);
-        caps.modeMask |= 1u << (bits - 1);
+            AppendBounded(caps.StandardDepthLists[0], bits, DEPTH_LIST_CAPACITY);
+        AppendBounded(caps.ModeList, mode, MODE_LIST_CAPACITY);
+        caps.ModeMask |= 1u << (bits - 1);
     }
-    caps.photometricByClass[PIXEL_GREY] = Key(config, PIXEL_GREY, ConfigKey::CLASS_PHOTOMETRIC, 1);
+    caps.PhotometricByClass[PIXEL_GREY] = Key(config, PIXEL_GREY, ConfigKey::CLASS_PHOTOMETRIC, 1);
 }
 
 void ReadColour(const SDKConfigTableC& config, SDKCapabilities& caps) {
     if (Key(config, PIXEL_COLOUR, ConfigKey::CLASS_OFFERED, 0) != 0) {
-        AppendBounded(caps.samplesList, COLOUR_SAMPLES, SAMPLES_LIST_CAPACITY);
+        AppendBounded(caps.SamplesList, COLOUR_SAMPLES, SAMPLES_LIST_CAPACITY);
         const uint32_t depths = static_cast<uint32_t>(Key(config, PIXEL_COLOUR, ConfigKey::CLASS_DEPTHS, 0));
         for (int32_t bits = 1; bits <= COLOUR_DEPTH_LIMIT; ++bits) {
             if (!HasBit(depths, bits - 1)) continue;
             const uint32_t mode = PackMode(COLOUR_SAMPLES, static_cast<uint32_t>(bits));
             if (bits == PALETTE_DEPTH_8_COLOURS) caps.palette8Colour = true;
             if (bits == COLOUR_DEPTH_2_BIT || bits == COLOUR_DEPTH_4_BIT) caps.palette2or4Bit = true;
-            if (bits != COLOUR_DEPTH_2_BIT) AppendBounded(caps.depthLists[1], bits, DEPTH_LIST_CAPACITY);
+            if (bits != COLOUR_DEPTH_2_BIT) AppendBounded(caps.DepthLists[1], bits, DEPTH_LIST_CAPACITY);
             if (SDKDriverBaseC::IsStandardMode(mode))
-                AppendBounded(caps.standardDepthLists[1], bits, DEPTH_LIST_CAPACITY);
+                AppendBounded(caps.StandardDepthLists[1], bits, DEPTH_LIST_CAPACITY);
             if (bits == COLOUR_DEPTH_2_BIT) {
                 // 2-bit colour is offered only as a palette.
                 caps.colour2Bit = true;
                 continue;
             }
-            AppendBounded(caps.modeList, mode, MODE_LIST_CAPACITY);
-            if (bits + 15 < 32) caps.modeMask |= 1u << (bits + 15);
+            AppendBounded(caps.ModeList, mode, MODE_LIST_CAPACITY);
+            if (bits + 15 < 32) caps.ModeMask |= 1u << (bits + 15);
         }
     }
-    if (caps.palette2or4Bit) caps.modeMask |= MODE_MASK_PALETTE_2_OR_4_BIT;
-    if (caps.palette8Colour) caps.modeMask |= MODE_MASK_PALETTE_8_COLOURS;
-    caps.photometricByClass[PIXEL_COLOUR] = Key(config, PIXEL_COLOUR, ConfigKey::CLASS_PHOTOMETRIC, 1);
+    if (caps.palette2or4Bit) caps.ModeMask |= MODE_MASK_PALETTE_2_OR_4_BIT;
+    if (caps.palette8Colour) caps.ModeMask |= MODE_MASK_PALETTE_8_COLOURS;
+    caps.PhotometricByClass[PIXEL_COLOUR] = Key(config, PIXEL_COLOUR, ConfigKey::CLASS_PHOTOMETRIC, 1);
 
     const int32_t planar = Key(config, PIXEL_COLOUR, ConfigKey::CLASS_PLANAR, 1);
     if (planar & (PLANAR_CHUNKY | PLANAR_CHUNKY_ALTERNATE)) {
-        AppendBounded(caps.planarList, PLANAR_CONFIGURATION_CHUNKY, PLANAR_LIST_CAPACITY);
+        AppendBounded(caps.PlanarList, PLANAR_CONFIGURATION_CHUNKY, PLANAR_LIST_CAPACITY);
     }
     if (planar & PLANAR_SEPARATE)
-        AppendBounded(caps.planarList, PLANAR_CONFIGURATION_SEPARATE, PLANAR_LIST_CAPACITY);
+        AppendBounded(caps.PlanarList, PLANAR_CONFIGURATION_SEPARATE, PLANAR_LIST_CAPACITY);
     caps.planarFlag = (planar & PLANAR_CHUNKY) != 0;
 }
 
 void ReadCompression(const SDKConfigTableC& config, SDKCapabilities& caps) {
     for (int32_t pixelClass = PIXEL_BITONAL; pixelClass < PIXEL_CLASS_COUNT; ++pixelClass) {
         const int32_t bits = Key(config, pixelClass, ConfigKey::CLASS_COMPRESSION, CompressionBit::None);
-        std::vector<int32_t>& row = caps.compressionRows[static_cast<size_t>(pixelClass)];
+        std::vector<int32_t>& row = caps.CompressionRows[static_cast<size_t>(pixelClass)];
         auto offer = [&row](int32_t code) { AppendBounded(row, code, COMPRESSION_ROW_CAPACITY); };
         if (bits & CompressionBit::None) offer(COMPRESSION_CODE_NONE);
         if (bits & (CompressionBit::G3OneD | CompressionBit::G3TwoD)) {
@@ -184,7 +184,7 @@ void ReadDitherNames(const SDKConfigTableC& config, SDKCapabilities& caps) {
         const int32_t key = ConfigKey::DITHER_NAMES + position;
         const char* name = config.GetString(key, key == ConfigKey::DITHER_NAMES ? DEFAULT_DITHER_NAME : "");
         if (!*name) break;
-        caps.ditherNames.emplace_back(name, position + 1, 0);
+        caps.DitherNames.emplace_back(name, position + 1, 0);
     }
 }
 
@@ -211,7 +211,7 @@ void ReadResolutions(const SDKConfigTableC& config, SDKCapabilities& caps) {
         auto key = [set, &config](int32_t offset, int32_t defaultValue) {
             return config.GetLong(ConfigKey::ForResolutionSet(set, offset), defaultValue);
         };
-        ResolutionSet& resolutions = caps.resolutionSets[static_cast<size_t>(set)];
+        ResolutionSet& resolutions = caps.ResolutionSets[static_cast<size_t>(set)];
         resolutions.kind = key(ConfigKey::RESOLUTION_KIND, RESOLUTION_RANGE);
         if (resolutions.kind == RESOLUTION_RANGE) {
             resolutions.values = {SDKRatC(key(ConfigKey::RESOLUTION_DEFAULT, 200), 1),
@@ -239,11 +239,11 @@ void ReadQueuesAndFeeder(const SDKConfigTableC& config, bool keepFeederBit, SDKC
     uint32_t features = static_cast<uint32_t>(config.GetLong(ConfigKey::FEATURE_WORD, 0x25));
     if (!keepFeederBit && (features & FeatureBit::Feeder)) features &= FeatureBit::KeptWithoutFeeder;
     if ((features & SOURCE_BITS) == FeatureBit::Feeder) features |= FEEDER_ONLY_EXTRAS;
-    caps.modelFeatureWord = features;
+    caps.ModelFeatureWord = features;
     caps.maxPageCount = config.GetLong(ConfigKey::MAX_PAGE_COUNT, 500);
-    caps.manualTimeoutMin = config.GetLong(ConfigKey::MANUAL_TIMEOUT_MIN, 3);
-    caps.manualTimeoutMax = config.GetLong(ConfigKey::MANUAL_TIMEOUT_MAX, 60);
-    caps.manualTimeoutDefault = config.GetLong(ConfigKey::MANUAL_TIMEOUT_DEFAULT, 30);
+    caps.ManualTimeoutMin = config.GetLong(ConfigKey::MANUAL_TIMEOUT_MIN, 3);
+    caps.ManualTimeoutMax = config.GetLong(ConfigKey::MANUAL_TIMEOUT_MAX, 60);
+    caps.ManualTimeoutDefault = config.GetLong(ConfigKey::MANUAL_TIMEOUT_DEFAULT, 30);
 
     // How the feature word shows in the host's Feeder value.
     static constexpr struct {
@@ -258,29 +258,29 @@ void ReadQueuesAndFeeder(const SDKConfigTableC& config, bool keepFeederBit, SDKC
         {FeatureBit::FeederOption1000, FeederCap::FromFeature1000},
         {FeatureBit::Stoppable, FeederCap::Stoppable},
     };
-    caps.feederCaps = 0;
+    caps.FeederCaps = 0;
     for (const auto& row : kFeederCaps) {
-        if (features & row.features) caps.feederCaps |= row.feederCap;
+        if (features & row.features) caps.FeederCaps |= row.feederCap;
     }
     const bool stoppable = features & FeatureBit::Stoppable;
-    if ((caps.feederCaps & FeederCap::Feeder) && (!stoppable || (features & FeatureBit::StopKeepsFeeder))) {
-        caps.feederCaps |= FeederCap::FeederStops;
+    if ((caps.FeederCaps & FeederCap::Feeder) && (!stoppable || (features & FeatureBit::StopKeepsFeeder))) {
+        caps.FeederCaps |= FeederCap::FeederStops;
     }
 }
 
 void ReadPaletteModes(SDKCapabilities& caps) {
     if (!(caps.paletteOptions & PaletteOption::Offered)) return;
     auto append = [&caps](uint32_t mode) {
-        if (caps.modeList.size() >= MODE_LIST_CAPACITY) return;
-        caps.modeList.push_back(mode);
-        ++caps.paletteModeCount;
+        if (caps.ModeList.size() >= MODE_LIST_CAPACITY) return;
+        caps.ModeList.push_back(mode);
+        ++caps.PaletteModeCount;
     };
     if (caps.palette8Colour) append(MODE_PALETTE_8_COLOURS);
     if (!caps.palette2or4Bit) return;
     if (caps.colour2Bit) append(MODE_PALETTE_2_BIT_COLOUR);
-    const size_t plainModes = caps.modeList.size();
+    const size_t plainModes = caps.ModeList.size();
     for (size_t i = 0; i < plainModes; ++i) {
-        if (caps.modeList[i] == PackMode(COLOUR_SAMPLES, COLOUR_DEPTH_4_BIT))
+        if (caps.ModeList[i] == PackMode(COLOUR_SAMPLES, COLOUR_DEPTH_4_BIT))
             append(MODE_PALETTE_4_BIT_COLOUR);
     }
     if (caps.paletteOptions & PaletteOption::GreyPalette) append(MODE_PALETTE_GREY);
@@ -313,25 +313,25 @@ int32_t SDKDriverBaseC::LoadCapabilities() {
     ReadCompression(config, caps);
     caps.fillOrder = config.GetLong(ConfigKey::FILL_ORDER, 1);
     ReadDitherNames(config, caps);
-    for (uint32_t mode : caps.modeList) {
-        if (IsStandardMode(mode)) AppendBounded(caps.standardModeList, mode, MODE_LIST_CAPACITY);
+    for (uint32_t mode : caps.ModeList) {
+        if (IsStandardMode(mode)) AppendBounded(caps.StandardModeList, mode, MODE_LIST_CAPACITY);
     }
 
-    caps.offsetGranules = {Granule(config, ConfigKey::OFFSET_GRANULE_ACROSS),
+    caps.OffsetGranules = {Granule(config, ConfigKey::OFFSET_GRANULE_ACROSS),
                            Granule(config, ConfigKey::OFFSET_GRANULE_ALONG)};
-    caps.widthGranules = {Granule(config, ConfigKey::WIDTH_GRANULE_ACROSS),
+    caps.WidthGranules = {Granule(config, ConfigKey::WIDTH_GRANULE_ACROSS),
                           Granule(config, ConfigKey::WIDTH_GRANULE_ALONG)};
     caps.pageTagValue = config.GetLong(ConfigKey::PAGE_TAG_VALUE, 1);
     ReadToneLimits(config, caps);
     ReadResolutions(config, caps);
     for (int32_t pixelClass = PIXEL_BITONAL; pixelClass < PIXEL_CLASS_COUNT; ++pixelClass) {
         const size_t index = static_cast<size_t>(pixelClass);
-        caps.previewResolutions[index] =
+        caps.PreviewResolutions[index] =
             SDKRatC(Key(config, pixelClass, ConfigKey::CLASS_PREVIEW_RESOLUTION, 0), 1);
-        caps.previewModes[index] = Key(config, pixelClass, ConfigKey::CLASS_PREVIEW_MODE, 0);
+        caps.PreviewModes[index] = Key(config, pixelClass, ConfigKey::CLASS_PREVIEW_MODE, 0);
     }
     ReadQueuesAndFeeder(config, keepFeederBit, caps);
-    caps.key11009 = config.GetLong(ConfigKey::QUARTER_TURN_REVERSED, 0) == 1;
+    caps.quarterTurnReversed = config.GetLong(ConfigKey::QUARTER_TURN_REVERSED, 0) == 1;
     caps.jpegFixUp = config.GetLong(ConfigKey::JPEG_FIX_UP, 0) == 1;
 
     caps.orientationHandled = config.GetLong(ConfigKey::ORIENTATION_HANDLED, 1) != 0;
@@ -347,7 +347,7 @@ int32_t SDKDriverBaseC::LoadCapabilities() {
     ReadPaletteModes(caps);
 
     m_caps = std::move(caps);
-    m_dwSupportedModes = m_caps.modeMask;
+    m_dwSupportedModes = m_caps.ModeMask;
     LoadPageSizes();
     return 0;
 }
@@ -372,7 +372,7 @@ int32_t SDKDriverBaseC::LoadPageSizes() {
                          ToPackedInches(ParseMeasurement(length.c_str(), UNIT_INCHES, dotsPerInch))});
     }
 
-    WindowLimits limits;
+    WindowLimitSet limits;
     limits.minWidth = Measurement(config, ConfigKey::MIN_WIDTH, UNIT_INCHES, PAGE_SIZE_DOTS_PER_INCH);
     limits.minWidthPixels = config.GetLong(ConfigKey::MIN_WIDTH_PIXELS, 0);
     limits.maxWidth = Measurement(config, ConfigKey::MAX_WIDTH, UNIT_INCHES, PAGE_SIZE_DOTS_PER_INCH);
@@ -386,7 +386,7 @@ int32_t SDKDriverBaseC::LoadPageSizes() {
     limits.extentPixels[1] = config.GetLong(ConfigKey::MAX_IMAGE_LENGTH, 0);
     sizes.push_back({SCANNERS_MAXIMUM, ToPackedInches(limits.maxWidth), ToPackedInches(limits.maxLength)});
 
-    m_caps.pageSizes = std::move(sizes);
-    m_caps.windowLimits = limits;
+    m_caps.PageSizeList = std::move(sizes);
+    m_caps.WindowLimits = limits;
     return 0;
 }

@@ -99,40 +99,40 @@ struct PageSizeItem {
     PackedInches length = 0;
 };
 
-struct WindowLimits {
+struct WindowLimitSet {
     SDKRatC minWidth, maxWidth, minLength, maxLength;  // inches
     int32_t minWidthPixels = 0, maxWidthPixels = 0, minLengthPixels = 0, maxLengthPixels = 0;
     int32_t extentPixels[2] = {0, 0};  // keys 3108 and 3109: the largest image width and length
 };
 
 struct SDKCapabilities {
-    uint32_t modeMask = 0;
-    std::vector<uint32_t> modeList;  // packed mode words, at most 25; palette modes last
-    int32_t paletteModeCount = 0;
-    std::vector<uint32_t> standardModeList;          // at most 25
-    std::vector<int32_t> samplesList;                // at most 2: 1 and 3
-    std::array<std::vector<int32_t>, 2> depthLists;  // bitonal and grey, colour; 12 each
-    std::array<std::vector<int32_t>, 2> standardDepthLists;
-    std::array<std::vector<int32_t>, 3> compressionRows;  // per pixel class, 10 each
+    uint32_t ModeMask = 0;
+    std::vector<uint32_t> ModeList;  // packed mode words, at most 25; palette modes last
+    int32_t PaletteModeCount = 0;
+    std::vector<uint32_t> StandardModeList;          // at most 25
+    std::vector<int32_t> SamplesList;                // at most 2: 1 and 3
+    std::array<std::vector<int32_t>, 2> DepthLists;  // bitonal and grey, colour; 12 each
+    std::array<std::vector<int32_t>, 2> StandardDepthLists;
+    std::array<std::vector<int32_t>, 3> CompressionRows;  // per pixel class, 10 each
     bool group4 = false, group3OneD = false, group3TwoD = false;
     bool code34661Bitonal = false, code34661Grey = false, jpeg = false, jpegGrey = false;
     bool palette8Colour = false, palette2or4Bit = false, colour2Bit = false;
-    std::array<int32_t, 3> photometricByClass = {0, 1, 1};
+    std::array<int32_t, 3> PhotometricByClass = {0, 1, 1};
     int32_t fillOrder = 1;
-    std::vector<int32_t> planarList;
+    std::vector<int32_t> PlanarList;
     bool planarFlag = false;
-    std::vector<SDKAsciiChoiceItemC> ditherNames;  // {name, position from 1, 0}
+    std::vector<SDKAsciiChoiceItemC> DitherNames;  // {name, position from 1, 0}
     std::array<bool, 3> brightnessAdjustable = {};
     int32_t brightnessMaximum = 255, brightnessAutomatic = 0, brightnessLevel0 = 115, brightnessDefault = 128,
             brightnessLevelMinus2 = 150;
     std::array<bool, 3> contrastAdjustable = {};
     int32_t contrastMaximum = 255, contrastAutomatic = 0;
-    std::array<ResolutionSet, 6> resolutionSets;  // X bitonal, grey, colour; Y bitonal, grey, colour
-    std::array<SDKRatC, 3> previewResolutions;
-    std::array<int32_t, 3> previewModes = {};
+    std::array<ResolutionSet, 6> ResolutionSets;  // X bitonal, grey, colour; Y bitonal, grey, colour
+    std::array<SDKRatC, 3> PreviewResolutions;
+    std::array<int32_t, 3> PreviewModes = {};
     // Pixels, or -n for n bytes; never 0. Index 0 across the scan line, 1 along it.
-    std::array<int32_t, 2> offsetGranules = {1, 1};
-    std::array<int32_t, 2> widthGranules = {1, 1};
+    std::array<int32_t, 2> OffsetGranules = {1, 1};
+    std::array<int32_t, 2> WidthGranules = {1, 1};
     int32_t pageTagValue = 1;
     bool orientationHandled = true;
     int32_t orientationMode = 1, rotationMode = 1;
@@ -146,11 +146,12 @@ struct SDKCapabilities {
     bool jpegFixUp = false;          // key 15001
     int32_t pagesAhead = 5;
     int32_t queueByteLimit = 2048 * 1024;
-    uint32_t modelFeatureWord = 0x25;
+    uint32_t ModelFeatureWord = 0x25;
     int32_t maxPageCount = 500;
-    int32_t manualTimeoutMin = 3, manualTimeoutMax = 60, manualTimeoutDefault = 30;
-    uint32_t feederCaps = 0;
-    bool key11009 = false;                // a quarter turn between the orientations counts the other way
-    std::vector<PageSizeItem> pageSizes;  // the model's sizes, then "Scanner's Maximum"
-    WindowLimits windowLimits;
+    int32_t ManualTimeoutMin = 3, ManualTimeoutMax = 60, ManualTimeoutDefault = 30;
+    uint32_t FeederCaps = 0;
+    // Key 11009: a quarter turn between the orientations counts the other way.
+    bool quarterTurnReversed = false;
+    std::vector<PageSizeItem> PageSizeList;  // the model's sizes, then "Scanner's Maximum"
+    WindowLimitSet WindowLimits;
 };

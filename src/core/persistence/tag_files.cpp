@@ -54,11 +54,12 @@ int32_t SDKDriverBaseC::ReadIniValue(const char* key, const char* defaultText, c
 void SDKDriverBaseC::TagSaveFile(const char* section, const char* file) {
     SDKPrintMask(LogMask::ISIS_MSG, "TagSaveFile: Enter\n");
     const std::string path = file ? file : GetSetscanPath();
-    ScopedValue<std::string> runningSection(m_tagFile.section, section ? section : GetDefaultTagSection());
-    ScopedValue<bool> active(m_tagFile.active, true);
+    const std::string sectionName = section ? section : GetDefaultTagSection();
+    ScopedValue<const char*> runningSection(m_pszTagSection, sectionName.c_str());
+    ScopedValue<bool> active(m_bTagFileActive, true);
     try {
         TagSaveFileEx(reinterpret_cast<void*>(&IniWriteCallback), const_cast<char*>(path.c_str()));
-        m_tagFile.builder.WriteSection(m_tagFile.section.c_str(), path.c_str());
+        m_tagFile.builder.WriteSection(m_pszTagSection, path.c_str());
     } catch (IsisError) {
         // Nothing of a save cut short reaches the file.
         m_tagFile.builder.Clear();
@@ -71,9 +72,10 @@ void SDKDriverBaseC::TagSaveFile(const char* section, const char* file) {
 void SDKDriverBaseC::TagRestoreFile(const char* section, const char* file) {
     SDKPrintMask(LogMask::ISIS_MSG, "TagRestoreFile: Enter\n");
     const std::string path = file ? file : GetSetscanPath();
-    ScopedValue<std::string> runningSection(m_tagFile.section, section ? section : GetDefaultTagSection());
-    ScopedValue<bool> active(m_tagFile.active, true);
-    m_tagFile.keys.Load(m_tagFile.section.c_str(), path.c_str());
+    const std::string sectionName = section ? section : GetDefaultTagSection();
+    ScopedValue<const char*> runningSection(m_pszTagSection, sectionName.c_str());
+    ScopedValue<bool> active(m_bTagFileActive, true);
+    m_tagFile.keys.Load(m_pszTagSection, path.c_str());
     try {
         TagRestoreFileEx(reinterpret_cast<void*>(&IniReadCallback), const_cast<char*>(path.c_str()));
     } catch (IsisError) {
@@ -88,11 +90,11 @@ void SDKDriverBaseC::TagSaveFileEx(void* callback, void* data) {
     const auto write = reinterpret_cast<TagValueWriter>(callback);
     if (write == nullptr) Raise(PIX_ERR_PARAM);
     std::string defaultSection = GetDefaultTagSection();
-    void* context = m_tagFile.active ? static_cast<void*>(this) : defaultSection.data();
+    void* context = m_bTagFileActive ? static_cast<void*>(this) : defaultSection.data();
     ScopedValue<bool> settingAll(m_bSettingAll, true);
     SDKPrintMask(LogMask::ISIS_MSG, "TagSaveFileEx: (0x%08lx) section=[%.*s]\n",
                  static_cast<unsigned long>(ValueOf(data)), LOGGED_SECTION_LENGTH,
-                 m_tagFile.active ? m_tagFile.section.c_str() : "null");
+                 m_bTagFileActive ? m_pszTagSection : "null");
     for (const SDKTagEntry& row : m_tagTable) {
         if (!row.tag->IsInitialized() || !row.tag->IsPersistent()) continue;
         SDKTagIteratorC(*row.tag).WriteIniValues(write, context, data);
@@ -104,11 +106,11 @@ void SDKDriverBaseC::TagRestoreFileEx(void* callback, void* data) {
     const auto read = reinterpret_cast<TagValueReader>(callback);
     if (read == nullptr) Raise(PIX_ERR_PARAM);
     std::string defaultSection = GetDefaultTagSection();
-    void* context = m_tagFile.active ? static_cast<void*>(this) : defaultSection.data();
+    void* context = m_bTagFileActive ? static_cast<void*>(this) : defaultSection.data();
     ScopedValue<bool> settingAll(m_bSettingAll, true);
     SDKPrintMask(LogMask::ISIS_MSG, "TagRestoreFileEx (0x%08lx) section=[%.*s]\n",
                  static_cast<unsigned long>(ValueOf(data)), LOGGED_SECTION_LENGTH,
-                 m_tagFile.active ? m_tagFile.section.c_str() : "null");
+                 m_bTagFileActive ? m_pszTagSection : "null");
     for (const SDKTagEntry& row : m_tagTable) {
         if (!row.tag->IsInitialized() || !row.tag->IsPersistent()) continue;
         SDKTagIteratorC(*row.tag).ReadIniValues(read, context, data);

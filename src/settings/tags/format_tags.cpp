@@ -87,7 +87,7 @@ struct ModesLeft {
     bool restricted;
 };
 ModesLeft ModesLeftBy(SDK_DRIVERC& driver) {
-    const uint32_t offered = driver.Capabilities().modeMask;
+    const uint32_t offered = driver.Capabilities().ModeMask;
     const uint32_t limit = static_cast<uint32_t>(LongOf(driver, ModelTag::ModeLimit));
     return {offered & ~limit, (offered & limit) != 0};
 }
@@ -182,7 +182,7 @@ LargestImage LargestImageOnAxis(SDK_DRIVERC& driver, int32_t axis) {
     const int32_t data = LongOf(driver, ModelTag::DataOrientation);
     const bool turned = ((scan ^ data) & 1) != 0;
     const bool widthOfImage = (axis == GEOMETRY_HORIZONTAL) != turned;
-    const WindowLimits& limits = driver.Capabilities().windowLimits;
+    const WindowLimitSet& limits = driver.Capabilities().WindowLimits;
     if (widthOfImage) return {limits.extentPixels[LARGEST_IMAGE_WIDTH], ModelTag::XResolution};
     return {limits.extentPixels[LARGEST_IMAGE_LENGTH], ModelTag::YResolution};
 }
@@ -196,7 +196,7 @@ bool IsGrey2Or3Bit(SDK_DRIVERC& driver) {
 // Resolution ----------------------------------------------------------------------------------
 
 std::unique_ptr<SDKChoiceBaseC> XResolutionSuperC::BuildChoice() {
-    return ResolutionChoice(Owner().Capabilities().resolutionSets[PixelClassOf(Owner())], ValueLists());
+    return ResolutionChoice(Owner().Capabilities().ResolutionSets[PixelClassOf(Owner())], ValueLists());
 }
 
 SDKRatC XResolutionSuperC::UserGetRational(int32_t index) {
@@ -223,13 +223,13 @@ void XResolutionSuperC::UserSetRational(int32_t index, int32_t num, int32_t den)
 }
 
 bool YResolutionSuperC::FollowsX() {
-    return Owner().Capabilities().resolutionSets[Y_RESOLUTION_SETS + PixelClassOf(Owner())].kind ==
+    return Owner().Capabilities().ResolutionSets[Y_RESOLUTION_SETS + PixelClassOf(Owner())].kind ==
            RESOLUTION_SAME_AS_X;
 }
 
 std::unique_ptr<SDKChoiceBaseC> YResolutionSuperC::BuildChoice() {
     const ResolutionSet& table =
-        Owner().Capabilities().resolutionSets[Y_RESOLUTION_SETS + PixelClassOf(Owner())];
+        Owner().Capabilities().ResolutionSets[Y_RESOLUTION_SETS + PixelClassOf(Owner())];
     if (table.kind == RESOLUTION_SAME_AS_X)
         return Refiltered(Owner().Tag(ModelTag::XResolution).GetChoice(), ValueLists());
     return ResolutionChoice(table, ValueLists());
@@ -252,7 +252,7 @@ void YResolutionSuperC::UserSetRational(int32_t index, int32_t num, int32_t den)
 std::unique_ptr<SDKChoiceBaseC> PreviewResolutionSuperC::BuildChoice() {
     SDKRatC resolution = SDKRatC::Exact(0, 1);
     if (LongOf(Owner(), ModelTag::PreviewSpeed) != 0) {
-        resolution = Owner().Capabilities().previewResolutions[PixelClassOf(Owner())];
+        resolution = Owner().Capabilities().PreviewResolutions[PixelClassOf(Owner())];
     }
     return std::make_unique<SDKChoiceOneRatC>(resolution);
 }
@@ -343,11 +343,11 @@ void ImageExtentSuperC::SetAllDefaults() { InchTag().SetAllDefaults(); }
 
 std::unique_ptr<SDKChoiceBaseC> SamplesPerPixelSuperC::BuildChoice() {
     const SDKCapabilities& caps = Owner().Capabilities();
-    const bool offersColour = Contains(caps.samplesList, SAMPLES_COLOUR);
+    const bool offersColour = Contains(caps.SamplesList, SAMPLES_COLOUR);
     if (!(offersColour || !Owner().IsDialogFlag10()) || Owner().IsDialogFlag01()) return One(SAMPLES_GREY);
 
     const ModesLeft left = ModesLeftBy(Owner());
-    if (!left.restricted) return ListOrOne(caps.samplesList, SAMPLES_GREY, ValueLists());
+    if (!left.restricted) return ListOrOne(caps.SamplesList, SAMPLES_GREY, ValueLists());
     std::vector<int32_t> samples;
     if (left.modes & (MODE_MASK_BITONAL_AND_GREY | MODE_MASK_PALETTES)) samples.push_back(SAMPLES_GREY);
     if (left.modes & MODE_MASK_COLOUR) samples.push_back(SAMPLES_COLOUR);
@@ -370,10 +370,10 @@ std::unique_ptr<SDKChoiceBaseC> BitsPerSampleSuperC::BuildChoice() {
     const SDKCapabilities& caps = Owner().Capabilities();
     const bool grey = LongOf(Owner(), ModelTag::SamplesPerPixel) == SAMPLES_GREY;
     const size_t list = grey ? 0 : 1;
-    if (Owner().IsDialogFlag10()) return ListOrOne(caps.standardDepthLists[list], 1, ValueLists());
+    if (Owner().IsDialogFlag10()) return ListOrOne(caps.StandardDepthLists[list], 1, ValueLists());
 
     const ModesLeft left = ModesLeftBy(Owner());
-    if (!left.restricted) return ListOrOne(caps.depthLists[list], 1, ValueLists());
+    if (!left.restricted) return ListOrOne(caps.DepthLists[list], 1, ValueLists());
     std::vector<int32_t> depths;
     if (grey) {
         depths = DepthsOf(left.modes & MODE_MASK_BITONAL_AND_GREY, 0);
@@ -441,10 +441,10 @@ int32_t PhotoMetricSuperC::DriverGetLong(int32_t index) {
     const bool palette = GetLongCheck(index, true) == Photometric::Palette;
     if (HostValueOf(Owner(), ModelTag::SamplesPerPixel) == SAMPLES_COLOUR ||
         (bits >= 2 && PaletteFormatOffered(caps) && palette)) {
-        return caps.photometricByClass[PIXEL_COLOUR];
+        return caps.PhotometricByClass[PIXEL_COLOUR];
     }
-    if (bits >= 2) return caps.photometricByClass[PIXEL_GREY];
-    return caps.photometricByClass[PIXEL_BITONAL];
+    if (bits >= 2) return caps.PhotometricByClass[PIXEL_GREY];
+    return caps.PhotometricByClass[PIXEL_BITONAL];
 }
 
 std::unique_ptr<SDKChoiceBaseC> ScanBitsPerPixelSuperC::BuildChoice() {
@@ -457,7 +457,7 @@ std::unique_ptr<SDKChoiceBaseC> ScanBitsPerPixelSuperC::BuildChoice() {
         const SDKCapabilities& caps = Owner().Capabilities();
         std::vector<int32_t> depths;
         if (caps.colour2Bit) depths.push_back(2 * SAMPLES_COLOUR);
-        for (int32_t depth : caps.depthLists[1]) {
+        for (int32_t depth : caps.DepthLists[1]) {
             if (depth == 4) depths.push_back(4 * SAMPLES_COLOUR);
         }
         if (!depths.empty()) return std::make_unique<SDKChoiceListLongC>(depths, depths.back(), ValueLists());
@@ -471,7 +471,7 @@ std::unique_ptr<SDKChoiceBaseC> ScanBitsPerPixelSuperC::BuildChoice() {
 bool DitherSuperC::IsEnabled() { return Owner().IsPixelClass(PIXEL_BITONAL); }
 
 std::unique_ptr<SDKChoiceBaseC> DitherSuperC::BuildChoice() {
-    const std::vector<SDKAsciiChoiceItemC>& names = Owner().Capabilities().ditherNames;
+    const std::vector<SDKAsciiChoiceItemC>& names = Owner().Capabilities().DitherNames;
     if (names.empty()) return std::make_unique<SDKChoiceOneAsciiC>(kNoDither);
     return std::make_unique<SDKChoiceListAsciiC>(names, names.front().text, ValueLists());
 }
@@ -518,9 +518,9 @@ int32_t ColorMapSuperC::UserGetLong(int32_t index) {
 
 // Compression and layout ------------------------------------------------------------------------
 
-std::unique_ptr<SDKChoiceBaseC> CompressionSuperC::RowChoice(int32_t row, int32_t leftOut) {
+std::unique_ptr<SDKChoiceBaseC> CompressionSuperC::GetCompressionChoice(int32_t row, int32_t leftOut) {
     std::vector<int32_t> codes;
-    for (int32_t code : Owner().Capabilities().compressionRows[static_cast<size_t>(row)]) {
+    for (int32_t code : Owner().Capabilities().CompressionRows[static_cast<size_t>(row)]) {
         if (code != leftOut) codes.push_back(code);
     }
     return ListOrOne(codes, COMPRESSION_CODE_NONE, ValueLists());
@@ -537,19 +537,19 @@ std::unique_ptr<SDKChoiceBaseC> CompressionSuperC::BuildChoice() {
     const int32_t bits = LongOf(Owner(), ModelTag::BitsPerSample);
     if (Owner().GetRelativeOrientation() == 1 || caps.rotationMode != 1) {
         const bool grey = samples == SAMPLES_GREY;
-        if (grey && bits == 8) return RowChoice(PIXEL_GREY, COMPRESSION_CODE_JBIG);
+        if (grey && bits == 8) return GetCompressionChoice(PIXEL_GREY, COMPRESSION_CODE_JBIG);
         if (caps.jpeg && grey && bits != 8) {
-            return RowChoice(bits == 1 ? PIXEL_BITONAL : PIXEL_GREY, COMPRESSION_CODE_JPEG);
+            return GetCompressionChoice(bits == 1 ? PIXEL_BITONAL : PIXEL_GREY, COMPRESSION_CODE_JPEG);
         }
         if (caps.code34661Grey && grey) {
-            if (bits > 4) return RowChoice(PIXEL_GREY, COMPRESSION_CODE_JBIG);
+            if (bits > 4) return GetCompressionChoice(PIXEL_GREY, COMPRESSION_CODE_JBIG);
             if (bits == 2 || bits == 3) return One(COMPRESSION_CODE_JBIG);
         }
         if (caps.jpeg && samples == SAMPLES_COLOUR && bits != 8)
-            return RowChoice(PIXEL_COLOUR, COMPRESSION_CODE_JPEG);
+            return GetCompressionChoice(PIXEL_COLOUR, COMPRESSION_CODE_JPEG);
         const int32_t row =
             samples == SAMPLES_COLOUR ? PIXEL_COLOUR : (bits == 1 ? PIXEL_BITONAL : PIXEL_GREY);
-        return RowChoice(row, 0);
+        return GetCompressionChoice(row, 0);
     }
     // The driver turns the image itself, and can code only what it turned.
     static constexpr int32_t kTurnedBitonal[] = {COMPRESSION_CODE_NONE, COMPRESSION_CODE_CCITT_G4};
@@ -602,7 +602,7 @@ bool PlanarConfigurationSuperC::IsEnabled() {
 int32_t PlanarConfigurationSuperC::GetDisabledValue() { return PLANAR_CHUNKY; }
 
 std::unique_ptr<SDKChoiceBaseC> PlanarConfigurationSuperC::BuildChoice() {
-    return ListOrOne(Owner().Capabilities().planarList, PLANAR_CHUNKY, ValueLists());
+    return ListOrOne(Owner().Capabilities().PlanarList, PLANAR_CHUNKY, ValueLists());
 }
 
 int32_t PlanarConfigurationSuperC::DriverGetLong(int32_t index) {

@@ -208,7 +208,7 @@ public:
 
 private:
     // The codes of one row of the model's compression table, without `leftOut`.
-    std::unique_ptr<SDKChoiceBaseC> RowChoice(int32_t row, int32_t leftOut);
+    std::unique_ptr<SDKChoiceBaseC> GetCompressionChoice(int32_t row, int32_t leftOut);
 };
 
 // Published only when the scanner offers CCITT Group 3 coding.

@@ -165,7 +165,7 @@ TwainScanModeSuperC::TwainScanModeSuperC(SDK_DRIVERC* owner, const ModelTagInfo&
     : FallbackWordedTagC(owner, info, kTwainScanModeWords, "Bad Value") {}
 
 std::unique_ptr<SDKChoiceBaseC> TwainScanModeSuperC::BuildChoice() {
-    if (!(Owner().Capabilities().modelFeatureWord & FeatureBit::Feeder)) return OneValue(TWAIN_PAGE);
+    if (!(Owner().Capabilities().ModelFeatureWord & FeatureBit::Feeder)) return OneValue(TWAIN_PAGE);
     return std::make_unique<SDKChoiceListLongC>(kSwitch, TWAIN_BATCH, ValueLists());
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 
 #include "engine/imprinter_sample.h"
@@ -9,10 +10,6 @@
 #include "settings/sdk_driver.h"
 
 namespace {
-
-// Controls of the Imprinter page that these tags fill themselves.
-constexpr int IMPRINTER_TEXT_EDIT = 2048;
-constexpr int IMPRINTER_COUNTER_EDIT = 2050;
 
 // The sample is drawn from at most this much of a new text.
 constexpr size_t SAMPLE_TEXT_LIMIT = 255;
@@ -32,6 +29,10 @@ HWND OpenImprinterPage() {
 
 std::string SampleText(const char* text) {
     return std::string(text ? text : "").substr(0, SAMPLE_TEXT_LIMIT);
+}
+
+int32_t NthControl(std::span<const int32_t> controls, int32_t n) {
+    return n >= 0 && static_cast<size_t>(n) < controls.size() ? controls[static_cast<size_t>(n)] : 0;
 }
 
 // A size of the device (1/300 inch) in whole millimetres, truncated.
@@ -67,6 +68,20 @@ bool ExternalImprinterPositionSuperC::IsAvailable() {
            Owner().Tag(ModelTag::ExternalImprinter).GetLongValue() != 0;
 }
 
+int32_t ImprinterPrintAllSuperC::GetLinkedControl(int32_t n) {
+    using namespace ImprinterControl;
+    static constexpr int32_t kContentControls[] = {CustomLabel,     CounterLabel,       DateTimeLabel,
+                                                   CustomFontLabel, FontAttributeLabel, OrientationLabel,
+                                                   PositionLabel,   CustomTextEdit,     CounterEdit};
+    return NthControl(kContentControls, n);
+}
+
+int32_t ExternalImprinterPositionSuperC::GetLinkedControl(int32_t n) {
+    static constexpr int32_t kControls[] = {ImprinterControl::ExternalImprinterLabel,
+                                            ImprinterControl::ExternalImprinterUnit};
+    return NthControl(kControls, n);
+}
+
 bool ImprinterContentTextC::IsDisabled() { return !IsAnyImprinterOn(Owner()); }
 
 // Each write stores its value before the sample is drawn, so that the sample shows the
@@ -79,7 +94,8 @@ void ImprinterSampleSettingC::UserSetLong(int32_t index, int32_t value) {
 
 void ImprinterTextSuperC::UserSetAscii(const char* text) {
     const bool empty = !text || !*text;
-    if (HWND page = OpenImprinterPage(); page && empty) SetDlgItemTextA(page, IMPRINTER_TEXT_EDIT, "");
+    if (HWND page = OpenImprinterPage(); page && empty)
+        SetDlgItemTextA(page, ImprinterControl::CustomTextEdit, "");
     ImprinterContentTextC::UserSetAscii(text);
     DrawImprinterSample(Owner(), SampleText(text).c_str(), nullptr);
 }
@@ -95,7 +111,7 @@ void ImprinterCounterSuperC::UserSetAscii(const char* text) {
 void ImprinterCounterMenuSuperC::UserSetLong(int32_t index, int32_t value) {
     if (HWND page = OpenImprinterPage();
         page && Owner().Tag(ModelTag::ImprinterCounter).GetAscii() == COUNTER_FIRST_VALUE) {
-        SetDlgItemTextA(page, IMPRINTER_COUNTER_EDIT, COUNTER_FIRST_VALUE);
+        SetDlgItemTextA(page, ImprinterControl::CounterEdit, COUNTER_FIRST_VALUE);
     }
     ForEitherImprinterC::UserSetLong(index, value);
 }
@@ -106,6 +122,12 @@ bool ImprinterPositionSuperC::IsEnabled() {
 
 bool ImprinterOffsetSuperC::IsEnabled() {
     return Owner().Tag(ModelTag::ImprinterPosition).GetLongValue() == IMPRINTER_POSITION_CUSTOM;
+}
+
+int32_t ImprinterXOffsetSuperC::GetLinkedControl(int32_t n) {
+    using namespace ImprinterControl;
+    static constexpr int32_t kOffsetControls[] = {XOffsetLabel, YOffsetLabel, XOffsetUnit, YOffsetUnit};
+    return NthControl(kOffsetControls, n);
 }
 
 std::unique_ptr<SDKChoiceBaseC> MillimetreRangeTagC::BuildChoice() {

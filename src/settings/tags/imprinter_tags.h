@@ -8,6 +8,25 @@
 
 #include "settings/model_tag.h"
 
+// Controls of the Imprinter page that these tags fill, or show and enable with their own.
+namespace ImprinterControl {
+constexpr int32_t CustomTextEdit = 2048;
+constexpr int32_t CounterEdit = 2050;
+constexpr int32_t CustomLabel = 2070;             // "Cu&stom:"
+constexpr int32_t CounterLabel = 2071;            // "&Counter:"
+constexpr int32_t DateTimeLabel = 2072;           // "D&ate/Time:"
+constexpr int32_t CustomFontLabel = 2073;         // "C&ustom Font:"
+constexpr int32_t FontAttributeLabel = 2074;      // "&Font Attributes:"
+constexpr int32_t OrientationLabel = 2075;        // "S&tring Orientation:"
+constexpr int32_t PositionLabel = 2076;           // "P&osition:"
+constexpr int32_t XOffsetLabel = 2077;            // "&X Offset:"
+constexpr int32_t YOffsetLabel = 2078;            // "&Y Offset:"
+constexpr int32_t XOffsetUnit = 2079;             // "mm"
+constexpr int32_t YOffsetUnit = 2080;             // "mm"
+constexpr int32_t ExternalImprinterLabel = 2081;  // "External &Imprinter:"
+constexpr int32_t ExternalImprinterUnit = 2082;   // "mm"
+}  // namespace ImprinterControl
+
 // Whether the digital or the external imprinter is switched on.
 bool IsAnyImprinterOn(SDK_DRIVERC& driver);
 
@@ -25,6 +44,14 @@ class ImprintTagC : public Shape {
 public:
     using Shape::Shape;
     bool IsDisabled() override { return false; }
+};
+
+// Whether every page is imprinted; its control carries the labels and edit boxes of the
+// imprint's content.
+class ImprinterPrintAllSuperC : public ForEitherImprinterC<LongListTagC> {
+public:
+    using ForEitherImprinterC::ForEitherImprinterC;
+    int32_t GetLinkedControl(int32_t n) override;
 };
 
 class ExternalImprinterSuperC : public LongListTagC {
@@ -103,11 +130,19 @@ public:
     bool IsEnabled() override;
 };
 
+// The horizontal offset's control carries the labels and units of both offsets.
+class ImprinterXOffsetSuperC : public ImprinterOffsetSuperC {
+public:
+    using ImprinterOffsetSuperC::ImprinterOffsetSuperC;
+    int32_t GetLinkedControl(int32_t n) override;
+};
+
 // Where the external imprinter prints, shown while it is present and switched on.
 class ExternalImprinterPositionSuperC : public MillimetreRangeTagC {
 public:
     using MillimetreRangeTagC::MillimetreRangeTagC;
     bool IsAvailable() override;
+    int32_t GetLinkedControl(int32_t n) override;
 };
 
 struct ImprinterTags {
@@ -143,7 +178,7 @@ struct ImprinterTags {
         owner, {"DigitalImprinter", 0, Persistence::Yes}, OFF_ON, 0, NO_WORDS, NO_VALUE_LISTS};
     ExternalImprinterSuperC ExternalImprinter{
         owner, {"ExternalImprinter", 0, Persistence::Yes}, OFF_ON, 0, NO_WORDS, NO_VALUE_LISTS};
-    ForEitherImprinterC<LongListTagC> ImprinterPrintAll{
+    ImprinterPrintAllSuperC ImprinterPrintAll{
         owner, {"ImprinterPrintAll", 0, Persistence::Yes}, OFF_ON, 1, NO_WORDS, NO_VALUE_LISTS};
     ImprinterTextSuperC ImprinterText{owner, {"ImprinterText", 0, Persistence::Yes}, ""};
     ImprinterCounterSuperC ImprinterCounter{owner, {"ImprinterCounter", 0, Persistence::Yes}, "0001"};
@@ -166,7 +201,7 @@ struct ImprinterTags {
         owner, {"ImprinterOrientation", 0, Persistence::Yes}, ORIENTATIONS, 0, ORIENTATION_WORDS};
     ImprinterPositionSuperC ImprinterPosition{
         owner, {"ImprinterPosition", 0, Persistence::Yes}, POSITIONS, 1, POSITION_WORDS};
-    ImprinterOffsetSuperC ImprinterXOffset{
+    ImprinterXOffsetSuperC ImprinterXOffset{
         owner, {"ImprinterXOffset", 0, Persistence::Yes}, DeviceExtent::Width, 0};
     ImprinterOffsetSuperC ImprinterYOffset{
         owner, {"ImprinterYOffset", 0, Persistence::Yes}, DeviceExtent::Length, 0};

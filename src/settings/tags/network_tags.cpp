@@ -128,7 +128,7 @@ bool NetworkAddServerPortSuperC::IsEnabled() {
 std::unique_ptr<SDKChoiceBaseC> NetworkDisableNetworkingSuperC::BuildChoice() {
     switch (Owner().GetNetworkingPolicy()) {
         case POLICY_USER_CHOOSES:
-            return std::make_unique<SDKChoiceListLongC>(NETWORKING_SWITCH, NETWORKING_ON, nullptr);
+            return std::make_unique<SDKChoiceListLongC>(NETWORKING_SWITCH, NETWORKING_ON, ValueLists());
         case POLICY_ALWAYS_ON:
             return std::make_unique<SDKChoiceOneLongC>(NETWORKING_ON);
         default:

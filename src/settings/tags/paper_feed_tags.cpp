@@ -74,7 +74,7 @@ int32_t Value(SDK_DRIVERC& owner, ModelTag tag) { return owner.Tag(tag).GetLongV
 
 const DeviceAbility& Ability() { return ModelGlobals().ability; }
 
-uint32_t FeatureWord(SDK_DRIVERC& owner) { return owner.Capabilities().modelFeatureWord; }
+uint32_t FeatureWord(SDK_DRIVERC& owner) { return owner.Capabilities().ModelFeatureWord; }
 
 bool HasManualTimeout(SDK_DRIVERC& owner) {
     constexpr uint32_t both = ManualFeedFeature::Offered | ManualFeedFeature::Timeout;
@@ -122,7 +122,7 @@ std::unique_ptr<SDKChoiceBaseC> OffOrOn() { return std::make_unique<SDKChoiceLis
 // The capabilities are read afresh at each call: they are the model's and do not change, and a
 // choice asked for before the driver has read them must not keep the empty record.
 std::unique_ptr<SDKChoiceBaseC> FeederSuperC::BuildChoice() {
-    const int32_t caps[] = {static_cast<int32_t>(Owner().Capabilities().feederCaps)};
+    const int32_t caps[] = {static_cast<int32_t>(Owner().Capabilities().FeederCaps)};
     return std::make_unique<SDKChoiceListLongC>(caps, caps[0], ValueLists());
 }
 
@@ -155,15 +155,15 @@ uint16_t ManualTimeoutSuperC::GetID() { return HasManualTimeout(Owner()) ? TAG_I
 std::unique_ptr<SDKChoiceBaseC> ManualTimeoutSuperC::BuildChoice() {
     if (!HasManualTimeout(Owner())) return OnlyValue(0);
     const SDKCapabilities& caps = Owner().Capabilities();
-    return std::make_unique<SDKChoiceRangeC>(SDKRatC(caps.manualTimeoutMin, 1),
-                                             SDKRatC(caps.manualTimeoutMax, 1), SDKRatC(1, 1),
-                                             SDKRatC(caps.manualTimeoutDefault, 1), 1, ValueLists());
+    return std::make_unique<SDKChoiceRangeC>(SDKRatC(caps.ManualTimeoutMin, 1),
+                                             SDKRatC(caps.ManualTimeoutMax, 1), SDKRatC(1, 1),
+                                             SDKRatC(caps.ManualTimeoutDefault, 1), 1, ValueLists());
 }
 
 bool ManualTimeoutSuperC::IsEnabled() { return Value(Owner(), ModelTag::ManualFeed) != ManualFeedMode::Off; }
 
 int32_t ManualTimeoutSuperC::GetDisabledValue() {
-    return HasManualTimeout(Owner()) ? Owner().Capabilities().manualTimeoutDefault : 0;
+    return HasManualTimeout(Owner()) ? Owner().Capabilities().ManualTimeoutDefault : 0;
 }
 
 // Paper source and tray ----------------------------------------------------------------------

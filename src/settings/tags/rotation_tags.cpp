@@ -52,7 +52,10 @@ void RotationSuperC::UserSetLong(int32_t index, int32_t value) {
             pageRotation.SetLongAll(pageOrientation.GetLongValue());
             feedRotation.SetLongAll(feedOrientation.GetLongValue());
         }
-    } else {
+    } else if (GetLong(index) != RotationValue::None) {
+        // Only taking a rotation away gives the orientation back. Without a rotation the host's
+        // orientation is its own, and the copy may be older than it: hosts and pages write
+        // every value again, and that must change nothing.
         pageOrientation.SetLongAll(pageRotation.GetLongValue());
         feedOrientation.SetLongAll(feedRotation.GetLongValue());
     }

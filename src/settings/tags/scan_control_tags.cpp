@@ -121,7 +121,7 @@ void YieldProcSuperC::UserSetLong(int32_t index, int32_t value) {
 std::unique_ptr<SDKChoiceBaseC> PreviewModeSuperC::BuildChoice() {
     SDK_DRIVERC& driver = Owner();
     if (driver.Tag(ModelTag::PreviewSpeed).GetLong(0) == 0) return std::make_unique<SDKChoiceOneLongC>(0);
-    return std::make_unique<SDKChoiceOneLongC>(driver.Capabilities().previewModes[driver.GetPixelClass()]);
+    return std::make_unique<SDKChoiceOneLongC>(driver.Capabilities().PreviewModes[driver.GetPixelClass()]);
 }
 
 std::string PreviewSpeedSuperC::GetChoiceText(int32_t choiceIndex, int32_t mask) {

@@ -762,7 +762,7 @@ WindowSuperC::WindowSuperC(SDK_DRIVERC* owner, const ModelTagInfo& info)
     : NeverDisabledTagC(owner, info, WindowTags::SIDES, WINDOW_BOTH) {}
 
 uint16_t WindowSuperC::GetID() {
-    return (Owner().Capabilities().modelFeatureWord & FeatureBit::PerSideWindows) ? TAG_ID_WINDOW : 0;
+    return (Owner().Capabilities().ModelFeatureWord & FeatureBit::PerSideWindows) ? TAG_ID_WINDOW : 0;
 }
 
 std::string WindowSuperC::WordOfSide(int32_t side, bool singleChoice) {

@@ -106,7 +106,7 @@ public:
     ScannerChoiceTag config1{this};
 
     ProbeTag featureWord{this, "FeatureWord", test_tags::FEATURE_WORD,
-                         [this] { return static_cast<int32_t>(Capabilities().modelFeatureWord); }};
+                         [this] { return static_cast<int32_t>(Capabilities().ModelFeatureWord); }};
     ProbeTag thresholderKinds{this, "ThresholderKinds", test_tags::THRESHOLDER_KINDS,
                               [this] { return static_cast<int32_t>(Thresholder().Kinds().size()); }};
     ProbeTag filterModuleOpen{this, "FilterModuleOpen", test_tags::FILTER_MODULE_OPEN,

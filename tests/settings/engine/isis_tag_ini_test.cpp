@@ -19,6 +19,9 @@ namespace {
 
 class RecordingDriver : public SDK_DRIVERC {
 public:
+    using SDK_DRIVERC::m_jobSettings;
+    using SDK_DRIVERC::m_szScannerName;
+
     void Start() {
         {
             ScopedValue<bool> settingAll(m_bSettingAll, true);
@@ -71,9 +74,8 @@ protected:
 TEST_F(IsisTagIniTest, RecordsEveryFieldButTheMultifeedReactionInItsOrder) {
     RecordingDriver driver;
     driver.Start();
-    ModelState& state = driver.State();
-    state.szScannerName = "KM772ZTP";
-    ScanJobSettings& settings = state.jobSettings;
+    driver.m_szScannerName = "KM772ZTP";
+    ScanJobSettings& settings = driver.m_jobSettings;
     settings.Mode = 2;
     settings.Feeder = 1;
     settings.BinaryResolution = 200, settings.GrayResolution = 300, settings.ColorResolution = 400;

@@ -7,7 +7,7 @@
 #include <array>
 #include <climits>
 #include <cstddef>
-#include <cstdio>
+#include <string>
 #include <iterator>
 
 #include "core/driver_base.h"
@@ -99,23 +99,23 @@ std::vector<int32_t> SDKTagModeC::OfferedModes() {
         return values;
     };
     // Before the capabilities are read the driver offers bitonal images alone.
-    if (caps.modeList.empty()) return {static_cast<int32_t>(PackedMode::Bitonal)};
+    if (caps.ModeList.empty()) return {static_cast<int32_t>(PackedMode::Bitonal)};
 
-    if (m_pDriver->IsDialogFlag01()) return {static_cast<int32_t>(caps.modeList.front())};
+    if (m_pDriver->IsDialogFlag01()) return {static_cast<int32_t>(caps.ModeList.front())};
     if (m_pDriver->IsDialogFlag10()) {
-        if (caps.standardModeList.empty()) return {static_cast<int32_t>(caps.modeList.front())};
-        return asValues(caps.standardModeList.begin(), caps.standardModeList.end());
+        if (caps.StandardModeList.empty()) return {static_cast<int32_t>(caps.ModeList.front())};
+        return asValues(caps.StandardModeList.begin(), caps.StandardModeList.end());
     }
 
     SDKTagBaseC* modeLimit = m_pDriver->FindTag(TAG_ID_MODE_LIMIT);
     const uint32_t limit = modeLimit ? static_cast<uint32_t>(modeLimit->GetLong(0)) : 0;
-    const uint32_t allowed = caps.modeMask & ~limit;
-    const bool limited = allowed != caps.modeMask;
+    const uint32_t allowed = caps.ModeMask & ~limit;
+    const bool limited = allowed != caps.ModeMask;
 
-    if (!limited && m_pDriver->AllowsAllModes()) return asValues(caps.modeList.begin(), caps.modeList.end());
+    if (!limited && m_pDriver->AllowsAllModes()) return asValues(caps.ModeList.begin(), caps.ModeList.end());
     if (limited) {
         std::vector<int32_t> modes;
-        for (uint32_t mode : caps.modeList) {
+        for (uint32_t mode : caps.ModeList) {
             if (IsModeAllowed(mode, allowed)) modes.push_back(static_cast<int32_t>(mode));
         }
         if (modes.empty()) modes.push_back(static_cast<int32_t>(PackedMode::Bitonal));
@@ -123,9 +123,9 @@ std::vector<int32_t> SDKTagModeC::OfferedModes() {
     }
     // A dialog that does not ask for every mode is not offered the palette modes.
     const size_t paletteModes =
-        std::min(caps.modeList.size(), static_cast<size_t>(std::max(caps.paletteModeCount, 0)));
-    if (paletteModes == caps.modeList.size()) return {static_cast<int32_t>(PackedMode::Bitonal)};
-    return asValues(caps.modeList.begin(), caps.modeList.end() - static_cast<std::ptrdiff_t>(paletteModes));
+        std::min(caps.ModeList.size(), static_cast<size_t>(std::max(caps.PaletteModeCount, 0)));
+    if (paletteModes == caps.ModeList.size()) return {static_cast<int32_t>(PackedMode::Bitonal)};
+    return asValues(caps.ModeList.begin(), caps.ModeList.end() - static_cast<std::ptrdiff_t>(paletteModes));
 }
 
 std::unique_ptr<SDKChoiceBaseC> SDKTagModeC::GetChoice() {
@@ -219,11 +219,20 @@ void SDKTagModeC::SetLong(int32_t index, int32_t value) {
 // Words -------------------------------------------------------------------------------------
 
 std::string SDKTagModeC::ModeWord(SDKDriverBaseC* driver, uint32_t mode) {
-    // The pattern is translated first and the numbers filled in after.
+    // The pattern is translated first and the numbers filled in after. The translation comes
+    // from the localisation files, so it is never used as a format: its "%d" placeholders take
+    // the numbers in order and the rest of it stays as written.
     const auto format = [driver](const char* pattern, auto... numbers) {
-        char text[SCRATCH_BUFFER_SIZE];
-        std::snprintf(text, sizeof text, LocalizeWord(driver, pattern), numbers...);
-        return std::string(text);
+        std::string text = LocalizeWord(driver, pattern);
+        size_t from = 0;
+        for (const int32_t number : {static_cast<int32_t>(numbers)...}) {
+            const size_t at = text.find("%d", from);
+            if (at == std::string::npos) break;
+            const std::string digits = std::to_string(number);
+            text.replace(at, 2, digits);
+            from = at + digits.size();
+        }
+        return text;
     };
     const int32_t bits = PackedMode::BitsPerSample(mode);
     const int32_t paletteKind = PackedMode::PaletteKind(mode);

@@ -33,7 +33,7 @@ void SDKTagPageSizeC::Initialize() {
     SDKTagAsciiC::Initialize();
     m_pDriver->LoadPageSizes();
     m_lCustomIndex = -1;
-    const std::vector<PageSizeItem>& sizes = m_pDriver->Capabilities().pageSizes;
+    const std::vector<PageSizeItem>& sizes = m_pDriver->Capabilities().PageSizeList;
     for (size_t i = 0; i < sizes.size(); ++i) {
         if (lstrcmpiA(sizes[i].name.c_str(), kCustomPageName) == 0) {
             m_lCustomIndex = static_cast<int32_t>(i);
