@@ -67,6 +67,7 @@ constexpr TagName kTagNames[] = {
     {1729, "BarAutoReadBack"},
     {1730, "BarDataType"},
     {1731, "BarDataXPosition"},
+    {1732, "BarDataYPosition"},
     {1735, "BarDataText"},
     {4159, "ColorReductMethod"},
     {4193, "ManualFeed"},
