@@ -28,11 +28,46 @@ const DeviceErrorRow kDeviceErrorMap[19] = {
     {-1, -4602, "PIX_ERR_NOT_AVAILABLE"},
 };
 
+const DeviceErrorRow* FindDeviceErrorByDeviceCode(int32_t deviceCode) {
+    for (const DeviceErrorRow& row : kDeviceErrorMap) {
+        if (row.deviceCode == deviceCode) return &row;
+    }
+    return nullptr;
+}
+
 const DeviceErrorRow* FindDeviceErrorByIsisCode(int32_t isisCode) {
     for (const DeviceErrorRow& row : kDeviceErrorMap) {
         if (row.isisCode == isisCode) return &row;
     }
     return nullptr;
+}
+
+int32_t DeviceCodeToIsisRange(int32_t deviceCode) {
+    return deviceCode <= DEVICE_CODE_HIGH_RANGE_START ? deviceCode - HIGH_RANGE_OFFSET
+                                                      : deviceCode - LOW_RANGE_OFFSET;
+}
+
+void SDK_DRIVERC::ThrowPixelError(int32_t deviceCode) {
+    if (deviceCode == 0) return;
+    char text[PENDING_ERROR_TEXT_LENGTH + 1] = "";
+    int32_t isisCode = 0;
+    if (const DeviceErrorRow* row = FindDeviceErrorByDeviceCode(deviceCode)) {
+        isisCode = row->isisCode;
+        snprintf(text, sizeof text, "XXXXXXXXXXXX %s(%d) XXXXXXXXXXXX", row->name,
+                 static_cast<int>(isisCode));
+        Trace().Text("ThrowPixelError", text, "   ", 1, TraceLevel::ENVIRONMENT);
+    }
+    if (isisCode == 0) {
+        // A number the table does not know still reaches the host as a failure of its own.
+        isisCode = DeviceCodeToIsisRange(deviceCode);
+        snprintf(text, sizeof text, "XXXXXXXXXXXX %s(%d) XXXXXXXXXXXX", HostErrorText(isisCode).c_str(),
+                 static_cast<int>(isisCode));
+        Trace().Text("ThrowPixelError", text, "   ", 1, TraceLevel::ENVIRONMENT);
+    }
+    // The text goes first: the host's thread reads it once it sees the code.
+    m_szPendingErrorText = text;
+    m_iPendingError = isisCode;
+    Raise(isisCode);
 }
 
 void SDK_DRIVERC::ThrowPixelStatus(int32_t code) {

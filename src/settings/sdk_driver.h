@@ -56,6 +56,9 @@ public:
     void UnloadDriverDll();
     // Brings the side image tags and second-window tags into line with the image modes.
     void SyncImageWindowTags();
+    // Throws the ISIS code of a device library's failure (0 returns) and keeps it, with its text, as
+    // the pending device error (engine/device_errors.cpp).
+    void ThrowPixelError(int32_t deviceCode);
     // Throws an ISIS code the engine decided on (0 returns), tracing its name first
     // (engine/device_errors.cpp).
     void ThrowPixelStatus(int32_t code);
