@@ -67,6 +67,9 @@ public:
     // StepStatus::BLANK_PAGE for a blank page.
     int32_t DoBlankPageRemoval(uint8_t* image, const ImageDescription& description);
     int32_t DoPunchHoleRemoval(uint8_t* image, const ImageDescription& description);
+    // Searches the finished page for barcodes and appends its rows to the results file under the
+    // page number (engine/barcode_results.h); nothing while the job's BarcodeDetection is off.
+    void BarcodeDetection(const uint8_t* image, const ImageDescription& description);
 
 private:
     const LibraryEntryTable& m_entries;
