@@ -225,3 +225,23 @@ int32_t SDKDriverBaseC::FreeResourceModules() {
 }
 
 void SDKDriverBaseC::AddResourceModule(ResourceModule module) { m_resourceModules.push_back(std::move(module)); }
+
+HINSTANCE SDKDriverBaseC::GetInstance() const { return static_cast<HINSTANCE>(GetModuleInstance()); }
+
+SDKCustCtrlC* SDKDriverBaseC::GetPreviewControl() {
+    // The custom controls come with the dialog engine; until a dialog makes them, the driver
+    // has no live control and so no preview.
+    return nullptr;
+}
+
+int32_t SDKDriverBaseC::BeginSelectColor() {
+    m_dialog.colorPick = true;
+    UpdateControls(true);
+    return 0;
+}
+
+int32_t SDKDriverBaseC::EndSelectColor(int32_t /*argument*/) {
+    m_dialog.colorPick = true;
+    UpdateControls(true);
+    return 0;
+}

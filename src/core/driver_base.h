@@ -30,6 +30,7 @@
 #include "core/values.h"
 
 class SDKTagBaseC;
+class SDKCustCtrlC;
 class SDKBarcodeTypeListC;
 class CIPManager;
 class CGammaManager;
@@ -293,6 +294,14 @@ public:
     // Sends the preview scan's settings down the host's pipe.
     void SetPreviewPipeTags();
     void ClearReservedFlag() { m_bReservedFlag = false; }
+    // The driver module's instance.
+    HINSTANCE GetInstance() const;
+    // The preview control among the live controls; none until the dialogs make controls.
+    SDKCustCtrlC* GetPreviewControl();
+    // Colour picking on the preview: the preview drops (or ends picking on) its image, the
+    // colour-pick flag is set and every control refreshed. Both answer 0.
+    int32_t BeginSelectColor();
+    int32_t EndSelectColor(int32_t argument);
     // False when the ModeLimit tag leaves out a supported mode, or a dialog runs without the
     // flag that asks for every mode.
     bool AllowsAllModes();

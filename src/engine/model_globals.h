@@ -76,13 +76,13 @@ struct ModelGlobalsC {
     NvmRecord nvm{};        // mirror of the scanner's non-volatile memory
     std::string modelName;  // the device's model name; empty before the library is loaded
     uint32_t usbId = 0;     // USB vendor id in the high 16 bits, product id in the low 16 bits
-    bool externalImprinterPresent = false;
-    std::array<uint16_t, 6> trayPositions{};  // ends at the first 0
-    uint16_t currentTrayPosition = 0;
+    bool ExternalImprinterPresent = false;
+    std::array<uint16_t, 6> TrayPositionList{};  // ends at the first 0
+    uint16_t CurrentTrayPosition = 0;
 
     // Page-size choices, built once per device.
     bool pageSizeChoicesBuilt = false;
-    std::vector<PageSizeChoice> pageSizeChoices;  // at most 20
+    std::vector<PageSizeChoice> PageSizeChoices;  // at most 20
     int32_t defaultPageSizeIndex = -1;
     int32_t maximumPageSizeIndex = -1;
     int32_t automaticPageSizeIndex = -1;
@@ -113,8 +113,8 @@ struct ModelGlobalsC {
     int32_t formatToRestore = 0;
     bool presetsDialogOpen = false;
     // The model flags shared by Brightness, Contrast and the Window rule.
-    bool brightnessEnabled = false, contrastEnabled = false, brightnessChanged = false,
-         contrastChanged = false;
+    bool BrightnessEnabled = false, ContrastEnabled = false, BrightnessChanged = false,
+         ContrastChanged = false;
     // What the Window rule remembers between reads (settings/tags/window_tags.cpp).
     WindowRuleMemory windowRule;
 

@@ -40,7 +40,7 @@ void BuildPageSizeChoices(SDKDriverBaseC* driver, const DeviceAbility& ability,
                           const std::string& defaultName) {
     ModelGlobalsC& globals = ModelGlobals();
     if (globals.pageSizeChoicesBuilt) return;
-    globals.pageSizeChoices.clear();
+    globals.PageSizeChoices.clear();
 
     const bool feeder = ability.DeviceType & DeviceTypeBit::AnyFeeder;
     const uint32_t maxWidth = feeder ? ability.ADFMaxWidth : ability.FlatbedMaxWidth;
@@ -49,7 +49,7 @@ void BuildPageSizeChoices(SDKDriverBaseC* driver, const DeviceAbility& ability,
     const uint32_t minLength = feeder ? ability.ADFMinLength : ability.FlatbedMinLength;
 
     for (const PageSizeRow& row : PageSizeTable) {
-        const int32_t index = static_cast<int32_t>(globals.pageSizeChoices.size());
+        const int32_t index = static_cast<int32_t>(globals.PageSizeChoices.size());
         const std::string name = driver ? LocalizeWord(driver, row.name) : row.name;
         if (name == defaultName) globals.defaultPageSizeIndex = index;
         PageSizeChoice choice{name, 0, 0, row.width, row.length};
@@ -68,14 +68,14 @@ void BuildPageSizeChoices(SDKDriverBaseC* driver, const DeviceAbility& ability,
             choice.choiceWidth = Packed(row.width);
             choice.choiceLength = Packed(row.length);
         }
-        globals.pageSizeChoices.push_back(std::move(choice));
+        globals.PageSizeChoices.push_back(std::move(choice));
     }
     globals.pageSizeChoicesBuilt = true;
 }
 
 void DestroyPageSizeChoices() {
     ModelGlobalsC& globals = ModelGlobals();
-    globals.pageSizeChoices.clear();
+    globals.PageSizeChoices.clear();
     globals.pageSizeChoicesBuilt = false;
 }
 

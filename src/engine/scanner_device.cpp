@@ -110,7 +110,7 @@ int32_t ScannerDevice::TerminateDevice() {
     ModelGlobalsC& globals = ModelGlobals();
     globals.ability = DeviceAbility();
     globals.modelName.clear();
-    globals.externalImprinterPresent = false;
+    globals.ExternalImprinterPresent = false;
     m_dwImprinterWord = 0;
     Trace().Number("TerminateDevice", result, "Out");
     return result;
@@ -135,7 +135,7 @@ int32_t ScannerDevice::ReadDeviceList() {
 }
 
 int32_t ScannerDevice::ReadDeviceAbility() {
-    ModelGlobals().externalImprinterPresent = false;
+    ModelGlobals().ExternalImprinterPresent = false;
     m_dwImprinterWord = 0;
     if (m_pAbility && Entries().TMMemFree) Entries().TMMemFree(DEVICE_CALLER_ID, m_pAbility);
     m_pAbility = nullptr;
@@ -214,7 +214,7 @@ void ScannerDevice::ReadImprinterAbility() {
     });
     if (result == DeviceCode::OK && record) {
         m_dwImprinterWord = record->ExtraBlockSize;
-        ModelGlobals().externalImprinterPresent = true;
+        ModelGlobals().ExternalImprinterPresent = true;
     }
 }
 
@@ -312,15 +312,15 @@ int32_t ScannerDevice::GetSetTrayPosition(uint16_t position) {
                       GeneralOperation::ITEM_TRAY_BLOCK, GeneralOperation::ELEMENTS_16_BIT, TRAY_BLOCK_WORDS,
                       &block) == DeviceCode::OK) {
             ModelGlobalsC& globals = ModelGlobals();
-            std::copy(std::begin(block.Positions), std::end(block.Positions), globals.trayPositions.begin());
-            globals.currentTrayPosition = block.Current;
+            std::copy(std::begin(block.Positions), std::end(block.Positions), globals.TrayPositionList.begin());
+            globals.CurrentTrayPosition = block.Current;
         }
         return 0;
     }
     if (operation(DEVICE_CALLER_ID, &m_dwHandle, GeneralOperation::WRITE,
                   GeneralOperation::ITEM_TRAY_POSITION, GeneralOperation::ELEMENTS_16_BIT, 1,
                   &position) == DeviceCode::OK) {
-        ModelGlobals().currentTrayPosition = position;
+        ModelGlobals().CurrentTrayPosition = position;
     }
     return 0;
 }

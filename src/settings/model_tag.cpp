@@ -77,8 +77,8 @@ std::unique_ptr<SDKChoiceBaseC> TextAnyTagC::BuildChoice() {
 int32_t FindPageSizeByName(const std::string& name) {
     const ModelGlobalsC& globals = ModelGlobals();
     if (!globals.pageSizeChoicesBuilt) return -1;
-    for (size_t i = 0; i < globals.pageSizeChoices.size(); ++i) {
-        if (globals.pageSizeChoices[i].name == name) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < globals.PageSizeChoices.size(); ++i) {
+        if (globals.PageSizeChoices[i].name == name) return static_cast<int32_t>(i);
     }
     return -1;
 }

@@ -201,7 +201,7 @@ TEST(Capabilities, DefaultsOfAnEmptyTable) {
     EXPECT_EQ(caps.ModelFeatureWord, 0x25u);
     EXPECT_EQ(caps.pagesAhead, 5);
     EXPECT_EQ(caps.queueByteLimit, 2048 * 1024);
-    EXPECT_EQ(caps.maxPageCount, 500);
+    EXPECT_EQ(caps.MaxPagesLimit, 500);
     EXPECT_EQ(caps.ManualTimeoutMin, 3);
     EXPECT_EQ(caps.ManualTimeoutMax, 60);
     EXPECT_EQ(caps.ManualTimeoutDefault, 30);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "value_helpers.h"
+
 #include <climits>
 #include <vector>
 
@@ -11,23 +13,6 @@
 
 namespace {
 
-struct Parts {
-    int32_t num;
-    int32_t den;
-    bool operator==(const Parts&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Parts& p) { return out << p.num << "/" << p.den; }
-Parts PartsOf(SDKRatC r) { return {r.num, r.den}; }
-
-template <class F>
-IsisError RaisedBy(F&& f) {
-    try {
-        f();
-    } catch (IsisError code) {
-        return code;
-    }
-    return 0;
-}
 
 // Normalising constructor ------------------------------------------------------------------
 

@@ -75,10 +75,10 @@ protected:
 
     // What the tests change of the module-wide state is put back after each.
     ScopedValue<DeviceAbility> m_ability{ModelGlobals().ability, DeviceAbility{}};
-    ScopedValue<bool> m_brightnessEnabled{ModelGlobals().brightnessEnabled, false};
-    ScopedValue<bool> m_contrastEnabled{ModelGlobals().contrastEnabled, false};
-    ScopedValue<bool> m_brightnessChanged{ModelGlobals().brightnessChanged, false};
-    ScopedValue<bool> m_contrastChanged{ModelGlobals().contrastChanged, false};
+    ScopedValue<bool> m_brightnessEnabled{ModelGlobals().BrightnessEnabled, false};
+    ScopedValue<bool> m_contrastEnabled{ModelGlobals().ContrastEnabled, false};
+    ScopedValue<bool> m_brightnessChanged{ModelGlobals().BrightnessChanged, false};
+    ScopedValue<bool> m_contrastChanged{ModelGlobals().ContrastChanged, false};
     ScopedValue<int32_t> m_keluiFront{ModelGlobals().keluiFrontColor, 0};
     ScopedValue<int32_t> m_keluiBack{ModelGlobals().keluiBackColor, 0};
     ImageTagsDriver driver;

@@ -36,7 +36,7 @@ protected:
 
     // What the tests change of the module-wide state is put back after each.
     ScopedValue<DeviceAbility> m_ability{ModelGlobals().ability, DeviceAbility{}};
-    ScopedValue<bool> m_externalImprinter{ModelGlobals().externalImprinterPresent, false};
+    ScopedValue<bool> m_externalImprinter{ModelGlobals().ExternalImprinterPresent, false};
     ScopedValue<HWND> m_page{ModelGlobals().pages[static_cast<size_t>(ModelPage::Imprinter)], nullptr};
     SDK_DRIVERC driver;
 };
@@ -102,7 +102,7 @@ TEST_F(ImprinterTagsTest, MillimetreLimitsComeFromTheDevicesSizes) {
 TEST_F(ImprinterTagsTest, TheExternalImprinterShowsOnlyOnADeviceThatHasOne) {
     EXPECT_FALSE(Tag(ModelTag::ExternalImprinter).IsAvailable());
     EXPECT_FALSE(Tag(ModelTag::ExternalImprinterPosition).IsAvailable());
-    ModelGlobals().externalImprinterPresent = true;
+    ModelGlobals().ExternalImprinterPresent = true;
     EXPECT_TRUE(Tag(ModelTag::ExternalImprinter).IsAvailable());
     EXPECT_FALSE(Tag(ModelTag::ExternalImprinterPosition).IsAvailable()) << "not while it is off";
     Tag(ModelTag::ExternalImprinter).SetLong(0, 1);

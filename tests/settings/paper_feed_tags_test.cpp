@@ -22,7 +22,7 @@ class PaperFeedTagsTest : public ImageTagsTest {
 protected:
     DeviceAbility& Ability() { return ModelGlobals().ability; }
 
-    ScopedValue<std::array<uint16_t, 6>> m_trays{ModelGlobals().trayPositions, {}};
+    ScopedValue<std::array<uint16_t, 6>> m_trays{ModelGlobals().TrayPositionList, {}};
     ScopedValue<HWND> m_page{ModelGlobals().pages[static_cast<size_t>(ModelPage::Scanner)], nullptr};
 };
 
@@ -54,7 +54,7 @@ TEST_F(PaperFeedTagsTest, TheDeviceTypeDecidesThePaperSources) {
 TEST_F(PaperFeedTagsTest, MergingTheSidesMakesThePageSizeAutomatic) {
     ModelGlobalsC& globals = ModelGlobals();
     ScopedValue<std::vector<PageSizeChoice>> choices(
-        globals.pageSizeChoices, {{.name = "Letter - 8.5 x 11 in", .width = 2550, .length = 3300},
+        globals.PageSizeChoices, {{.name = "Letter - 8.5 x 11 in", .width = 2550, .length = 3300},
                                   {.name = "Scanner's Maximum"},
                                   {.name = "Automatic", .width = -1, .length = -1}});
     ScopedValue<bool> built(globals.pageSizeChoicesBuilt, true);
@@ -202,7 +202,7 @@ TEST_F(PaperFeedTagsTest, TrayPositionsComeFromTheDevice) {
     EXPECT_TRUE(Choices(ModelTag::TrayPosition).empty()) << "before the device reported any";
     EXPECT_EQ(Long(ModelTag::TrayPosition), 0);
 
-    ModelGlobals().trayPositions = {100, 300, 500, 0, 700, 0};
+    ModelGlobals().TrayPositionList = {100, 300, 500, 0, 700, 0};
     EXPECT_EQ(Choices(ModelTag::TrayPosition), (std::vector<int32_t>{100, 300, 500}));
     EXPECT_EQ(Long(ModelTag::TrayPosition), 100) << "the first position by default";
     Set(ModelTag::TrayPosition, 500);
@@ -242,10 +242,10 @@ TEST_F(PaperFeedTagsTest, ManualFeedingIsOffAndUnnumbered) {
 }
 
 TEST_F(PaperFeedTagsTest, PrintheadCleaningNeedsTheExternalImprinterOn) {
-    ScopedValue<bool> present(ModelGlobals().externalImprinterPresent, false);
+    ScopedValue<bool> present(ModelGlobals().ExternalImprinterPresent, false);
     Set(ModelTag::ExternalImprinter, 1);
     EXPECT_FALSE(Tag(ModelTag::CleanPrinthead).IsAvailable()) << "the device reported none";
-    ModelGlobals().externalImprinterPresent = true;
+    ModelGlobals().ExternalImprinterPresent = true;
     EXPECT_TRUE(Tag(ModelTag::CleanPrinthead).IsAvailable());
     Set(ModelTag::ExternalImprinter, 0);
     EXPECT_FALSE(Tag(ModelTag::CleanPrinthead).IsAvailable()) << "the imprinter is switched off";

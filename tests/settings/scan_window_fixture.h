@@ -136,9 +136,9 @@ protected:
     ScopedValue<bool> m_mainPageClosed{ModelGlobals().mainPageClosed, false};
     ScopedValue<bool> m_inBatch{ModelGlobals().inBatch, false};
     ScopedValue<int32_t> m_formatToRestore{ModelGlobals().formatToRestore, 0};
-    ScopedValue<bool> m_brightnessEnabled{ModelGlobals().brightnessEnabled, false};
-    ScopedValue<bool> m_contrastEnabled{ModelGlobals().contrastEnabled, false};
-    ScopedValue<bool> m_brightnessChanged{ModelGlobals().brightnessChanged, false};
-    ScopedValue<bool> m_contrastChanged{ModelGlobals().contrastChanged, false};
+    ScopedValue<bool> m_brightnessEnabled{ModelGlobals().BrightnessEnabled, false};
+    ScopedValue<bool> m_contrastEnabled{ModelGlobals().ContrastEnabled, false};
+    ScopedValue<bool> m_brightnessChanged{ModelGlobals().BrightnessChanged, false};
+    ScopedValue<bool> m_contrastChanged{ModelGlobals().ContrastChanged, false};
     ScanWindowDriver driver;
 };

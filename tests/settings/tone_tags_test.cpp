@@ -15,8 +15,8 @@ constexpr int32_t AUTO_CONTRAST = 0;
 class ToneTagsTest : public ImageTagsTest {
 protected:
     ToneTagsTest() {
-        ModelGlobals().brightnessEnabled = true;
-        ModelGlobals().contrastEnabled = true;
+        ModelGlobals().BrightnessEnabled = true;
+        ModelGlobals().ContrastEnabled = true;
     }
     // The range a choice spans, with its default.
     struct Span {
@@ -66,10 +66,10 @@ TEST_F(ToneTagsTest, BrightnessPresetsStoreTheirLevels) {
 TEST_F(ToneTagsTest, OnlyAWriteMarksBrightnessAsSetByTheHost) {
     Tag(ModelTag::Brightness).SetAllDefaults();
     Tag(ModelTag::Contrast).SetAllDefaults();
-    EXPECT_FALSE(ModelGlobals().brightnessChanged);
-    EXPECT_FALSE(ModelGlobals().contrastChanged);
+    EXPECT_FALSE(ModelGlobals().BrightnessChanged);
+    EXPECT_FALSE(ModelGlobals().ContrastChanged);
     Set(ModelTag::Brightness, 150);
-    EXPECT_TRUE(ModelGlobals().brightnessChanged);
+    EXPECT_TRUE(ModelGlobals().BrightnessChanged);
 }
 
 TEST_F(ToneTagsTest, ContrastZeroIsAutomatic) {
@@ -79,7 +79,7 @@ TEST_F(ToneTagsTest, ContrastZeroIsAutomatic) {
     EXPECT_EQ(Long(ModelTag::Contrast), 40);
     Set(ModelTag::Contrast, AUTO_CONTRAST);
     EXPECT_EQ(Long(ModelTag::ContrastAuto), 1);
-    EXPECT_TRUE(ModelGlobals().contrastChanged);
+    EXPECT_TRUE(ModelGlobals().ContrastChanged);
 }
 
 TEST_F(ToneTagsTest, WithoutAutomaticAdjustmentTheLevelsBeginAtTheLowestPreset) {
@@ -134,14 +134,14 @@ TEST_F(ToneTagsTest, TheHostsListsDecideWhetherAutomaticAdjustmentIsOffered) {
 }
 
 TEST_F(ToneTagsTest, BrightnessAndContrastAreLiveOnlyWhileTheWindowRuleEnablesThem) {
-    ModelGlobals().brightnessEnabled = false;
+    ModelGlobals().BrightnessEnabled = false;
     Set(ModelTag::BrightnessAuto, 0);
     Set(ModelTag::BrightnessManual, 150);
     EXPECT_EQ(Long(ModelTag::Brightness), AUTO_BRIGHTNESS);
     EXPECT_EQ(Choices(ModelTag::Brightness), (std::vector<int32_t>{AUTO_BRIGHTNESS}));
     Set(ModelTag::Brightness, 60);
     EXPECT_EQ(Long(ModelTag::BrightnessManual), 150);
-    EXPECT_FALSE(ModelGlobals().brightnessChanged);
+    EXPECT_FALSE(ModelGlobals().BrightnessChanged);
     EXPECT_FALSE(Tag(ModelTag::Brightness).IsPersistent());
     EXPECT_TRUE(Tag(ModelTag::BrightnessManual).IsPersistent());
 }

@@ -144,14 +144,14 @@ TEST_F(WindowTagsTest, IsisHostAdjustmentsGoToTheAddressedSidesImage) {
     Set(ModelTag::Window, WINDOW_FRONT);
 
     Set(ModelTag::BrightnessManual, 150);
-    ModelGlobals().brightnessChanged = true;
+    ModelGlobals().BrightnessChanged = true;
     ReadWindow();
     EXPECT_EQ(Long(ModelTag::FrontImage), ImageMode::Gray);
     EXPECT_EQ(Long(ModelTag::FrontGrayBrightness), 50);
-    EXPECT_FALSE(ModelGlobals().brightnessChanged);
+    EXPECT_FALSE(ModelGlobals().BrightnessChanged);
 
     Set(ModelTag::BrightnessManual, 1);
-    ModelGlobals().brightnessChanged = true;
+    ModelGlobals().BrightnessChanged = true;
     ReadWindow();
     EXPECT_EQ(Long(ModelTag::FrontGrayBrightness), -100);
     EXPECT_EQ(Long(ModelTag::BrightnessManual), 1) << "presented back as the host's lowest value";

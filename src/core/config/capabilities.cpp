@@ -240,7 +240,7 @@ void ReadQueuesAndFeeder(const SDKConfigTableC& config, bool keepFeederBit, SDKC
     if (!keepFeederBit && (features & FeatureBit::Feeder)) features &= FeatureBit::KeptWithoutFeeder;
     if ((features & SOURCE_BITS) == FeatureBit::Feeder) features |= FEEDER_ONLY_EXTRAS;
     caps.ModelFeatureWord = features;
-    caps.maxPageCount = config.GetLong(ConfigKey::MAX_PAGE_COUNT, 500);
+    caps.MaxPagesLimit = config.GetLong(ConfigKey::MAX_PAGE_COUNT, 500);
     caps.ManualTimeoutMin = config.GetLong(ConfigKey::MANUAL_TIMEOUT_MIN, 3);
     caps.ManualTimeoutMax = config.GetLong(ConfigKey::MANUAL_TIMEOUT_MAX, 60);
     caps.ManualTimeoutDefault = config.GetLong(ConfigKey::MANUAL_TIMEOUT_DEFAULT, 30);

@@ -147,7 +147,7 @@ struct SDKCapabilities {
     int32_t pagesAhead = 5;
     int32_t queueByteLimit = 2048 * 1024;
     uint32_t ModelFeatureWord = 0x25;
-    int32_t maxPageCount = 500;
+    int32_t MaxPagesLimit = 500;
     int32_t ManualTimeoutMin = 3, ManualTimeoutMax = 60, ManualTimeoutDefault = 30;
     uint32_t FeederCaps = 0;
     // Key 11009: a quarter turn between the orientations counts the other way.

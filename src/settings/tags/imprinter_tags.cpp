@@ -61,10 +61,10 @@ bool IsAnyImprinterOn(SDK_DRIVERC& driver) {
            driver.Tag(ModelTag::ExternalImprinter).GetLongValue() != 0;
 }
 
-bool ExternalImprinterSuperC::IsAvailable() { return ModelGlobals().externalImprinterPresent; }
+bool ExternalImprinterSuperC::IsAvailable() { return ModelGlobals().ExternalImprinterPresent; }
 
 bool ExternalImprinterPositionSuperC::IsAvailable() {
-    return ModelGlobals().externalImprinterPresent &&
+    return ModelGlobals().ExternalImprinterPresent &&
            Owner().Tag(ModelTag::ExternalImprinter).GetLongValue() != 0;
 }
 

@@ -50,16 +50,16 @@ int32_t RelativeTurn(int32_t to, int32_t from) { return ((to - from) & 3) + 1; }
 // known (or, with `needsModel`, before the scanner named its model), Letter alone.
 std::unique_ptr<SDKChoiceBaseC> ChoiceOfPageSizes(bool needsModel) {
     const ModelGlobalsC& globals = ModelGlobals();
-    const bool known = globals.pageSizeChoicesBuilt && !globals.pageSizeChoices.empty() &&
+    const bool known = globals.pageSizeChoicesBuilt && !globals.PageSizeChoices.empty() &&
                        (!needsModel || !globals.ability.modelName.empty());
     if (!known) {
         const SDKAsciiChoiceItemC letter(kLetterName, static_cast<int32_t>(LETTER_WIDTH), LETTER_LENGTH);
         return std::make_unique<SDKChoiceListAsciiC>(std::span(&letter, 1), kLetterName, nullptr);
     }
     std::vector<SDKAsciiChoiceItemC> items;
-    const size_t count = std::min(globals.pageSizeChoices.size(), MAX_PAGE_SIZE_CHOICES);
+    const size_t count = std::min(globals.PageSizeChoices.size(), MAX_PAGE_SIZE_CHOICES);
     for (size_t i = 0; i < count; ++i) {
-        const PageSizeChoice& page = globals.pageSizeChoices[i];
+        const PageSizeChoice& page = globals.PageSizeChoices[i];
         items.emplace_back(page.name, static_cast<int32_t>(page.choiceWidth), page.choiceLength);
     }
     const int32_t defaultIndex = globals.defaultPageSizeIndex;

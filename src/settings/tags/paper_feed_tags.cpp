@@ -103,8 +103,8 @@ void ForceAutomaticPageSize(SDK_DRIVERC& owner) {
     const ModelGlobalsC& globals = ModelGlobals();
     if (!globals.pageSizeChoicesBuilt) return;
     const int32_t automatic = globals.automaticPageSizeIndex;
-    if (automatic < 0 || static_cast<size_t>(automatic) >= globals.pageSizeChoices.size()) return;
-    const std::string& name = globals.pageSizeChoices[static_cast<size_t>(automatic)].name;
+    if (automatic < 0 || static_cast<size_t>(automatic) >= globals.PageSizeChoices.size()) return;
+    const std::string& name = globals.PageSizeChoices[static_cast<size_t>(automatic)].name;
     SDKTagBaseC& pageSize = owner.Tag(ModelTag::PageSize);
     if (pageSize.UserGetAscii() != name) pageSize.SetAsciiCheck(name.c_str());
 }
@@ -219,7 +219,7 @@ std::string PaperSourceComboSuperC::LayOutAndWord(int32_t value) {
 
 std::unique_ptr<SDKChoiceBaseC> TrayPositionSuperC::BuildChoice() {
     std::vector<int32_t> positions;
-    for (uint16_t position : ModelGlobals().trayPositions) {
+    for (uint16_t position : ModelGlobals().TrayPositionList) {
         if (position == 0) break;
         positions.push_back(position);
     }
@@ -244,7 +244,7 @@ void TrayPositionSuperC::UserSetLong(int32_t index, int32_t value) {
     // Only the open page moves the tray; a position is a positive 16-bit number, and 0 would
     // ask the device to report its positions instead.
     const bool isPosition = value > 0 && value <= std::numeric_limits<uint16_t>::max();
-    if (OpenPage(ModelPage::Scanner) && isPosition && value != ModelGlobals().currentTrayPosition) {
+    if (OpenPage(ModelPage::Scanner) && isPosition && value != ModelGlobals().CurrentTrayPosition) {
         GetSetTrayPosition(static_cast<uint16_t>(value));
     }
     ModelLongTagC::UserSetLong(index, value);
@@ -342,7 +342,7 @@ bool PowerTimeTextC::IsEnabled() { return Value(Owner(), m_checkBox) != 0; }
 // External imprinter and device bus -----------------------------------------------------------
 
 bool CleanPrintheadSuperC::IsAvailable() {
-    return ModelGlobals().externalImprinterPresent && Value(Owner(), ModelTag::ExternalImprinter) != 0;
+    return ModelGlobals().ExternalImprinterPresent && Value(Owner(), ModelTag::ExternalImprinter) != 0;
 }
 
 bool RescanSuperC::IsEnabled() {

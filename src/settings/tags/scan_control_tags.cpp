@@ -71,7 +71,7 @@ ScanControlTags::ScanControlTags(SDK_DRIVERC* driver) : owner(driver) {}
 
 std::unique_ptr<SDKChoiceBaseC> MaxPagesSuperC::BuildChoice() {
     // The host learns the limit once; a later start does not change what it was told.
-    static const int32_t limit = Owner().Capabilities().maxPageCount;
+    static const int32_t limit = Owner().Capabilities().MaxPagesLimit;
     const int32_t values[] = {limit};
     return std::make_unique<SDKChoiceListLongC>(values, limit, ValueLists());
 }
@@ -87,7 +87,7 @@ int32_t ScanAheadPagesSuperC::UserGetLong(int32_t /*index*/) { return Owner().Ge
 std::unique_ptr<SDKChoiceBaseC> ScanAheadMaxPagesSuperC::BuildChoice() {
     constexpr int32_t NO_LIMIT = 0;
     return std::make_unique<SDKChoiceRangeC>(SDKRatC(NO_LIMIT, 1),
-                                             SDKRatC(Owner().Capabilities().maxPageCount, 1), SDKRatC(1, 1),
+                                             SDKRatC(Owner().Capabilities().MaxPagesLimit, 1), SDKRatC(1, 1),
                                              SDKRatC(NO_LIMIT, 1), 1, ValueLists());
 }
 

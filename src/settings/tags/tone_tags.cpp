@@ -50,12 +50,12 @@ ToneLimits LimitsOf(const SDKCapabilities& caps, Tone tone) {
 
 bool& EnabledFlag(Tone tone) {
     ModelGlobalsC& globals = ModelGlobals();
-    return tone == Tone::Brightness ? globals.brightnessEnabled : globals.contrastEnabled;
+    return tone == Tone::Brightness ? globals.BrightnessEnabled : globals.ContrastEnabled;
 }
 
 bool& ChangedFlag(Tone tone) {
     ModelGlobalsC& globals = ModelGlobals();
-    return tone == Tone::Brightness ? globals.brightnessChanged : globals.contrastChanged;
+    return tone == Tone::Brightness ? globals.BrightnessChanged : globals.ContrastChanged;
 }
 
 bool HasValueLists(const SDKValueListManagerLong* lists) {

@@ -507,18 +507,18 @@ int32_t HostAdjustment(int32_t storedValue) {
 void SideBridge::CarryHostAdjustments() {
     // The host sets one Brightness and one Contrast; they belong to the side and image mode it
     // addresses.
-    if (m_driver.InDialogWord() != 0 || !(m_globals.brightnessChanged || m_globals.contrastChanged)) return;
+    if (m_driver.InDialogWord() != 0 || !(m_globals.BrightnessChanged || m_globals.ContrastChanged)) return;
     if (m_side == WINDOW_FRONT || m_side == WINDOW_FRONT_SECOND) {
         CarryHostAdjustment(kFrontTags, true, m_side == WINDOW_FRONT_SECOND);
     } else if ((m_side == WINDOW_BACK || m_side == WINDOW_BACK_SECOND) && ScansBack(m_scanType)) {
         CarryHostAdjustment(kBackTags, false, m_side == WINDOW_BACK_SECOND);
     }
-    m_globals.brightnessChanged = false;
-    m_globals.contrastChanged = false;
+    m_globals.BrightnessChanged = false;
+    m_globals.ContrastChanged = false;
 }
 
 void SideBridge::CarryHostAdjustment(const SideTags& side, bool front, bool secondWindow) {
-    const bool brightness = m_globals.brightnessChanged;  // it wins when both were set
+    const bool brightness = m_globals.BrightnessChanged;  // it wins when both were set
     const int32_t value = StoredAdjustment(
         LongOf(m_driver, brightness ? ModelTag::BrightnessManual : ModelTag::ContrastManual));
     const bool automaticBrightness = LongOf(m_driver, ModelTag::BrightnessAuto) == AUTOMATIC_ON;
@@ -575,20 +575,20 @@ void SideBridge::PresentSide(const SideTags& side, int32_t image) {
     SDKTagLongC& contrast = m_driver.TagAs<SDKTagLongC>(ModelTag::Contrast);
     auto enableBrightness = [&](bool adjustable) {
         if (adjustable) {
-            m_globals.brightnessEnabled = true;
+            m_globals.BrightnessEnabled = true;
             brightness.AddExcludedValue(BRIGHTNESS_OWN_SETTING);
         } else {
             brightness.SetLong(0, BRIGHTNESS_OWN_SETTING);
-            m_globals.brightnessEnabled = false;
+            m_globals.BrightnessEnabled = false;
         }
     };
     auto enableContrast = [&](bool adjustable) {
         if (adjustable) {
             contrast.AddExcludedValue(CONTRAST_NONE);
-            m_globals.contrastEnabled = true;
+            m_globals.ContrastEnabled = true;
         } else {
             contrast.SetLong(0, CONTRAST_NONE);
-            m_globals.contrastEnabled = false;
+            m_globals.ContrastEnabled = false;
         }
     };
     switch (image) {

@@ -37,7 +37,7 @@ struct Scanner {
     int32_t sheets = VirtualScannerDefault::SHEETS;
     NvmRecord nvm{};
     bool itemWrites = true;
-    std::vector<uint16_t> trayPositions;
+    std::vector<uint16_t> TrayPositionList;
     uint16_t currentTray = 0;
     uint32_t imprinterExtraBlockSize = 0;
 
@@ -88,10 +88,10 @@ struct Scanner {
 
         std::stringstream positions(ReadText("Tray", "Positions", ""));
         for (std::string position; std::getline(positions, position, ',');) {
-            trayPositions.push_back(static_cast<uint16_t>(strtoul(position.c_str(), nullptr, 0)));
+            TrayPositionList.push_back(static_cast<uint16_t>(strtoul(position.c_str(), nullptr, 0)));
         }
         currentTray = static_cast<uint16_t>(
-            ReadNumber("Tray", "Current", trayPositions.empty() ? 0 : trayPositions[0]));
+            ReadNumber("Tray", "Current", TrayPositionList.empty() ? 0 : TrayPositionList[0]));
         imprinterExtraBlockSize = ReadNumber("Imprinter", "ExtraBlockSize", 0);
     }
 };
@@ -282,14 +282,14 @@ __declspec(dllexport) int32_t ISISAPI
     if (!IsOpenHandle(handle)) return answer(DeviceCode::NO_DEVICE);
     const bool trayItem =
         item == GeneralOperation::ITEM_TRAY_BLOCK || item == GeneralOperation::ITEM_TRAY_POSITION;
-    if (!trayItem || scanner.trayPositions.empty() || elementType != GeneralOperation::ELEMENTS_16_BIT) {
+    if (!trayItem || scanner.TrayPositionList.empty() || elementType != GeneralOperation::ELEMENTS_16_BIT) {
         return answer(NOT_SUPPORTED);
     }
     if (item == GeneralOperation::ITEM_TRAY_BLOCK && direction == GeneralOperation::READ &&
         count == TRAY_BLOCK_WORDS) {
         TrayBlock block{};
-        for (size_t i = 0; i < std::size(block.Positions) && i < scanner.trayPositions.size(); ++i) {
-            block.Positions[i] = scanner.trayPositions[i];
+        for (size_t i = 0; i < std::size(block.Positions) && i < scanner.TrayPositionList.size(); ++i) {
+            block.Positions[i] = scanner.TrayPositionList[i];
         }
         block.Current = scanner.currentTray;
         memcpy(data, &block, sizeof block);
@@ -297,7 +297,7 @@ __declspec(dllexport) int32_t ISISAPI
     }
     if (item == GeneralOperation::ITEM_TRAY_POSITION && direction == GeneralOperation::WRITE && count == 1) {
         const uint16_t position = *static_cast<const uint16_t*>(data);
-        for (uint16_t offered : scanner.trayPositions) {
+        for (uint16_t offered : scanner.TrayPositionList) {
             if (offered == position) {
                 scanner.currentTray = position;
                 return answer(DeviceCode::OK);

@@ -20,7 +20,7 @@ protected:
     }
     void TearDown() override {
         ModelGlobalsC& globals = ModelGlobals();
-        globals.pageSizeChoices = saved.pageSizeChoices;
+        globals.PageSizeChoices = saved.PageSizeChoices;
         globals.pageSizeChoicesBuilt = saved.pageSizeChoicesBuilt;
         globals.defaultPageSizeIndex = saved.defaultPageSizeIndex;
         globals.maximumPageSizeIndex = saved.maximumPageSizeIndex;
@@ -38,7 +38,7 @@ protected:
 
     static std::vector<std::string> Names() {
         std::vector<std::string> names;
-        for (const PageSizeChoice& choice : ModelGlobals().pageSizeChoices) names.push_back(choice.name);
+        for (const PageSizeChoice& choice : ModelGlobals().PageSizeChoices) names.push_back(choice.name);
         return names;
     }
 
@@ -64,20 +64,20 @@ TEST_F(PageSizeChoicesTest, AnEightAndAHalfByFourteenFeederDropsTheLargeSizes) {
 
     // The choices read as inches over 300; the automatic size is the scanner's largest, while
     // the scan job keeps the table's mark for it.
-    const PageSizeChoice& card = globals.pageSizeChoices[0];
+    const PageSizeChoice& card = globals.PageSizeChoices[0];
     EXPECT_EQ(card.choiceWidth, 1200u | 300u << 16);
     EXPECT_EQ(card.choiceLength, 750u | 300u << 16);
-    const PageSizeChoice& automatic = globals.pageSizeChoices[15];
+    const PageSizeChoice& automatic = globals.PageSizeChoices[15];
     EXPECT_EQ(automatic.choiceWidth, 2550u | 300u << 16);
     EXPECT_EQ(automatic.choiceLength, 4200u | 300u << 16);
     EXPECT_EQ(automatic.width, -1);
     EXPECT_EQ(automatic.length, -1);
-    EXPECT_EQ(globals.pageSizeChoices[14].width, 0);
+    EXPECT_EQ(globals.PageSizeChoices[14].width, 0);
 }
 
 TEST_F(PageSizeChoicesTest, ALargeFeederKeepsEverySizeAndLetterIsTheSixteenth) {
     BuildPageSizeChoices(nullptr, Feeder(3508, 5100, 0, 0), "Letter - 8.5 x 11 in");
-    EXPECT_EQ(ModelGlobals().pageSizeChoices.size(), 20u);
+    EXPECT_EQ(ModelGlobals().PageSizeChoices.size(), 20u);
     EXPECT_EQ(ModelGlobals().defaultPageSizeIndex, 15);
 }
 
@@ -107,10 +107,10 @@ TEST_F(PageSizeChoicesTest, AFlatbedOnlyDeviceIsMeasuredByItsFlatbed) {
 TEST_F(PageSizeChoicesTest, TheChoicesFollowTheFirstDeviceUntilDestroyed) {
     BuildPageSizeChoices(nullptr, Feeder(2550, 4200, 600, 600), "");
     BuildPageSizeChoices(nullptr, Feeder(3508, 5100, 0, 0), "");
-    EXPECT_EQ(ModelGlobals().pageSizeChoices.size(), 16u);
+    EXPECT_EQ(ModelGlobals().PageSizeChoices.size(), 16u);
     DestroyPageSizeChoices();
     BuildPageSizeChoices(nullptr, Feeder(3508, 5100, 0, 0), "");
-    EXPECT_EQ(ModelGlobals().pageSizeChoices.size(), 20u);
+    EXPECT_EQ(ModelGlobals().PageSizeChoices.size(), 20u);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ protected:
 
     // The row of the model's page-size choices with that name.
     ScanJobPlacement PageNamed(const char* name, uint8_t feedMode = FeedMode::FEEDER) {
-        for (const PageSizeChoice& row : ModelGlobals().pageSizeChoices) {
+        for (const PageSizeChoice& row : ModelGlobals().PageSizeChoices) {
             if (row.name == name) return {feedMode, 0, row.width, row.length};
         }
         ADD_FAILURE() << "no page size " << name;
