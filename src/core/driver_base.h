@@ -30,6 +30,8 @@
 #include "core/values.h"
 
 class SDKTagBaseC;
+class SDKMsgC;
+class SDKScanQueueC;
 class SDKCustCtrlC;
 class SDKBarcodeTypeListC;
 class CIPManager;
@@ -196,6 +198,31 @@ public:
     virtual int32_t NetworkStopSharing(int32_t lParam1, int32_t lParam2);
     virtual int32_t NetworkAddConfig(int32_t lParam2);
     virtual int32_t NetworkDeleteConfig(int32_t lParam2);
+
+    // Scan loop callbacks (src/pipeline/) ------------------------------------------------------
+    // The scan thread runs ScanPages once a batch; it calls the model's steps below in the order
+    // the scan loop gives. Each step reports failure by raising an ISIS code; ScanReadData ends
+    // a page by raising PIX_ERR_ENDZONE and hands each piece of data out through `message`.
+    // `flags` is the scan flags word (SCAN_FLAG_...).
+    virtual void ScanPages(int32_t pages, uint32_t flags);
+    virtual bool ChooseScanSource(uint32_t flags, bool& tryFlatbed);
+    virtual void AdvanceWindow(uint32_t flags);
+    virtual void ScanBatchStart(uint32_t /*flags*/) {}
+    virtual void ScanBatchFinish(uint32_t /*flags*/) {}
+    virtual int32_t MapScanError(int32_t /*code*/) { return 0; }
+    virtual bool ScanPageLoaded(uint32_t /*flags*/) { return true; }
+    virtual void ScanPageStart(uint32_t /*flags*/) {}
+    virtual void ScanPageFinish(uint32_t /*flags*/) {}
+    virtual void ScanPageCleanup(uint32_t /*flags*/) {}
+    virtual void OnPutDataResult(int32_t /*code*/) {}
+    virtual void ScanReadData(std::unique_ptr<SDKMsgC>& /*message*/, uint32_t /*flags*/) {}
+    virtual void ScanReadFirstData(std::unique_ptr<SDKMsgC>& /*message*/, uint32_t /*flags*/) {}
+    virtual void ScanCancel(uint32_t /*flags*/) {}
+    virtual void ScanStop(uint32_t /*flags*/) {}
+    // The framework's page tags; a model's override calls it first.
+    virtual void ScanForwardTags(uint32_t flags);
+    // The scan queue: the scan thread writes every message of a batch here.
+    SDKScanQueueC& ScanQueue();
 
     // Page pipeline handlers of the host's page and data messages --------------------------
     virtual void StartPage(bool start);

@@ -32,3 +32,9 @@ int32_t SDKDriverBaseC::ScanAheadClear() { Raise(PIX_ERR_NOT_AVAILABLE); }
 
 // No batch can start in this build, so the application queue never holds anything to drain.
 void SDKDriverBaseC::ScanAheadClearInternal() {}
+
+void SDKDriverBaseC::ScanPages(int32_t, uint32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
+bool SDKDriverBaseC::ChooseScanSource(uint32_t, bool&) { Raise(PIX_ERR_NOT_AVAILABLE); }
+void SDKDriverBaseC::AdvanceWindow(uint32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
+void SDKDriverBaseC::ScanForwardTags(uint32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
+SDKScanQueueC& SDKDriverBaseC::ScanQueue() { Raise(PIX_ERR_NOT_AVAILABLE); }

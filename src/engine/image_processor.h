@@ -44,6 +44,21 @@ public:
     void BeginJob(uint32_t usbId, uint8_t feedMode, uint8_t backgroundReference,
                   const ScanJobSettings& settings);
     void SetPageNumber(int32_t pageNumber) { m_pageNumber = pageNumber; }
+
+    // The page steps (image_processing.cpp). A job: SetJobSettings; per image ScanImageInfo,
+    // ImageProcessing, CopyXferImage; FreeXferImage at the end of the job.
+    void SetJobSettings(const ScanJobSettings& settings, int32_t feedMode, uint32_t usbId);
+    // Copies the image (its size from the frame) into the processor's buffer, which grows to
+    // `byteCount`. 0, or DeviceCode::NO_IMAGE when there is no image or it does not fit.
+    int32_t ScanImageInfo(const uint8_t* source, uint32_t byteCount, const ImageFrame& frame,
+                          int32_t pageNumber);
+    // Gives the image the form its side's settings ask for (`mode`: ImageType). 0 or NO_IMAGE.
+    int32_t ImageProcessing(bool front, uint8_t mode);
+    // The finished image (still the processor's) and its frame.
+    void CopyXferImage(uint8_t** image, ImageFrame* frame) const;
+    void FreeXferImage();
+    // Writes the digital imprint, or with `testText` that text, into the image (imprinter.cpp).
+    int32_t WatermarkImage(uint8_t* image, ImageDescription& description, const char* testText = nullptr);
     // Fills a block from the description and the job: the processor's own, or `destination`.
     void SetImageParams(const ImageDescription& description, ImageParamBlock* destination = nullptr);
     const ImageParamBlock& Block() const { return m_block; }
@@ -80,6 +95,9 @@ private:
     ScanJobSettings m_settings{};
     ImageParamBlock m_block{};
 };
+
+// The module's one image-step object, on the loaded libraries' entries.
+ImageProcessor& ImageSteps();
 
 // The scanner's background reference level: the average of the three feeder bytes, or of the
 // flatbed bytes when the paper lies on the glass.

@@ -9,7 +9,11 @@
 
 #include <cstdint>
 
+#include <windows.h>
+
 #include "engine/device_settings.h"
+#include "engine/image_records.h"
+#include "engine/scan_job_settings.h"
 #include "platform/maker_libraries.h"
 
 // The USB vendor id under which the scanner presents itself with the OEM brands' names.
@@ -49,6 +53,46 @@ public:
 
     bool IsOpen() const { return m_bDeviceOpen; }
 
+    // Scan job (scan_job.cpp): one batch of the host is one job of the device library. The
+    // pipeline's scan thread starts it, fetches every page image and ends it; a device scan
+    // thread of the job drives the scanner a sheet at a time in between.
+    //
+    // 0, a device code, or DeviceCode::PARAM when the scanner refused the scan parameters.
+    int32_t StartScanJob(ImageFrame frame, ScanJobSettings settings);
+    // Waits for the next page image and runs the image steps on it; on success `image` points
+    // at the finished page (owned by the image steps) and `frame` describes it. 0 or a code.
+    int32_t GetXferImage(uint8_t** image, ImageFrame* frame, int32_t page);
+    // Stops the device scan thread, ends the library's job and frees the job's buffers; the
+    // library's answer to the end of the job.
+    int32_t EndScanJob();
+    // True when the device scan thread has ended and every image it scanned was handed out,
+    // dropped as blank or discarded.
+    bool NoMorePages();
+    // The device scan thread waits for the user's answer on whether more paper comes.
+    bool IsPaperWaitPending();
+    // Hands the user's answer (1: more paper) to the waiting thread.
+    void AnswerPaperWait(uint8_t answer);
+    // Lets the device scan thread scan the next sheet.
+    void ReleaseScanThread();
+    // Images of the current sheet not yet handed out.
+    int32_t ImagesLeftOnSheet() const;
+    // The job's page limit (ScanAheadMaxPages; 0 for none), the module whose resources the
+    // job's dialogs use, and whether the simulated device stands in: set before StartScanJob.
+    void SetPageLimit(int32_t pages);
+    void SetModuleInstance(HINSTANCE module);
+    void SetSimulated(bool simulated);
+    // The host cancelled: the device scan thread and the next page start read it. Cleared at
+    // batch start and finish.
+    void SetScanCancel(bool cancel);
+    bool IsScanCancelled() const;
+    // What StartScanJob was given, kept for the job.
+    const ScanJobSettings& JobSettings() const { return m_jobSettings; }
+    const ImageFrame& JobWindow() const { return m_jobWindow; }
+
+    // External imprinter (imprinter.cpp): sends the job's imprint to the scanner. The
+    // library's answer, or 0 when the job uses no external imprinter.
+    int32_t SetImprinterParameter();
+
 private:
     void KeepAbility(const DeviceAbilityRecord& record);
     void TraceAbility();
@@ -66,6 +110,8 @@ private:
     bool m_bDeviceOpen = false;
     bool m_bLibraryInitialised = false;
     bool m_bNvmRead = false;  // the NVM mirror holds what a read returned
+    ScanJobSettings m_jobSettings{};
+    ImageFrame m_jobWindow{};
 };
 
 // The module's one device.

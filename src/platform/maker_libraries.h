@@ -27,11 +27,14 @@ constexpr uint32_t DEVICE_CALLER_ID = 0x5A37374B;  // "K77Z"
 
 namespace DeviceCode {
 constexpr int32_t OK = 0;
-constexpr int32_t PARAM = -2005;
+constexpr int32_t PARAM = -2005;          // the scan parameters were refused
+constexpr int32_t NO_IMAGE = -2006;       // no image, or no buffer for it
+constexpr int32_t USER_STOPPED = -2010;   // the user chose stop after a multifeed
 constexpr int32_t NO_PAPER = -2015;
 constexpr int32_t NO_DEVICE = -2019;
 constexpr int32_t NOT_CONNECTED = -2023;  // the settings treat it as "no scanner" too
 constexpr int32_t PART_FOLLOWS = -2038;
+constexpr int32_t ALL_BLANK = -2039;      // every image scanned was blank
 constexpr int32_t MULTIFEED = -3101;
 }  // namespace DeviceCode
 

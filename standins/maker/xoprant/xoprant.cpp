@@ -142,9 +142,6 @@ __declspec(dllexport) int32_t ISISAPI FreeMemory(void* block) {
 __declspec(dllexport) int32_t ISISAPI GrayQuality(void*, void*, ImageParamBlock*, void*, int32_t*) {
     return Refuse("GrayQuality");
 }
-__declspec(dllexport) int32_t ISISAPI DeskewCrop(void*, void*, ImageParamBlock*, void*, int32_t*) {
-    return Refuse("DeskewCrop");
-}
 __declspec(dllexport) int32_t ISISAPI
     AdvColorDrop2(void* image, void*, ImageParamBlock* block, void* colourTable, int32_t* status) {
     if (auto failure = maker::FailureOf("AdvColorDrop2")) return Answer("AdvColorDrop2", *failure);
@@ -222,15 +219,8 @@ __declspec(dllexport) int32_t ISISAPI
     *status = 0;
     return Answer("lThreshold", 0);
 }
-__declspec(dllexport) int32_t ISISAPI Merge2Side(void*, void*, ImageParamBlock*, void*, int32_t*) {
-    return Refuse("Merge2Side");
-}
 __declspec(dllexport) int32_t ISISAPI FormLinesRemoval(void*, void*, ImageParamBlock*, void*, int32_t*) {
     return Refuse("FormLinesRemoval");
-}
-__declspec(dllexport) int32_t ISISAPI
-    JpegCrop(const void*, void**, ImageParamBlock*, int32_t*, int32_t*, uint32_t, uint32_t*) {
-    return Refuse("JpegCrop");
 }
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
