@@ -29,6 +29,15 @@ int32_t ISISAPI QdStartModule(void* record, int32_t reserved, int32_t parameter)
 // Closes an opened module and empties its record.
 void ISISAPI QdCloseModule(void* record);
 
+// Memory blocks of the runtime: a writable block of `bytes` bytes (`flags` 1), or null; and its
+// release, also of a block that a module's tag message points to.
+void* ISISAPI QdAllocBlock(uint32_t bytes, int32_t flags);
+void ISISAPI QdFreeBlock(void* block);
+
+// Replaces each of `count` bytes of `source` by its complement in `destination` (which may be
+// `source`). The count is a 16-bit value.
+void ISISAPI QdInvertBytes(const void* source, void* destination, uint16_t count);
+
 // qdloc.dll ---------------------------------------------------------------------------------
 
 // The language selected for translations; 0 when none.

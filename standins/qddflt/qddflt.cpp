@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,8 @@
 namespace {
 
 CallRecorder<QddfltCall> g_calls;
+// Blocks handed out by QdAllocBlock and not yet freed.
+std::atomic<int32_t> g_outstandingBlocks{0};
 
 struct ErrorText {
     IsisError code;
@@ -171,7 +174,30 @@ void ISISAPI QdCloseModule(void* record) {
     *module = ChainEntry{};
 }
 
+void* ISISAPI QdAllocBlock(uint32_t bytes, int32_t flags) {
+    const std::optional<int32_t> failure = g_calls.TakeFailure(QddfltOrdinal::ALLOC_BLOCK);
+    void* block = failure ? nullptr : HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes ? bytes : 1);
+    if (block) ++g_outstandingBlocks;
+    g_calls.Record({QddfltOrdinal::ALLOC_BLOCK, static_cast<uint32_t>(ValueOf(block)), bytes, flags, 0,
+                    block ? 0 : PIX_ERR_NOMEM, {}});
+    return block;
+}
+
+void ISISAPI QdFreeBlock(void* block) {
+    g_calls.Record({QddfltOrdinal::FREE_BLOCK, static_cast<uint32_t>(ValueOf(block)), 0, 0, 0, 0, {}});
+    if (block && HeapFree(GetProcessHeap(), 0, block)) --g_outstandingBlocks;
+}
+
+void ISISAPI QdInvertBytes(const void* source, void* destination, uint16_t count) {
+    const auto* in = static_cast<const uint8_t*>(source);
+    auto* out = static_cast<uint8_t*>(destination);
+    for (uint32_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(~in[i]);
+}
+
 }  // extern "C"
+
+// Blocks of QdAllocBlock that were never freed.
+STANDIN_TEST_EXPORT int32_t ISISAPI StandinOutstandingBlocks() { return g_outstandingBlocks.load(); }
 
 STANDIN_TEST_EXPORT int32_t ISISAPI StandinCallCount() { return g_calls.Count(); }
 

@@ -7,10 +7,13 @@
 #include "common/standin_api.h"
 
 namespace QddfltOrdinal {
+constexpr int32_t ALLOC_BLOCK = 1;
+constexpr int32_t FREE_BLOCK = 3;
 constexpr int32_t PASS_MESSAGE = 23;
 constexpr int32_t OPEN_MODULE = 29;
 constexpr int32_t CLOSE_MODULE = 30;
 constexpr int32_t ERROR_TEXT = 44;
+constexpr int32_t INVERT_BYTES = 53;
 constexpr int32_t START_MODULE = 70;
 }  // namespace QddfltOrdinal
 
