@@ -1,10 +1,14 @@
 // scanhost: a small console host for trying a driver module.
 //
 //   scanhost [--driver PATH] [--set NAME=VALUE]... tags
+//   scanhost [--driver PATH] [--set NAME=VALUE]... scan [--mode MODE] [--resolution DPI]
+//            [--duplex] [--out FOLDER]
 //
 // Loads and starts the driver (KM772ZTP.pxn beside this program unless --driver names
 // another), applies the --set options in order, and with `tags` prints every published setting
-// with its value and choices. An error prints the driver's text and exits with 1.
+// with its value and choices. `scan` scans one batch from the feeder and writes its pages as
+// page-001.bmp, page-002.bmp, ... into the folder, printing a line for each. An error prints
+// the driver's text and exits with 1.
 
 #include <windows.h>
 
@@ -14,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_file.h"
 #include "isis_host.h"
+#include "isis_scan.h"
 #include "tag_names.h"
 
 using isishost::DriverInstance;
@@ -38,6 +44,11 @@ void PrintUsage() {
         "  --driver PATH     the driver module (default: KM772ZTP.pxn beside scanhost.exe)\n"
         "  --set NAME=VALUE  set a published tag by its name or number before anything else\n"
         "  tags              print every published tag with its value and choices\n"
+        "  scan              scan one batch from the feeder into page-NNN.bmp files:\n"
+        "    --mode MODE       bitonal, grey or colour (default colour)\n"
+        "    --resolution DPI  the scan resolution (default: the driver's)\n"
+        "    --duplex          both sides of every sheet\n"
+        "    --out FOLDER      where the pages go (default: the current folder)\n"
         "  --help            this text");
 }
 
@@ -166,6 +177,59 @@ void SetTag(DriverInstance& driver, const std::string& assignment) {
     }
 }
 
+struct ScanOptions {
+    isishost::ImageFormat format = isishost::ImageFormat::Colour;
+    int32_t resolution = 0;
+    bool duplex = false;
+    std::string folder = ".";
+};
+
+isishost::ImageFormat FormatFromText(const std::string& text) {
+    if (text == "bitonal" || text == "bw") return isishost::ImageFormat::Bitonal;
+    if (text == "grey" || text == "gray") return isishost::ImageFormat::Grey;
+    if (text == "colour" || text == "color") return isishost::ImageFormat::Colour;
+    throw Failure{"--mode takes bitonal, grey or colour, not \"" + text + "\"", PIX_ERR_PARAM};
+}
+
+const char* FormatName(const isishost::PageFormat& format) {
+    if (format.samplesPerPixel == 3) return "colour";
+    return format.bitsPerSample == 1 ? "bitonal" : "grey";
+}
+
+// Scans one batch; answers the pages written.
+int ScanBatch(DriverInstance& driver, const ScanOptions& options) {
+    constexpr uint16_t X_RESOLUTION = 282;
+    // The resolution belongs to the image mode the format selects: the format goes first.
+    Check(isishost::SelectSideFormats(driver, options.format, options.format, options.duplex),
+          "choosing the sides' formats");
+    if (options.resolution > 0) {
+        Check(driver.SetRational(X_RESOLUTION, 0, {options.resolution, 1}), "setting the resolution");
+    }
+    isishost::HostPipe pipe;
+    Check(driver.Send(PIX_DRV_SETNEXT, ValueOf(&pipe.Row()), 0), "connecting the host's pipe");
+    CreateDirectoryA(options.folder.c_str(), nullptr);
+    isishost::BatchReader reader(driver, pipe);
+    int pages = 0;
+    for (;;) {
+        isishost::ScannedPage page;
+        const int32_t result = reader.NextPage(page);
+        if (result == PIX_ERR_NOPAGE) break;
+        Check(result, "scanning page " + std::to_string(pages + 1));
+        ++pages;
+        char name[32];
+        std::snprintf(name, sizeof name, "page-%03d.bmp", pages);
+        const std::string path = options.folder + "\\" + name;
+        if (!isishost::WriteBitmapFile(path, page)) throw Failure{"writing " + path, PIX_ERR_FILECREATE};
+        const isishost::PageFormat& format = page.format;
+        std::printf("%s  %s  %d x %d  %s  %d dpi  %u bytes\n", name,
+                    options.duplex ? (pages % 2 ? "front" : "back ") : "front", format.width, format.length,
+                    FormatName(format), format.xResolution.den ? format.xResolution.num / format.xResolution.den : 0,
+                    static_cast<unsigned>(page.bytes.size()));
+    }
+    std::printf("%d page%s\n", pages, pages == 1 ? "" : "s");
+    return pages;
+}
+
 std::string DefaultDriverPath() {
     char path[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, path, sizeof path);
@@ -180,6 +244,8 @@ int main(int argc, char** argv) {
     std::string driverPath = DefaultDriverPath();
     std::vector<std::string> assignments;
     bool listTags = false;
+    bool scan = false;
+    ScanOptions scanOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -191,6 +257,21 @@ int main(int argc, char** argv) {
             assignments.push_back(argv[++i]);
         } else if (argument == "tags") {
             listTags = true;
+        } else if (argument == "scan") {
+            scan = true;
+        } else if (scan && argument == "--mode" && i + 1 < argc) {
+            try {
+                scanOptions.format = FormatFromText(argv[++i]);
+            } catch (const Failure& failure) {
+                std::fprintf(stderr, "scanhost: %s\n", failure.what.c_str());
+                return 2;
+            }
+        } else if (scan && argument == "--resolution" && i + 1 < argc) {
+            scanOptions.resolution = std::atoi(argv[++i]);
+        } else if (scan && argument == "--duplex") {
+            scanOptions.duplex = true;
+        } else if (scan && argument == "--out" && i + 1 < argc) {
+            scanOptions.folder = argv[++i];
         } else {
             std::fprintf(stderr, "scanhost: unknown argument \"%s\"\n\n", argument.c_str());
             PrintUsage();
@@ -209,6 +290,7 @@ int main(int argc, char** argv) {
         Check(driver.Start(), "starting the driver");
         for (const std::string& assignment : assignments) SetTag(driver, assignment);
         if (listTags) PrintTags(driver);
+        if (scan) ScanBatch(driver, scanOptions);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "scanhost: %s: %s (0x%08x)\n", failure.what.c_str(),
                      ErrorText(driver, failure.code).c_str(), static_cast<unsigned>(failure.code));

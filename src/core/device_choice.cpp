@@ -2,6 +2,7 @@
 // dialog templates it names by default, the stop request and the host's yield procedure.
 
 #include "core/driver_base.h"
+#include "core/log/log.h"
 
 void SDKDriverBaseC::GetDialogTemplate(int32_t kind, std::string& text, bool& isSheet, int32_t& /*flags*/) {
     switch (kind) {
@@ -19,7 +20,7 @@ void SDKDriverBaseC::GetDialogTemplate(int32_t kind, std::string& text, bool& is
 }
 
 void SDKDriverBaseC::SetScanStop() {
-    // Only a running scan can be stopped; a request made between batches would stop the next
-    // batch after its first page.
-    if (m_scan.busy.load()) m_scan.stopRequested = true;
+    // A request made between batches does not reach the next one: every scan start clears it.
+    SDKPrintMask(LogMask::SCAN_APP, "SetScanStop called with current state == %d", m_scan.state.load());
+    m_bScanStop = true;
 }

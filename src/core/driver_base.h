@@ -22,6 +22,7 @@
 #include "core/config/config_table.h"
 #include "core/device.h"
 #include "core/isis.h"
+#include "core/messages.h"
 #include "core/module_pipe.h"
 #include "core/persistence/ini_key_list.h"
 #include "core/persistence/ini_section_builder.h"
@@ -30,7 +31,8 @@
 #include "core/values.h"
 
 class SDKTagBaseC;
-class SDKMsgC;
+class SDKQueueC;
+class SDKMaxByteQueueC;
 class SDKScanQueueC;
 class SDKCustCtrlC;
 class SDKBarcodeTypeListC;
@@ -60,8 +62,14 @@ struct SDKTagEntry {
     uint16_t wTagID;
 };
 
-// Scan states, moved by the page pipeline; the dispatcher reads them.
-enum ScanState : int32_t { ScanIdle = 0, ScanTags = 2, ScanData = 3 };
+// Scan states, moved by the page pipeline; the dispatcher reads them. ScanIdle: no batch.
+// ScanStart: the batch's threads run and the host waits for a page. ScanTags: the page's window
+// start was met and its tags are being forwarded. ScanData: its data is being handed out.
+enum ScanState : int32_t { ScanIdle = 0, ScanStart = 1, ScanTags = 2, ScanData = 3 };
+
+// The scan flags word: why a batch was started. The scan loop hands it to every callback.
+constexpr uint32_t SCAN_FLAG_PAPER_QUESTION = 0x1000;  // only to answer PIX_DRV_STACK
+constexpr uint32_t SCAN_FLAG_START_PAGE = 0x2000;      // for the host's start-page message
 
 // The paint callback of PIX_DRV_SET_PAINT_CALLBACK: (event, 0, user value).
 using PaintCallback = int32_t(ISISAPI*)(int32_t event, int32_t reserved, int32_t userValue);
@@ -221,6 +229,14 @@ public:
     virtual void ScanStop(uint32_t /*flags*/) {}
     // The framework's page tags; a model's override calls it first.
     virtual void ScanForwardTags(uint32_t flags);
+    // Batch separators: a model's callbacks may call these while a page runs (scan_loop.cpp).
+    virtual void HandleBatchSep(uint32_t flags);
+    virtual void ApplyPageEndAction();
+    virtual void QueueSeparatorPage(uint32_t flags);
+    void SignalJobSeparator(bool noEject);
+    // Writes the tags held back until the end of the page into the scan thread's tags, then
+    // sends them after the page.
+    void ReplayEndOfPageTags(uint32_t flags);
     // The scan queue: the scan thread writes every message of a batch here.
     SDKScanQueueC& ScanQueue();
 
@@ -231,6 +247,30 @@ public:
     virtual void Forward(int32_t lParam1);
     virtual int32_t PageLoaded(int32_t flags);
     virtual int32_t ScanAheadClear();
+    // Drains the given queue to the end of its batch without ending the scan (a filter stage's
+    // own queue).
+    void ScanAheadClearInternal(SDKQueueC& queue);
+
+    // Scan start and scan threads (src/pipeline/scan/) ---------------------------------------
+    // Requests of the host's thread, read by the scan loop between its steps.
+    virtual void SetScanCancel();
+    virtual void SignalScanThreadStarted();
+    // Ends the threads of a batch; blocks until every one has ended.
+    void ScanCleanup();
+    // The side selector (and the sub-window selector) back to 0: after every scan and every
+    // error passed to the host.
+    virtual void ResetWindowTags();
+    // Called once per scan start on the host's thread, which counts as the scan thread then.
+    virtual void OnScanStart() {}
+    virtual void OnScanThreadEnd() {}
+    // The filter stage a batch needs for the processing the host asked for; empty for none.
+    virtual std::string GetFilterPipe();
+    // Tag messages met by the host's handlers are written into the driver's tag of their id
+    // (when it is sticky) and, with `passOn`, sent down the module chain first. Each deletes
+    // the message and raises a non-zero result of the chain.
+    void ApplyTagLongMessage(std::unique_ptr<SDKMsgC> message, bool passOn);
+    void ApplyTagRatMessage(std::unique_ptr<SDKMsgC> message, bool passOn);
+    void ApplyTagAsciiMessage(std::unique_ptr<SDKMsgC> message, bool passOn);
 
     // Tag table ------------------------------------------------------------------------------
     void AddTag(SDKTagBaseC* tag);
@@ -435,15 +475,15 @@ public:
     // list from a single template, and a model may add dialog flags.
     virtual void GetDialogTemplate(int32_t kind, std::string& text, bool& isSheet, int32_t& flags);
     // Asks a running scan to stop after the current page; the scan thread reads the request
-    // between pages.
+    // between pages. Every scan start clears it.
     virtual void SetScanStop();
-    bool IsScanStopRequested() const { return m_scan.stopRequested.load(); }
+    bool IsScanStopRequested() const { return m_bScanStop.load(); }
     // The host's yield procedure (an address; 0 for none), which the page queues call while
     // they wait.
     void SetYieldProc(uint32_t address) { m_yieldProc = address; }
     uint32_t YieldProc() const { return m_yieldProc.load(); }
     // How many pages the scan queue holds scanned ahead of the host.
-    virtual int32_t GetPagesAhead() { return 0; }
+    virtual int32_t GetPagesAhead();
 
 protected:
     // The tags the framework reads by pointer, looked up once.
@@ -467,8 +507,74 @@ protected:
         std::atomic<DWORD> threadId{0};
         std::atomic<uint32_t> startTime{0};
         std::atomic<uint32_t> lastMessageTime{0};
+        // The last no-page answer the host was given: the paper question answers "no paper"
+        // for the no-page time-out after it.
         std::atomic<uint32_t> paperCheckTime{0};
-        std::atomic<bool> stopRequested{false};
+    };
+
+    // How the host's thread set the batch up (scan start); the scan thread reads it once its
+    // thread has started.
+    struct ScanSetup {
+        int32_t pagesToScan = 1;  // dwPagesToScan: -1 no limit
+        uint32_t flags = 0;       // SCAN_FLAG_...
+        bool scanAhead = true;    // off: the host asks for every page itself
+        bool blankPageDeleted = false;
+        bool nopageAfterBlank = false;
+        int32_t pagesCleared = 0;  // pages the scan-ahead clears of this scan threw away
+    };
+
+    // The scan loop's state: the scan thread's while a batch runs.
+    struct ScanLoopState {
+        int32_t numberOfPages = 0;  // m_iNumberOfPages: sides still to scan; -1 no limit
+        bool front = true;
+        bool duplex = false;
+        int32_t window = 0;  // 0 without per-side windows; 1, 2, ... front; -1, -2, ... back
+        bool batchContinue = true;
+        bool pageHasData = true;
+        bool separatorAtPage = false;
+        bool restart = false;  // the next batch start follows a separator
+        int32_t detectJobSeparator = 0;
+        // Sides of one sheet.
+        int32_t SheetSides() const { return duplex ? 2 : 1; }
+    };
+
+    // The page queues. The scan queue is the top of its conversion layers; the application
+    // queue is the one the host's handlers read, chosen at every scan start.
+    struct PageQueues {
+        PageQueues();  // pipeline/scan/scan_start.cpp, where the classes are known
+        ~PageQueues();
+        std::unique_ptr<SDKScanQueueC> scan;
+        std::unique_ptr<SDKMaxByteQueueC> filterOutput;
+        std::unique_ptr<SDKMaxByteQueueC> alternativeSource;
+        std::unique_ptr<SDKQueueC> endOfPageTags;  // tag messages held until the page has ended
+        SDKQueueC* app = nullptr;                  // AppQueue
+    };
+
+    // The stages of a batch. This model runs none of the switched stages: the driver only
+    // clears the switches.
+    struct StageSwitches {
+        bool customFilter = false;
+        bool postFilter = false;
+        bool directRead = false;  // the host reads the scan queue itself
+        bool alternativeSource = false;
+        bool mainFilterAdded = false;
+    };
+
+    struct KernelHandleCloser {
+        void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+    };
+    using OwnedHandle = std::unique_ptr<void, KernelHandleCloser>;
+
+    // The threads of a batch, from the scan start to ScanCleanup (host's thread).
+    struct ScanThreads {
+        OwnedHandle scan;
+        OwnedHandle scanStarted;  // an event of a filter run; none without a filter thread
+    };
+
+    // The host's side of the page being read.
+    struct CurrentPage {
+        std::unique_ptr<SDKMsgC> message;  // a data message partly handed out, or a kept error
+        uint32_t offset = 0;               // bytes of the data message already handed out
     };
 
     struct Chain {
@@ -519,6 +625,30 @@ protected:
     void SetUpImageProcessing();
     void StackFilterModule();
 
+    // Scan start and host-side steps (src/pipeline/scan/).
+    enum class PageSearch { WindowStarted, ScanEnded, StartAgain };
+    void BeginScan(bool startPending);
+    void WireStages();
+    PageSearch FindWindowStart(bool startPending);
+    PageSearch OnStartPageError(std::unique_ptr<SDKMsgC> message, bool startPending);
+    // The next message of the application queue; a failed read drains the queue and ends the
+    // scan before its code goes on.
+    std::unique_ptr<SDKMsgC> ReadAppQueue(bool tellPutDataResult = false);
+    // A message the handler cannot have met here: the scan is drained and ended, and the host
+    // told PIX_ERR_SOFTWARE.
+    [[noreturn]] void AbandonScan(std::unique_ptr<SDKMsgC> message);
+    // A barcode or endorser notice, told to the next module of the chain.
+    void ForwardPageNotice(std::unique_ptr<SDKMsgC> message);
+    [[noreturn]] void EndPageWithError(int32_t code, bool resetWindowTags);
+    void DrainAppQueue();
+    void WaitForScanThread();
+    void ApplyColorMap(uint16_t tagId);
+    void ApplyArrayBlock(uint16_t tagId, int32_t address);
+    // Scan thread (scan_thread.cpp).
+    static DWORD WINAPI ScanThreadProc(void* driver);
+    void ScanPagesThread();
+    friend class ScanLoop;
+
     std::vector<SDKTagEntry> m_tagTable;
     TagPointers m_tags;
     DialogState m_dialog;
@@ -532,7 +662,17 @@ protected:
     bool m_bDeviceInitialised = false;
     bool m_bReleaseDeviceLock = false;
     bool m_bPerSideWindows = false;
-    bool m_bSimulateNopage = false;
+    // The scan loop's requests: cancel and stop come from the host's thread, the simulated
+    // no-page from the loop's own batch-separator steps.
+    std::atomic<bool> m_bScanCancel{false};
+    std::atomic<bool> m_bScanStop{false};
+    std::atomic<bool> m_bSimulateNopage{false};
+    ScanSetup m_scanSetup;
+    ScanLoopState m_loop;
+    StageSwitches m_stages;
+    ScanThreads m_threads;
+    CurrentPage m_current;
+    PageQueues m_queues;
     int32_t m_lConfigSection = -1;
     bool m_bListingDevices = false;
     std::atomic<uint32_t> m_yieldProc{0};
@@ -605,6 +745,14 @@ protected:
     SDKThresholderC m_thresholder;
     // Closes the module pipe of the start, however the driver ends.
     ModulePipeGuard m_pixmPipeGuard{m_pixmPipe};
+
+    // The driver's end has ended any batch; should the object go without it, the batch's
+    // threads end before the queues they write do.
+    struct ScanThreadGuard {
+        SDKDriverBaseC& driver;
+        ~ScanThreadGuard();
+    };
+    ScanThreadGuard m_scanThreadGuard{*this};
 };
 
 // Makes the model's driver object; PixMain owns it. Each driver module defines it.

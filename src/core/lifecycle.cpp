@@ -524,9 +524,10 @@ void SDKDriverBaseC::EndDriver() {
         const PaintCallback callback = std::exchange(m_pPaintCallback, nullptr);
         callback(PAINT_EVENT_REMOVED, 0, m_lPaintUserValue);
     }
+    // The managers go below; no page of an open batch may still need them, and no thread of
+    // one may outlive the driver.
+    ScanAheadClearInternal();
     if (m_bDeviceInitialised) {
-        // The managers go below; no page of an open batch may still need them.
-        ScanAheadClearInternal();
         Terminate();
         m_bDeviceInitialised = false;
     }

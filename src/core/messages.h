@@ -132,7 +132,8 @@ public:
     uint32_t m_dwKind;
     std::shared_ptr<SharedDataBuffer> m_pShared;
     int32_t m_lOffset = 0;
-    std::array<uint8_t, N + 1> m_data{};
+    // Not cleared: the writer fills the bytes it counts, and no one reads beyond them.
+    std::array<uint8_t, N + 1> m_data;
 };
 
 extern template class SDKMsgDataC<4096>;

@@ -1,5 +1,5 @@
 // Operations whose concerns this build of the framework does not contain: the dialogs, the gamma
-// and dither file readers, network set-up and the page pipeline. Each answers
+// and dither file readers and network set-up. Each answers
 // PIX_ERR_NOT_AVAILABLE, so that a host is never told that something happened which did not.
 
 #include "core/driver_base.h"
@@ -22,19 +22,3 @@ int32_t SDKDriverBaseC::NetworkShareScanner(int32_t) { Raise(PIX_ERR_NOT_AVAILAB
 int32_t SDKDriverBaseC::NetworkStopSharing(int32_t, int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
 int32_t SDKDriverBaseC::NetworkAddConfig(int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
 int32_t SDKDriverBaseC::NetworkDeleteConfig(int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-
-void SDKDriverBaseC::StartPage(bool) { Raise(PIX_ERR_NOT_AVAILABLE); }
-int32_t SDKDriverBaseC::EStack(PixHandleBlock*, uint32_t, int32_t, int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-int32_t SDKDriverBaseC::PutData(int32_t, int32_t, int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-void SDKDriverBaseC::Forward(int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-int32_t SDKDriverBaseC::PageLoaded(int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-int32_t SDKDriverBaseC::ScanAheadClear() { Raise(PIX_ERR_NOT_AVAILABLE); }
-
-// No batch can start in this build, so the application queue never holds anything to drain.
-void SDKDriverBaseC::ScanAheadClearInternal() {}
-
-void SDKDriverBaseC::ScanPages(int32_t, uint32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-bool SDKDriverBaseC::ChooseScanSource(uint32_t, bool&) { Raise(PIX_ERR_NOT_AVAILABLE); }
-void SDKDriverBaseC::AdvanceWindow(uint32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-void SDKDriverBaseC::ScanForwardTags(uint32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-SDKScanQueueC& SDKDriverBaseC::ScanQueue() { Raise(PIX_ERR_NOT_AVAILABLE); }

@@ -1,5 +1,6 @@
 #include "core/thresholder.h"
 
+#include "core/isis.h"
 #include "core/log/log.h"
 
 namespace {
@@ -69,8 +70,12 @@ bool SDKThresholderC::ResolveEntries() {
     entries.close = Entry<ThrCloseProc>(m_hModule, "ThrClose");
     entries.init = Entry<ThrInitProc>(m_hModule, "ThrInit");
     entries.deInit = Entry<ThrDeInitProc>(m_hModule, "ThrDeInit");
+    entries.setGeneric = Entry<ThrSetGenericProc>(m_hModule, "ThrSetGeneric");
+    entries.write = Entry<ThrWriteProc>(m_hModule, "ThrWrite");
+    entries.read = Entry<ThrReadProc>(m_hModule, "ThrRead");
     if (!entries.verLen || !entries.verCopy || !entries.enumerate || !entries.propNum || !entries.propHndl ||
-        !entries.open || !entries.close || !entries.init || !entries.deInit) {
+        !entries.open || !entries.close || !entries.init || !entries.deInit || !entries.setGeneric ||
+        !entries.write || !entries.read) {
         return false;
     }
     m_entries = entries;
@@ -109,6 +114,29 @@ void SDKThresholderC::Abandon(bool initialised) {
     m_hModule = nullptr;
     m_entries = Entries{};
     m_kinds.clear();
+}
+
+bool SDKThresholderC::Reopen(int32_t kind) {
+    if (!m_hModule) return false;
+    if (m_bOpen) m_entries.close(&m_record);
+    m_bOpen = false;
+    m_record.handle = 0;
+    m_record.kind = kind;
+    const uint32_t mode = kind == THR_KIND_HIGHEST_SPEED ? THR_OPEN_MODE : THR_OPEN_MODE_OTHER;
+    m_bOpen = m_entries.open(&m_record, mode) == 0;
+    return m_bOpen;
+}
+
+int32_t SDKThresholderC::SetGeneric(int32_t brightness, int32_t contrast, int32_t method) {
+    return m_bOpen ? m_entries.setGeneric(&m_record, brightness, contrast, method) : PIX_ERR_SOFTWARE;
+}
+
+int32_t SDKThresholderC::Write(ThrJob& job) {
+    return m_bOpen ? m_entries.write(&m_record, &job) : PIX_ERR_SOFTWARE;
+}
+
+int32_t SDKThresholderC::Read(ThrJob& job) {
+    return m_bOpen ? m_entries.read(&m_record, &job) : PIX_ERR_SOFTWARE;
 }
 
 void SDKThresholderC::Unload() {

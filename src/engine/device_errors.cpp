@@ -6,7 +6,7 @@
 #include "engine/trace_log.h"
 #include "settings/sdk_driver.h"
 
-const DeviceErrorRow kDeviceErrorMap[19] = {
+const DeviceErrorRow DeviceErrorMap[19] = {
     {0, 0, "PIX_SUCCESS"},
     {-2000, -4539, "PIX_ERR_DRIVERBUSY"},
     {-2001, -4437, "PIX_ERR_BUSY"},
@@ -29,14 +29,14 @@ const DeviceErrorRow kDeviceErrorMap[19] = {
 };
 
 const DeviceErrorRow* FindDeviceErrorByDeviceCode(int32_t deviceCode) {
-    for (const DeviceErrorRow& row : kDeviceErrorMap) {
+    for (const DeviceErrorRow& row : DeviceErrorMap) {
         if (row.deviceCode == deviceCode) return &row;
     }
     return nullptr;
 }
 
 const DeviceErrorRow* FindDeviceErrorByIsisCode(int32_t isisCode) {
-    for (const DeviceErrorRow& row : kDeviceErrorMap) {
+    for (const DeviceErrorRow& row : DeviceErrorMap) {
         if (row.isisCode == isisCode) return &row;
     }
     return nullptr;
@@ -65,7 +65,7 @@ void SDK_DRIVERC::ThrowPixelError(int32_t deviceCode) {
         Trace().Text("ThrowPixelError", text, "   ", 1, TraceLevel::ENVIRONMENT);
     }
     // The text goes first: the host's thread reads it once it sees the code.
-    m_szPendingErrorText = text;
+    SetPendingErrorText(text);
     m_iPendingError = isisCode;
     Raise(isisCode);
 }
@@ -81,6 +81,16 @@ void SDK_DRIVERC::ThrowPixelStatus(int32_t code) {
     }
     Trace().Text("ThrowPixelStatus", text, "   ", 1, TraceLevel::ENVIRONMENT);
     Raise(code);
+}
+
+std::string SDK_DRIVERC::PendingErrorText() const {
+    std::lock_guard<std::mutex> hold(m_pendingErrorLock);
+    return m_szPendingErrorText;
+}
+
+void SDK_DRIVERC::SetPendingErrorText(std::string text) {
+    std::lock_guard<std::mutex> hold(m_pendingErrorLock);
+    m_szPendingErrorText = std::move(text);
 }
 
 std::string SDK_DRIVERC::HostErrorText(int32_t code) {

@@ -12,7 +12,7 @@ struct DeviceErrorRow {
 
 // Searched from the first row. Two rows share the device code -1: by device code the first is
 // found, by ISIS code each by its own.
-extern const DeviceErrorRow kDeviceErrorMap[19];
+extern const DeviceErrorRow DeviceErrorMap[19];
 
 const DeviceErrorRow* FindDeviceErrorByDeviceCode(int32_t deviceCode);
 const DeviceErrorRow* FindDeviceErrorByIsisCode(int32_t isisCode);

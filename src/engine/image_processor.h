@@ -1,12 +1,18 @@
 #pragma once
-// The page steps that the image-step library (xoprant.dll) does: each fills the parameter block
-// from the page's description and the job's settings, sets the fields of its step, calls the
-// library through the bridge and hands the library's answer to its caller, which decides what a
-// failure means. A step whose condition is not met answers 0 without calling the library (the
-// drop-out answers DROP_OUT_NOT_RUN).
+// The model's image steps. The scanner always delivers colour or grey at the scan resolution;
+// the page steps (ImageProcessing) give each page the form its side's settings ask for: the
+// output mode and resolution, the tone, the turn and every enhancement are made here, in a fixed
+// order. A step that fails leaves the page as it was before that step; its answer is only traced.
 //
-// Threads: one page at a time; the image steps run on the pipeline's thread, the blank-page and
-// punch-hole steps on the device scan thread, and each of those builds a block of its own.
+// The steps that the image-step library (xoprant.dll) does each fill the parameter block from
+// the page's description and the job's settings, set the fields of their step, call the library
+// through the bridge and hand the library's answer to their caller, which decides what a failure
+// means. A step whose condition is not met answers 0 without calling the library (the drop-out
+// answers DROP_OUT_NOT_RUN). The image primitives come from RUZA.dll.
+//
+// Threads: one page at a time; the image steps run on the pipeline's thread, the blank-page,
+// punch-hole and colour-detection steps on the device scan thread, and each of those builds a
+// block of its own. The device scan thread reads only what SetJobSettings wrote before it started.
 
 #include <cstdint>
 #include <vector>
@@ -45,18 +51,44 @@ public:
                   const ScanJobSettings& settings);
     void SetPageNumber(int32_t pageNumber) { m_pageNumber = pageNumber; }
 
-    // The page steps (image_processing.cpp). A job: SetJobSettings; per image ScanImageInfo,
-    // ImageProcessing, CopyXferImage; FreeXferImage at the end of the job.
+    // The page steps (image_processing.cpp). A job: SetJobSettings, then SetLibraryOrients once
+    // the scan parameters are set; per image ScanImageInfo, ImageProcessing, CopyXferImage;
+    // FreeXferImage at the end of the job.
+    //
+    // Keeps the job's settings, feed mode (FeedMode) and USB id, and takes the scanner's
+    // background reference and halftone pattern numbers from what the device reported.
     void SetJobSettings(const ScanJobSettings& settings, int32_t feedMode, uint32_t usbId);
-    // Copies the image (its size from the frame) into the processor's buffer, which grows to
-    // `byteCount`. 0, or DeviceCode::NO_IMAGE when there is no image or it does not fit.
+    // Whether the crop step of the image-step library turns the pages of this job (automatic
+    // rotation with the crop step running). While it does not, automatic rotation is the page
+    // steps' work. SetJobSettings clears it.
+    void SetLibraryOrients(bool libraryOrients) { m_libraryOrients = libraryOrients; }
+    // Copies the image (its size from the frame, which must describe the data as delivered) out
+    // of `source`, which holds `byteCount` bytes, into the processor's buffer; the buffer grows to
+    // `byteCount`. 0, or DeviceCode::NO_IMAGE when there is no image, or the frame's image does
+    // not fit the buffer or the source (nothing is copied then).
     int32_t ScanImageInfo(const uint8_t* source, uint32_t byteCount, const ImageFrame& frame,
                           int32_t pageNumber);
-    // Gives the image the form its side's settings ask for (`mode`: ImageType). 0 or NO_IMAGE.
+    // Gives the image the form the side's settings ask for (`mode`: ImageType of the output).
+    // 0, or DeviceCode::NO_IMAGE when there is no image.
     int32_t ImageProcessing(bool front, uint8_t mode);
-    // The finished image (still the processor's) and its frame.
+    // The finished image (still the processor's, valid until the next ScanImageInfo or
+    // FreeXferImage) and its frame.
     void CopyXferImage(uint8_t** image, ImageFrame* frame) const;
     void FreeXferImage();
+
+    // A tone table (tone_curves.cpp): contrast stretches the range around its middle, brightness
+    // shifts it, and a gamma (times 100; 0 gives the identity) bends it; `invert` turns it round.
+    // Every caller passes high 255 and low 0.
+    static void BuildToneCurve(uint8_t (&table)[256], int32_t brightness, int32_t contrast, int32_t high,
+                               int32_t low, int32_t gamma, bool invert);
+    // Screens a grey image with the halftone pattern of a binarisation method (halftone.cpp):
+    // 3 to 7 take the scanner's pattern number for the method, 8 error diffusion. The pixels
+    // become 0 or 255 and stay a byte each; GrayToBW packs them.
+    void HalftoneImage(uint8_t* image, const ImageDescription& description, int32_t method);
+    // Complements every byte.
+    static void InvertImage(uint8_t* image, uint32_t byteCount);
+    // Mirrors the page left to right when the job asks for it.
+    void DoMirror(uint8_t* image, ImageDescription& description);
     // Writes the digital imprint, or with `testText` that text, into the image (imprinter.cpp).
     int32_t WatermarkImage(uint8_t* image, ImageDescription& description, const char* testText = nullptr);
     // Fills a block from the description and the job: the processor's own, or `destination`.
@@ -87,6 +119,26 @@ public:
     void BarcodeDetection(const uint8_t* image, const ImageDescription& description);
 
 private:
+    struct SideSettings;
+    static SideSettings SideOf(const ScanJobSettings& settings, bool front);
+    int32_t OutputResolutionOf(uint8_t mode) const;
+    // The steps of ImageProcessing, in their order. Each works on m_image and the description.
+    void ReduceResolution(ImageDescription& description, int32_t resolution);
+    // Makes the image of the output mode: drop-out, or grey conversion and binarisation. True
+    // when the drop-out made it.
+    bool ConvertToOutputMode(ImageDescription& description, uint8_t mode, const SideSettings& side);
+    void Binarise(ImageDescription& description, const SideSettings& side);
+    void ApplyTone(ImageDescription& description, uint8_t mode, const SideSettings& side, bool droppedOut);
+    void Invert(const ImageDescription& description, uint8_t mode, const SideSettings& side);
+    void EnlargeResolution(ImageDescription& description, int32_t resolution);
+    void Rotate(ImageDescription& description, bool front);
+    // Calls an in-place primitive of the image-primitive library on m_image; the description
+    // takes the primitive's geometry only when it succeeds. `traced` writes its In and Out lines.
+    int32_t RunPrimitive(const char* name, ImagePrimitiveProc entry, ImageDescription& description,
+                         bool traced);
+    // Makes room for the image a primitive is about to leave in the buffer.
+    void Reserve(size_t bytes);
+
     const LibraryEntryTable& m_entries;
     uint32_t m_usbId = 0;
     uint8_t m_feedMode = FeedMode::FEEDER;
@@ -94,6 +146,11 @@ private:
     int32_t m_pageNumber = 0;
     ScanJobSettings m_settings{};
     ImageParamBlock m_block{};
+    std::vector<uint8_t> m_image;  // the page being processed; its size is the capacity
+    ImageFrame m_window{};         // the page in m_image: as delivered, then as finished
+    bool m_libraryOrients = false;
+    // The scanner's halftone pattern number of each binarisation method.
+    uint8_t m_halftonePatterns[sizeof(DeviceAbilityRecord::HalftonePatterns)] = {};
 };
 
 // The module's one image-step object, on the loaded libraries' entries.

@@ -58,6 +58,10 @@ enum class ModelPage : int { Main, Layout, Dropout, Scanner, Rotation, Enhanceme
 // kelui.ini's BatchScan when it leaves the scan-ahead setting alone.
 constexpr int32_t KELUI_BATCH_SCAN_UNSET = -1;
 
+// The format the Window rule gives back after a batch start: this code asks it to remember the
+// format of the first side the batch scans.
+constexpr int32_t FORMAT_RESTORE_AT_BATCH_START = 2;
+
 // What the Window rule remembers from one read of Window to the next.
 struct WindowRuleMemory {
     int32_t lastValue = 0;         // the value of the last read

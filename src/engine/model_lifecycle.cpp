@@ -52,15 +52,6 @@ std::string CommonApplicationDataFolder() {
     return folder;
 }
 
-std::string LocalTimeText() {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char text[64];
-    snprintf(text, sizeof text, "%d/%d/%d   %d:%d:%d", now.wMonth, now.wDay, now.wYear, now.wHour,
-             now.wMinute, now.wSecond);
-    return text;
-}
-
 // The high bit of GetAsyncKeyState's answer: the key is down now.
 constexpr uint16_t KEY_DOWN_NOW = 0x8000;
 bool KeyDown(int key) { return (static_cast<uint16_t>(GetAsyncKeyState(key)) & KEY_DOWN_NOW) != 0; }
@@ -116,7 +107,7 @@ int32_t SDK_DRIVERC::HandleMessage(PixHandleBlock* block, uint32_t message, int3
     // A page or paper question outside a batch: a device error of an earlier call, or a scanner
     // that is not there, answers it.
     if (const int32_t pending = m_iPendingError.exchange(0); pending != 0) {
-        Trace().Text("PixelError", m_szPendingErrorText.c_str(), "   ", 1, TraceLevel::ENVIRONMENT);
+        Trace().Text("PixelError", PendingErrorText().c_str(), "   ", 1, TraceLevel::ENVIRONMENT);
         framework();
         return pending;
     }
@@ -150,7 +141,7 @@ int32_t SDK_DRIVERC::StartDriver() {
     if (!m_bLibrariesLoaded) LoadDriverDll();
     if (ModelGlobals().ability.modelName.empty()) ThrowPixelStatus(PIX_ERR_NODEV);
     m_iPendingError = 0;
-    m_szPendingErrorText.clear();
+    SetPendingErrorText({});
     // The device names itself: its name must not lead the file anywhere else.
     ModelGlobals().barcodeResultsPath =
         CommonApplicationDataFolder() + "\\" + SafeFolderName(m_szScannerName) + "\\" + BARCODE_RESULTS_FILE;
@@ -164,7 +155,7 @@ void SDK_DRIVERC::EndDriver() {
 }
 
 bool SDK_DRIVERC::LoadDriverDll() {
-    Trace().Text("Main::LoadDriverDll", LocalTimeText().c_str());
+    Trace().Text("Main::LoadDriverDll", TraceLocalTime().c_str());
     m_bLibrariesLoaded = true;
     m_bSimulated = false;
     ResetModelCapabilityWord();

@@ -456,7 +456,7 @@ int32_t SubmitScanParameters(DeviceHandle* handle, DeviceScanParams& params) {
     return result;
 }
 
-bool FillLibraryBlock(ImageParamBlock& block, const DeviceScanParams& params, const ScanJobSettings& settings,
+bool SetLibraryBlock(ImageParamBlock& block, const DeviceScanParams& params, const ScanJobSettings& settings,
                       const DeviceAbilityRecord& ability, const LibraryBlockJob& job) {
     block = {};
     snprintf(block.DeviceId, sizeof block.DeviceId, "%04X%04X", static_cast<unsigned>(job.usbId & 0xFFFF),

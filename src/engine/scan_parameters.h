@@ -168,5 +168,5 @@ struct LibraryBlockJob {
 
 // Fills the crop library's block for the job. Answers whether the library turns the pages
 // upright: only when automatic rotation is asked for and the crop library sees every page.
-bool FillLibraryBlock(ImageParamBlock& block, const DeviceScanParams& params, const ScanJobSettings& settings,
+bool SetLibraryBlock(ImageParamBlock& block, const DeviceScanParams& params, const ScanJobSettings& settings,
                       const DeviceAbilityRecord& ability, const LibraryBlockJob& job);

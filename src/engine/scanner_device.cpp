@@ -295,7 +295,8 @@ bool ScannerDevice::GetSensorStatus() {
     if (!Entries().TMSensorStatus) return false;
     uint32_t query = SensorQuery::PAPER_IN_FEEDER;
     uint8_t answer = 0;
-    Trace().Number("TMSensorStatus", TRACE_NO_VALUE, "In ");
+    // Asked while the device scan thread runs, the line is marked as that thread's.
+    Trace().Number("TMSensorStatus", TRACE_NO_VALUE, m_bThreadDone ? "In " : "[Scan]In ");
     const int32_t result = Entries().TMSensorStatus(DEVICE_CALLER_ID, &m_dwHandle, &query, &answer, 0);
     char outcome[32];
     snprintf(outcome, sizeof outcome, "%d, %d", answer, static_cast<int>(result));

@@ -5,15 +5,22 @@
 // settings read it. Every library call is traced as "In " and "Out" lines under its name.
 //
 // Threads: the host's thread opens, closes and configures; the status and sensor questions may
-// come from any thread.
+// come from any thread. A scan job is the pipeline's scan thread's (start, images, end); its
+// device scan thread scans and its page callback runs on the device library's thread; they meet
+// only through the job's ScanTransfer (engine/scan_transfer.h).
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include <windows.h>
 
 #include "engine/device_settings.h"
+#include "engine/image_param_block.h"
 #include "engine/image_records.h"
 #include "engine/scan_job_settings.h"
+#include "engine/scan_transfer.h"
 #include "platform/maker_libraries.h"
 
 // The USB vendor id under which the scanner presents itself with the OEM brands' names.
@@ -88,6 +95,8 @@ public:
     // What StartScanJob was given, kept for the job.
     const ScanJobSettings& JobSettings() const { return m_jobSettings; }
     const ImageFrame& JobWindow() const { return m_jobWindow; }
+    // The crop library turns the job's pages upright, so the image steps must not turn them.
+    bool LibraryOrientsPages() const { return m_bLibraryOrients; }
 
     // External imprinter (imprinter.cpp): sends the job's imprint to the scanner. The
     // library's answer, or 0 when the job uses no external imprinter.
@@ -99,10 +108,79 @@ private:
     void ReadImprinterAbility();
     bool StampNvmDate();
 
+    // The scan job (scan_job.cpp) ------------------------------------------------------------
+    void ResetJobState();
+    void ChooseFeedMode();
+    int32_t StartSimulatedJob();
+    int32_t StartDeviceJob();
+    // Builds the job's parameter record, hands it to the scanner and prepares the crop
+    // library's block: the library's answer (0 accepted).
+    int32_t SetScanParameters();
+    int32_t SendIdentityGamma();
+    int32_t CreateScanEvents();
+    // Ends a device scan thread of this or an earlier job: false when it is still running.
+    bool StopScanThread();
+    void CloseScanEvents();
+    void ShowMultifeedSummary();
+    void FreeScanBuffers();
+    // Waits for `event`, or for the device scan thread's end: false when the thread ended
+    // without setting it.
+    bool WaitForThreadOr(HANDLE event);
+    uint8_t OutputModeFor(bool front, int32_t imagesOfSide, int32_t imagesLeft) const;
+    int32_t NextImageOfSheet(int32_t page);
+    int32_t TakeHandOver();
+    bool AwaitMultifeedDecision();
+    int32_t ProcessImage(uint8_t** image, ImageFrame* frame, int32_t page);
+
+    // The device scan thread (scan_thread.cpp) -----------------------------------------------
+    static unsigned __stdcall ScanThreadEntry(void* device);
+    void ScanThread();
+    // Waits for `event` on the device scan thread: false when the job ends first.
+    bool WaitForJob(HANDLE event);
+    int32_t ReceiveImage();
+    int32_t ReceivePart();
+    enum class Next { HandOver, ScanNextSheet, Finish };
+    Next JoinSheetSides(int32_t& result);
+    Next DropBlankImage(int32_t& result);
+    Next DecideMultifeed(int32_t& result);
+    void WriteMultifeedBitmaps();
+    bool HasMorePaper();
+    Next AfterHandOver(bool morePaper);
+    void HandOver(int32_t result);
+    void CountBlankPage();
+    bool IsFrontOfTwoSidedSheet() const;
+    int32_t SheetPageNumber() const;
+    // Counts a multifeed and lists its page (at most what the list holds; the count goes on).
+    void RecordMultifeed(bool skipListedPage);
+    int32_t StopScan();
+    static int32_t ISISAPI GetScanImage(int32_t first, int32_t second, const uint8_t* data, uint32_t bytes,
+                                        uint32_t lines, int32_t sixth, const ScanStatusRecord* status);
+    int32_t OnScanImage(const uint8_t* data, uint32_t bytes, uint32_t lines, const ScanStatusRecord* status);
+    void AppendScanData(const uint8_t* data, uint32_t bytes, uint32_t lines);
+    void FitWindowToData(uint32_t bytes);
+
+    // Device-side image steps (device_steps.cpp) ---------------------------------------------
+    int32_t DoJpegCrop(uint8_t* data, uint32_t bytes, int32_t part, bool more);
+    int32_t DoMerge2Sides(const uint8_t* front, const uint8_t* back);
+    void SplitImageHalves();
+    // Makes the scan buffer hold at least `bytes`; false when it cannot.
+    bool GrowScanBuffer(uint32_t bytes);
+
+    // The multifeed dialog (multifeed_dialog.cpp) ----------------------------------------------
+    static INT_PTR CALLBACK ShowImageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnShowImageMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    void ShowMultifeedDialog();
+
     // The simulated device's texts.
     char m_szVendor[16] = "Test";
     char m_szModel[16] = "Test Sample";
     char m_szFirmware[16] = "9.9";
+    // Comma-separated page numbers of the job's multifeeds, and their count; written by the
+    // library's thread and the device thread under m_multifeedLock.
+    char m_szMultifeedPages[256] = "";
+    int32_t m_iMultifeedCount = 0;
+    int32_t m_iLastMultifeedPage = 0;
+    std::mutex m_multifeedLock;
     DeviceAbilityRecord* m_pAbility = nullptr;  // the library's record, until TMMemFree
     DeviceHandle m_dwHandle = 0;
     uint32_t m_dwUsbId = 0;
@@ -110,8 +188,38 @@ private:
     bool m_bDeviceOpen = false;
     bool m_bLibraryInitialised = false;
     bool m_bNvmRead = false;  // the NVM mirror holds what a read returned
+    bool m_bLibraryCrop = false;
+    bool m_bLibraryOrients = false;
+    bool m_bSimulated = false;
+    bool m_bJobStarted = false;  // TMStartJob succeeded and TMStopJob is still to come
+    std::atomic<uint8_t> m_userAnswer{0};
+    std::atomic<bool> m_bFrontSide{true};
+    std::atomic<bool> m_bScanCancel{false};
+    std::atomic<bool> m_bThreadDone{true};
+    bool m_bFirstOfPair = true;
+    bool m_bBlankPending = false;
+    bool m_bSheetBlank = false;
+    int32_t m_iFeedMode = FeedMode::FEEDER;
+    std::atomic<int32_t> m_iImagesLeft{0};
+    std::atomic<int32_t> m_iImagesDelivered{0};
+    int32_t m_iPageLimit = 0;
+    std::atomic<int32_t> m_iBlankPages{0};
+    std::atomic<int32_t> m_iMultifeedDropped{0};
+    ImageFrame m_scanWindow{};  // the window of the image being scanned or handed out
+    ImageFrame m_jobWindow{};   // the job's window as the parameters made it
     ScanJobSettings m_jobSettings{};
-    ImageFrame m_jobWindow{};
+    ImageParamBlock m_libraryBlock{};
+    HINSTANCE m_hModule = nullptr;
+    bool m_bLatchedFront = true;
+    int32_t m_iLatchedCount = 0;
+    // The image being handed out: its window, and the rows the images of its side are taken
+    // from (the scan buffer, or a copy while the thread already scans on).
+    ImageFrame m_handedWindow{};
+    std::vector<uint8_t> m_sideCopy;
+    bool m_bSideCopied = false;
+    std::atomic<HWND> m_multifeedDialog{nullptr};
+    HBITMAP m_hPreviewBitmap = nullptr;
+    ScanTransfer m_transfer;
 };
 
 // The module's one device.
@@ -120,3 +228,6 @@ ScannerDevice& Device();
 // What the settings ask of the device (GetSetTrayPosition is declared with the other operations
 // the paper-feed tags call).
 int32_t GetDeviceStatus();
+
+// Writes the image as a Windows bitmap file (multifeed_dialog.cpp); false when it could not.
+bool WriteBitmapFile(const char* path, const uint8_t* image, const ImageDescription& description);

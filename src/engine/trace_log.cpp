@@ -167,3 +167,12 @@ void DumpDebugImage(int32_t number, const char* name, const void* data, uint32_t
         entries.WriteDataToTIFF(path, data, description);
     }
 }
+
+std::string TraceLocalTime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[64];
+    snprintf(text, sizeof text, "%d/%d/%d   %d:%d:%d", now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute,
+             now.wSecond);
+    return text;
+}

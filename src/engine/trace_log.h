@@ -68,6 +68,9 @@ private:
 // The module's one trace log.
 TraceLog& Trace();
 
+// The local time as the engine's trace lines show it: "month/day/year   hour:minute:second".
+std::string TraceLocalTime();
+
 // One line on the debugger output (at most 255 characters), ending with a line feed.
 void DebuggerLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

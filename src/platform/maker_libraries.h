@@ -307,10 +307,29 @@ struct ImageParamBlock;
 // handle that TMInitializeDevice wrote.
 
 using DeviceHandle = uint32_t;
-// The page callback of TMStartScan, called on the library's own thread.
+// What the library tells the page callback of each piece it delivers: six status words, the
+// first 0 for plain data; a nonzero list ends at its first 0.
+struct ScanStatusRecord {
+    int32_t reserved0[2];
+    int32_t Words[6];
+};
+static_assert(sizeof(ScanStatusRecord) == 32 && offsetof(ScanStatusRecord, Words) == 8);
+constexpr size_t SCAN_STATUS_WORDS = 6;
+
+// Status words of a delivered piece: the data ends the scan; with PART_FOLLOWS the page goes on
+// in the next scan.
+namespace ScanStatusWord {
+constexpr int32_t PART_FOLLOWS = -2038;
+constexpr int32_t PAGE_END = -2039;
+constexpr int32_t SCAN_END = -2022;
+constexpr int32_t MULTIFEED = -3101;  // counted; says nothing of the data
+}  // namespace ScanStatusWord
+
+// The page callback of TMStartScan, called on the library's own thread: 0 asks for more data,
+// 1 ends the scan; any other answer ends it too.
 using ScanImageCallback = int32_t(ISISAPI*)(int32_t first, int32_t second, const uint8_t* data,
                                             uint32_t bytes, uint32_t lines, int32_t sixth,
-                                            const int32_t* status);
+                                            const ScanStatusRecord* status);
 
 using TMInitializeDriverProc = int32_t(ISISAPI*)(uint32_t caller);
 using TMTerminateDriverProc = int32_t(ISISAPI*)(uint32_t caller);
@@ -368,9 +387,16 @@ using InsertXYPixelProc = int32_t(ISISAPI*)(void* destination, const void* sourc
                                             int32_t length, ImageDescription* description);
 using DoPixelBoundaryProc = int32_t(ISISAPI*)(void* destination, const void* source, int32_t multiple,
                                               ImageDescription* description);
+// The font and resolution of the watermark text, passed by value.
+#pragma pack(push, 1)
 struct RuzaParameters {
-    uint8_t bytes[256];  // font and resolution of the watermark text
+    uint8_t Font;  // ImprinterFont
+    uint8_t reserved1[3];
+    uint16_t XResolution;  // of the image the text goes into
+    uint8_t reserved6[250];
 };
+#pragma pack(pop)
+static_assert(sizeof(RuzaParameters) == 256 && offsetof(RuzaParameters, XResolution) == 4);
 using SetRUZAParameterProc = int32_t(ISISAPI*)(RuzaParameters parameters);
 using DoWatermarkProc = int32_t(ISISAPI*)(void* destination, const void* source, int32_t width,
                                           int32_t length, int32_t bitsPerPixel, const char* text,

@@ -5,8 +5,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
+#include "engine/image_records.h"
 #include "engine/model_state.h"
 #include "engine/scan_job_settings.h"
 #include "settings/model_tags.h"
@@ -51,6 +54,17 @@ public:
     bool MatchDeviceName(const StiDeviceNameStruct& device) override;
     // The still-image transport's check, made silent: a failed device command never raises.
     void CheckError(int32_t code, int32_t request) override;
+    // The model's scan steps, called by the framework's scan loop on the scan thread
+    // (engine/scan_callbacks.cpp). The paper question also comes from the host's thread.
+    void ScanBatchStart(uint32_t flags) override;
+    void ScanPageStart(uint32_t flags) override;
+    void ScanForwardTags(uint32_t flags) override;
+    void ScanReadData(std::unique_ptr<SDKMsgC>& message, uint32_t flags) override;
+    void ScanPageFinish(uint32_t flags) override;
+    void ScanBatchFinish(uint32_t flags) override;
+    void ScanCancel(uint32_t flags) override;
+    void ScanStop(uint32_t flags) override;
+    bool ScanPageLoaded(uint32_t flags) override;
     // Loads the maker's libraries and opens the scanner; false when the libraries did not load.
     bool LoadDriverDll();
     void UnloadDriverDll();
@@ -94,17 +108,42 @@ protected:
     // reads them in the message override, only to decide whether to report the pending error.
     int32_t m_iPageCounter = 0;               // the page being scanned
     std::atomic<int32_t> m_iPendingError{0};  // ISIS code of the last device error, 0 for none
-    std::string m_szPendingErrorText;
+    // The pending device error's text: written with the code on the scan thread, read on the
+    // host's thread when it reports the code.
+    std::string PendingErrorText() const;
+    void SetPendingErrorText(std::string text);
+    mutable std::mutex m_pendingErrorLock;
+    std::string m_szPendingErrorText;  // guarded by m_pendingErrorLock
     bool m_bSimulated = false;  // the simulated device stands in for a scanner that did not open
     std::atomic<bool> m_bInBatch{false};
     // Loading of the maker's libraries was done: set before the load is tried, cleared by the unload.
     bool m_bLibrariesLoaded = false;
     ScanJobSettings m_jobSettings{};
+    // The page being handed out: the image (owned by the image steps), its frame, its size and
+    // the bytes already sent.
+    uint8_t* m_pPageImage = nullptr;
+    ImageFrame m_PageFrame{};
+    uint32_t m_dwPageBytes = 0;
+    uint32_t m_dwBytesSent = 0;
     std::string m_szScannerName;  // the scanner's model name as the device reports it
     std::string m_szDefaultPageSize;
     std::string m_szSetscanPath;  // the per-user setscan.ini, found at each library load
 
 private:
+    // Steps of the batch start (engine/scan_callbacks.cpp).
+    enum class FormatKind { Bitonal, Grey, Colour };
+    // The kind of image the ISIS format tags ask for.
+    FormatKind FormatKindOfTags();
+    void TraceBatchFormat(int32_t scanType);
+    void MapTestHostBrightnessContrast();
+    void DeriveModesFromFormat(int32_t scanType);
+    void DecideImageModes(ScanJobSettings& job, int32_t scanType);
+    void ApplyWindowLatch(ScanJobSettings& job, int32_t maxPages);
+    void ApplyDitherChoice(const ScanJobSettings& job, int32_t scanType);
+    void FillJobSettings(ScanJobSettings& job);
+    ImageFrame RequestedFrame(const ScanJobSettings& job);
+    void StartBatchBarcodes(const ScanJobSettings& job);
+
     // Puts the tag table in the model's order and resolves the ModelTag pointers.
     void OrderTagTable();
 

@@ -111,6 +111,15 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         // Tag files and presets (the file forms write settings files: tag_files_test.cpp). The
         // preset messages answer their codes; the name of a save is "[Default]", which no save
         // may take.
+        // Page messages without a batch: the end messages only pass down the chain, the paper
+        // question without the feeder bit cannot tell, and a page's forward or data is out of turn.
+        {PIX_DRV_ESTACK, 0, true},
+        {PIX_DRV_EPAGE, 0, true},
+        {PIX_DRV_EZONE, 0, true},
+        {PIX_DRV_DATA, CombineResult(PIX_ERR_SOFTWARE, 0), false},
+        {PIX_DRV_FORWARD, CombineResult(PIX_ERR_SOFTWARE, 0), false},
+        {PIX_DRV_STACK, 0, false},
+        {PIX_DRV_SCANAHEADCLEAR, 0, false},
         {PIX_TAG_SAVE_FILEEX, CombineResult(PIX_ERR_PARAM, 0), false},
         {PIX_TAG_RESTORE_FILEEX, CombineResult(PIX_ERR_PARAM, 0), false},
         {PIX_DRV_PROFILE_SAVE, PIX_ERR_FILECREATE, false},
@@ -124,14 +133,6 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         {PIX_DRV_AREA_DIALOG, NotAvailable(), false},
         {PIX_DRV_EXTENDED_DIALOG, NotAvailable(), false},
         {PIX_DRV_WIA_DIALOG, NotAvailable(), false},
-        {PIX_DRV_SPAGE, NotAvailable(), false},
-        {PIX_DRV_ESTACK, NotAvailable(), false},
-        {PIX_DRV_EPAGE, NotAvailable(), false},
-        {PIX_DRV_EZONE, NotAvailable(), false},
-        {PIX_DRV_DATA, NotAvailable(), false},
-        {PIX_DRV_FORWARD, NotAvailable(), false},
-        {PIX_DRV_STACK, NotAvailable(), false},
-        {PIX_DRV_SCANAHEADCLEAR, NotAvailable(), false},
         {PIX_DRV_NETWORK_SHARE, NotAvailable(), false},
         {PIX_DRV_NETWORK_UNSHARE, NotAvailable(), false},
         {PIX_DRV_NETWORK_ADD_CONFIG, NotAvailable(), false},

@@ -57,17 +57,21 @@ TEST_F(ScanControlTagsTest, ScanAheadMayHoldUpToThePageLimit) {
 
 TEST_F(ScanControlTagsTest, SwitchingScanAheadOffStopsARunningScan) {
     driver.MarkScanRunning(true);
+    // A request of the start's defaults stands until the next scan start clears it.
+    const bool requestedBefore = driver.IsScanStopRequested();
     Set(ModelTag::ScanAhead, 1);
-    EXPECT_FALSE(driver.IsScanStopRequested()) << "switching it on only stores it";
+    EXPECT_EQ(driver.IsScanStopRequested(), requestedBefore) << "switching it on only stores it";
     EXPECT_EQ(Long(ModelTag::ScanAhead), 1);
     Set(ModelTag::ScanAhead, 0);
     EXPECT_TRUE(driver.IsScanStopRequested());
 }
 
-TEST_F(ScanControlTagsTest, ScanAheadOffBetweenBatchesStopsNothingLater) {
-    // The start's defaults switch scan-ahead off; that must not stop the next batch.
+TEST_F(ScanControlTagsTest, ScanAheadOffBetweenBatchesIsOnlyRecorded) {
+    // Between batches the request waits for the next scan start, which clears it before its
+    // batch begins (the driver tests show that batch scanning every sheet).
     Set(ModelTag::ScanAhead, 0);
-    EXPECT_FALSE(driver.IsScanStopRequested());
+    EXPECT_TRUE(driver.IsScanStopRequested());
+    EXPECT_EQ(driver.GetPagesAhead(), 0);
 }
 
 TEST_F(ScanControlTagsTest, PagesScannedAheadComeFromTheScanQueue) {

@@ -30,12 +30,18 @@ uint32_t CountedBytes(const SDKMsgC& message) {
 MaxCountSemaphore::MaxCountSemaphore() : m_hRelease(queue_sync::MakeEvent(false)) {}
 
 void MaxCountSemaphore::Wait(uint32_t bytes, int32_t timeout) {
-    {
-        queue_sync::CriticalSection::Guard guard(m_lock);
-        m_count += bytes;
-        if (m_count <= m_limit) return;
-        SDKPrint("Buffer = %ld; Pausing\n", static_cast<long>(m_count));
-    }
+    if (Add(bytes)) WaitForRoom(timeout);
+}
+
+bool MaxCountSemaphore::Add(uint32_t bytes) {
+    queue_sync::CriticalSection::Guard guard(m_lock);
+    m_count += bytes;
+    if (m_count <= m_limit) return false;
+    SDKPrint("Buffer = %ld; Pausing\n", static_cast<long>(m_count));
+    return true;
+}
+
+void MaxCountSemaphore::WaitForRoom(int32_t timeout) {
     SDKPrint("MaxCountSemaphore about to wait\n");
     const DWORD milliseconds = timeout < 0 ? INFINITE : static_cast<DWORD>(timeout);
     switch (WaitForSingleObject(m_hRelease.get(), milliseconds)) {
@@ -84,7 +90,9 @@ std::unique_ptr<SDKMsgC> SDKMaxByteQueueC::GetBuffer(int32_t timeout, SDKYieldPr
 void SDKMaxByteQueueC::PutBuffer(std::unique_ptr<SDKMsgC> message) {
     if (!message) Raise(PIX_ERR_PARAM);
     const uint32_t bytes = CountedBytes(*message);
+    // Only data holds memory; the end of a page or batch must never wait behind it. The bytes
+    // are counted before the reader can take the message and give them back.
+    const bool full = bytes != 0 && m_byteCount.Add(bytes);
     SDKQueueC::PutBuffer(std::move(message));
-    // Only data holds memory; the end of a page or batch must never wait behind it.
-    if (bytes != 0) m_byteCount.Wait(bytes, MaxCountSemaphore::kWaitForever);
+    if (full) m_byteCount.WaitForRoom(MaxCountSemaphore::kWaitForever);
 }

@@ -20,6 +20,10 @@ public:
     // Adds `bytes`; when the count is then above the limit, waits until a release brings it
     // back. A negative `timeout` waits without limit; one that passes raises PIX_ERR_TIMEOUT.
     void Wait(uint32_t bytes, int32_t timeout);
+    // The two halves of Wait, for a writer that must count its bytes before a reader can take
+    // them: Add answers whether the count is now above the limit, WaitForRoom then waits.
+    bool Add(uint32_t bytes);
+    void WaitForRoom(int32_t timeout);
     // Subtracts `bytes` and wakes the writer when that brings the count to the limit or below.
     // The event keeps a wake-up that comes before the writer has begun to wait.
     void Release(uint32_t bytes);
@@ -36,7 +40,8 @@ private:
 };
 
 // Only data messages count, each by its byte count; every other message counts 0. The writer
-// waits after appending, so the message it waits for is already readable.
+// counts a message's bytes before it appends it, so that the reader can never take them away
+// first, and waits after appending, so the message it waits for is already readable.
 class SDKMaxByteQueueC : public SDKQueueC {
 public:
     std::unique_ptr<SDKMsgC> GetBuffer(int32_t timeout, SDKYieldProc yield, uint32_t mask) override;

@@ -188,8 +188,8 @@ LargestImage LargestImageOnAxis(SDK_DRIVERC& driver, int32_t axis) {
 }
 
 bool IsGrey2Or3Bit(SDK_DRIVERC& driver) {
-    if (LongOf(driver, ModelTag::SamplesPerPixel) != SAMPLES_GREY) return false;
-    const int32_t bits = LongOf(driver, ModelTag::BitsPerSample);
+    if (HostValueOf(driver, ModelTag::SamplesPerPixel) != SAMPLES_GREY) return false;
+    const int32_t bits = HostValueOf(driver, ModelTag::BitsPerSample);
     return bits == 2 || bits == 3;
 }
 
@@ -368,7 +368,7 @@ int32_t SamplesPerPixelSuperC::DriverGetLong(int32_t index) {
 std::unique_ptr<SDKChoiceBaseC> BitsPerSampleSuperC::BuildChoice() {
     if (Owner().IsDialogFlag01()) return One(1);
     const SDKCapabilities& caps = Owner().Capabilities();
-    const bool grey = LongOf(Owner(), ModelTag::SamplesPerPixel) == SAMPLES_GREY;
+    const bool grey = HostValueOf(Owner(), ModelTag::SamplesPerPixel) == SAMPLES_GREY;
     const size_t list = grey ? 0 : 1;
     if (Owner().IsDialogFlag10()) return ListOrOne(caps.StandardDepthLists[list], 1, ValueLists());
 
@@ -400,11 +400,11 @@ int32_t BitsPerSampleSuperC::DriverGetLong(int32_t index) {
 
 std::unique_ptr<SDKChoiceBaseC> PhotoMetricSuperC::BuildChoice() {
     const SDKCapabilities& caps = Owner().Capabilities();
-    const int32_t samples = LongOf(Owner(), ModelTag::SamplesPerPixel);
-    const int32_t bits = LongOf(Owner(), ModelTag::BitsPerSample);
+    const int32_t samples = HostValueOf(Owner(), ModelTag::SamplesPerPixel);
+    const int32_t bits = HostValueOf(Owner(), ModelTag::BitsPerSample);
     if (samples == SAMPLES_COLOUR) return One(Photometric::Rgb);
 
-    const int32_t compression = LongOf(Owner(), ModelTag::Compression);
+    const int32_t compression = HostValueOf(Owner(), ModelTag::Compression);
     if (bits == 1) {
         if (caps.code34661Bitonal && compression == COMPRESSION_CODE_JBIG)
             return One(Photometric::BlackIsZero);
@@ -480,7 +480,7 @@ std::string DitherSuperC::GetDisabledValue() { return LocalizeWord(Driver(), kNo
 
 bool ColorReductMethodSuperC::IsEnabled() {
     return PalettesOffered(Owner().Capabilities()) &&
-           LongOf(Owner(), ModelTag::PhotoMetric) == Photometric::Palette;
+           HostValueOf(Owner(), ModelTag::PhotoMetric) == Photometric::Palette;
 }
 
 std::unique_ptr<SDKChoiceBaseC> ColorReductMethodSuperC::BuildChoice() {
@@ -493,13 +493,13 @@ std::unique_ptr<SDKChoiceBaseC> ColorReductMethodSuperC::BuildChoice() {
 
 std::unique_ptr<SDKChoiceBaseC> ColorMapSuperC::BuildChoice() {
     const int32_t length =
-        (LongOf(Owner(), ModelTag::BitsPerSample) == 4 ? PALETTE_4_CHANNEL : PALETTE_8_CHANNEL) * CHANNELS;
+        (HostValueOf(Owner(), ModelTag::BitsPerSample) == 4 ? PALETTE_4_CHANNEL : PALETTE_8_CHANNEL) * CHANNELS;
     return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(COLOUR_MAP_MAXIMUM, 1), SDKRatC(1, 1),
                                              SDKRatC(0, 1), length, ValueLists());
 }
 
 int32_t ColorMapSuperC::UserGetLong(int32_t index) {
-    const bool eightBit = LongOf(Owner(), ModelTag::BitsPerSample) != 4;
+    const bool eightBit = HostValueOf(Owner(), ModelTag::BitsPerSample) != 4;
     const int32_t channelSize = eightBit ? PALETTE_8_CHANNEL : PALETTE_4_CHANNEL;
     if (index < 0 || index >= channelSize * CHANNELS) return 0;
     const int32_t channel = index / channelSize;  // 0 red, 1 green, 2 blue
@@ -533,8 +533,8 @@ std::unique_ptr<SDKChoiceBaseC> CompressionSuperC::BuildChoice() {
         return One(COMPRESSION_CODE_NONE);
     }
     const SDKCapabilities& caps = Owner().Capabilities();
-    const int32_t samples = LongOf(Owner(), ModelTag::SamplesPerPixel);
-    const int32_t bits = LongOf(Owner(), ModelTag::BitsPerSample);
+    const int32_t samples = HostValueOf(Owner(), ModelTag::SamplesPerPixel);
+    const int32_t bits = HostValueOf(Owner(), ModelTag::BitsPerSample);
     if (Owner().GetRelativeOrientation() == 1 || caps.rotationMode != 1) {
         const bool grey = samples == SAMPLES_GREY;
         if (grey && bits == 8) return GetCompressionChoice(PIXEL_GREY, COMPRESSION_CODE_JBIG);
@@ -590,13 +590,13 @@ std::unique_ptr<SDKChoiceBaseC> Group3OptionsSuperC::BuildChoice() {
 }
 
 bool KFactorSuperC::IsEnabled() {
-    return LongOf(Owner(), ModelTag::Compression) == COMPRESSION_CODE_CCITT_G3;
+    return HostValueOf(Owner(), ModelTag::Compression) == COMPRESSION_CODE_CCITT_G3;
 }
 
 int32_t KFactorSuperC::GetDisabledValue() { return K_FACTOR_DISABLED; }
 
 bool PlanarConfigurationSuperC::IsEnabled() {
-    return LongOf(Owner(), ModelTag::SamplesPerPixel) == SAMPLES_COLOUR;
+    return HostValueOf(Owner(), ModelTag::SamplesPerPixel) == SAMPLES_COLOUR;
 }
 
 int32_t PlanarConfigurationSuperC::GetDisabledValue() { return PLANAR_CHUNKY; }

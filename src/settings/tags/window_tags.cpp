@@ -44,9 +44,6 @@ constexpr int32_t FORMAT_GREY = 8;
 constexpr int32_t FORMAT_COLOUR = 24;
 // The mode code of an auto colour side, beside the format codes.
 constexpr int32_t MODE_AUTO_COLOUR = 0;
-// The code the model sets at a batch start: the first read of a side that the batch scans
-// remembers the format, to be given back when it changes.
-constexpr int32_t FORMAT_RESTORE_AT_BATCH_START = 2;
 
 // ModeLimit values: modes left out of the Mode choice.
 constexpr int32_t MODE_LIMIT_NONE = 0;

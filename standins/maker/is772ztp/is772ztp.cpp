@@ -1,12 +1,19 @@
 // The maker's device library, standing in as a virtual scanner. It answers the driver's
 // questions about the scanner (abilities, status, sensors, NVM, trays) from the settings file
-// beside it; scanning comes later.
+// beside it, and scans the virtual stack of paper that file describes: each TMStartScan feeds a
+// side to the driver's callback from a thread of the library's own (virtual_scanner.h).
 
 #include <windows.h>
+#include <process.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +21,7 @@
 #include "common/maker_standin.h"
 #include "platform/module_unload.h"
 #include "virtual_scanner.h"
+#include "virtual_sheets.h"
 
 namespace {
 
@@ -21,6 +29,24 @@ constexpr const char* LIBRARY = "is772ztp";
 constexpr DeviceHandle OPEN_HANDLE = 0x772;
 // Codes of our own for what this scanner does not do (yet).
 constexpr int32_t NOT_SUPPORTED = -2999;
+constexpr int32_t PAPER_JAM = -2013;
+constexpr int32_t ITEM_RELEASE_HELD_SHEET = 0x4014;
+constexpr int32_t DEFAULT_PIECE_LINES = 64;
+// A compressed side goes out in pieces of this many bytes.
+constexpr uint32_t COMPRESSED_PIECE_BYTES = 4096;
+
+// "1,3,5-9": the numbers, with the ranges filled in.
+std::set<int32_t> NumberList(const std::string& text) {
+    std::set<int32_t> numbers;
+    std::stringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        const int32_t first = atoi(item.c_str());
+        const size_t dash = item.find('-', 1);
+        const int32_t last = dash == std::string::npos ? first : atoi(item.c_str() + dash + 1);
+        for (int32_t number = first; number <= last; ++number) numbers.insert(number);
+    }
+    return numbers;
+}
 
 struct Texts {
     std::string vendor, model, firmware;
@@ -40,6 +66,23 @@ struct Scanner {
     std::vector<uint16_t> TrayPositionList;
     uint16_t currentTray = 0;
     uint32_t imprinterExtraBlockSize = 0;
+
+    // The paper and what goes wrong with it ([Feeder] and [Fault]).
+    int32_t fill = -1;
+    uint32_t pieceLines = DEFAULT_PIECE_LINES;
+    int32_t parts = 1;
+    int32_t panelChoice = 0;
+    int32_t jamAt = 0, multifeedAt = 0, emptyAfter = 0;
+    std::set<int32_t> multifeedStatusAt;
+    int32_t stallAt = 0, stallMs = 0, shortAt = 0, surplusAt = 0;
+    std::set<int32_t> blankSides;
+
+    sheets::SideLook LookOf(int32_t side) const {
+        sheets::SideLook look;
+        look.fill = fill;
+        look.blank = blankSides.count(side) != 0;
+        return look;
+    }
 
     Scanner() {
         using namespace maker;
@@ -93,6 +136,22 @@ struct Scanner {
         currentTray = static_cast<uint16_t>(
             ReadNumber("Tray", "Current", TrayPositionList.empty() ? 0 : TrayPositionList[0]));
         imprinterExtraBlockSize = ReadNumber("Imprinter", "ExtraBlockSize", 0);
+
+        const int32_t fillValue = ReadNumber("Feeder", "Fill", -1);
+        fill = fillValue >= 0 && fillValue <= 255 ? fillValue : -1;
+        pieceLines =
+            static_cast<uint32_t>(std::max(1, ReadNumber("Feeder", "PieceLines", DEFAULT_PIECE_LINES)));
+        parts = std::max(1, ReadNumber("Feeder", "Parts", 1));
+        panelChoice = ReadNumber("Feeder", "PanelChoice", 0);
+        jamAt = ReadNumber("Fault", "JamAt", 0);
+        multifeedAt = ReadNumber("Fault", "MultifeedAt", 0);
+        multifeedStatusAt = NumberList(ReadText("Fault", "MultifeedStatusAt", ""));
+        emptyAfter = ReadNumber("Fault", "EmptyAfter", 0);
+        stallAt = ReadNumber("Fault", "StallAt", 0);
+        stallMs = ReadNumber("Fault", "StallMs", 0);
+        shortAt = ReadNumber("Fault", "ShortAt", 0);
+        surplusAt = ReadNumber("Fault", "SurplusAt", 0);
+        blankSides = NumberList(ReadText("Fault", "Blank", ""));
     }
 };
 
@@ -141,6 +200,208 @@ DeviceAbilityRecord* NewAbilityRecord(const Scanner& scanner) {
     return record;
 }
 
+// Scanning -----------------------------------------------------------------------------------
+
+// One TMStartScan: which side of which sheet, and which of its parts.
+struct Scan {
+    int32_t sheet = 0;
+    int32_t side = 0;  // 2 x sheet - 1 for the front, 2 x sheet for the back
+    bool front = true;
+    int32_t part = 0;
+    DeviceScanParams params{};
+};
+
+bool Acceptable(const DeviceScanParams& p) {
+    const uint32_t samples = p.BitsPerPixel == 24 ? 3 : p.BitsPerPixel == 8 ? 1 : 0;
+    return p.Size == sizeof(DeviceScanParams) && samples && p.PixelNum && p.LineNum && p.XRes &&
+           p.BytesPerLine == p.PixelNum * samples;
+}
+
+// The job between TMStartJob and TMStopJob, and the stack it feeds from; under g_lock.
+struct Job {
+    DeviceScanParams params{};
+    bool paramsSet = false;
+    bool started = false;
+    // Fed paper is gone, jammed sheets too (the user pulls them out): the stack is the one put
+    // in when the library was loaded, and every job feeds on from where the last one stopped.
+    int32_t sheetsFed = 0;
+    bool backPending = false;  // both sides are scanned and the back of the last sheet is still to come
+    int32_t partsDone = 0;     // of the side being scanned in parts
+    Scan current;
+    int32_t stopAnswer = DeviceCode::OK;
+
+    // A sheet that a job left halfway through has passed the scanner all the same.
+    void Begin() {
+        started = true;
+        backPending = false;
+        partsDone = 0;
+        stopAnswer = DeviceCode::OK;
+    }
+
+    // A jammed sheet was pulled out: no back of it comes.
+    bool BackToCome(const Scanner& scanner) const { return backPending && scanner.jamAt != sheetsFed; }
+    bool PaperPresent(const Scanner& scanner) const {
+        return sheetsFed < scanner.sheets || BackToCome(scanner);
+    }
+
+    int32_t NextScan(const Scanner& scanner, std::optional<Scan>& scan) {
+        stopAnswer = DeviceCode::OK;
+        if (partsDone > 0) {
+            // The side goes on in its next part.
+            current.part = partsDone;
+        } else {
+            const bool bothSides = params.ScanMethod == ScanMethodValue::FEEDER_BOTH_SIDES;
+            if (bothSides && BackToCome(scanner)) {
+                backPending = false;
+                current.front = false;
+            } else {
+                if (sheetsFed >= scanner.sheets) return DeviceCode::NO_PAPER;
+                if (scanner.emptyAfter && sheetsFed >= scanner.emptyAfter) return DeviceCode::NO_PAPER;
+                ++sheetsFed;
+                backPending = bothSides;
+                current.front = params.ScanMethod != ScanMethodValue::FEEDER_BACK_ONLY;
+            }
+            current.sheet = sheetsFed;
+            current.side = 2 * sheetsFed - (current.front ? 1 : 0);
+            current.part = 0;
+        }
+        current.params = params;
+        partsDone = current.part + 1 < scanner.parts ? current.part + 1 : 0;
+        if (scanner.multifeedAt == current.sheet && partsDone == 0) stopAnswer = DeviceCode::MULTIFEED;
+        scan = current;
+        return DeviceCode::OK;
+    }
+};
+Job g_job;
+
+// What the imprinter was last sent; under g_lock.
+VirtualImprint g_imprint{};
+
+// The head every imprinter record starts with.
+struct ImprinterRecordHead {
+    uint16_t Version;
+    uint16_t Size;
+};
+static_assert(sizeof(ImprinterRecordHead) == 4);
+constexpr uint16_t IMPRINTER_RECORD_VERSION = 200;
+
+// Bytes of a one-bit glyph bitmap with a dot set.
+uint32_t InkedBytes(const void* bitmap, uint32_t bytes) {
+    const auto* data = static_cast<const uint8_t*>(bitmap);
+    return static_cast<uint32_t>(std::count_if(data, data + bytes, [](uint8_t byte) { return byte != 0; }));
+}
+
+// The library's own thread that hands a scan's data to the driver's callback.
+struct Delivery {
+    Scan scan;
+    ScanImageCallback callback = nullptr;
+    HANDLE thread = nullptr;
+    HANDLE stop = nullptr;  // manual reset: TMStopScan or TMStopJob cuts the delivery short
+};
+std::mutex g_deliveryLock;
+Delivery g_delivery;
+
+// Sends the data of `bytes` in pieces; the last piece carries `lastStatus`. False when the
+// driver or a stop ended the scan early.
+bool SendPieces(const Delivery& delivery, const uint8_t* data, size_t bytes, size_t pieceBytes,
+                uint32_t linesPerPiece, const ScanStatusRecord& lastStatus) {
+    ScanStatusRecord plain{};
+    for (size_t offset = 0; offset < bytes; offset += pieceBytes) {
+        if (WaitForSingleObject(delivery.stop, 0) == WAIT_OBJECT_0) return false;
+        const size_t piece = std::min(pieceBytes, bytes - offset);
+        const bool last = offset + piece >= bytes;
+        const uint32_t lines =
+            linesPerPiece ? static_cast<uint32_t>(piece / (pieceBytes / linesPerPiece)) : 0;
+        const int32_t answer = delivery.callback(0, 0, data + offset, static_cast<uint32_t>(piece), lines, 0,
+                                                 last ? &lastStatus : &plain);
+        if (answer != 0) return false;
+    }
+    return true;
+}
+
+void Deliver(const Delivery& delivery) {
+    const Scanner& scanner = TheScanner();
+    const Scan& scan = delivery.scan;
+    const DeviceScanParams& params = scan.params;
+    if (scanner.stallAt == scan.side && scan.part == 0 &&
+        WaitForSingleObject(delivery.stop, static_cast<DWORD>(scanner.stallMs)) == WAIT_OBJECT_0) {
+        return;
+    }
+    std::vector<uint8_t> image(static_cast<size_t>(params.BytesPerLine) * params.LineNum);
+    sheets::DrawSide(params, scan.side, scanner.LookOf(scan.side), image.data());
+
+    ScanStatusRecord last{};
+    size_t next = 0;
+    if (scanner.multifeedStatusAt.count(scan.sheet)) last.Words[next++] = ScanStatusWord::MULTIFEED;
+    const bool morePartsFollow = scan.part + 1 < scanner.parts;
+    last.Words[next] = morePartsFollow ? ScanStatusWord::PART_FOLLOWS : ScanStatusWord::PAGE_END;
+
+    if (params.Compression == COMPRESSED_TRANSFER) {
+        const std::vector<uint8_t> packed = sheets::Compress(params, image.data());
+        const size_t from = packed.size() * scan.part / scanner.parts;
+        const size_t to = packed.size() * (scan.part + 1) / scanner.parts;
+        SendPieces(delivery, packed.data() + from, to - from, COMPRESSED_PIECE_BYTES, 0, last);
+        return;
+    }
+    // Raw rows: this part's share of the lines, short or long where the settings say so.
+    uint32_t firstLine = params.LineNum * scan.part / scanner.parts;
+    uint32_t endLine = params.LineNum * (scan.part + 1) / scanner.parts;
+    if (scanner.shortAt == scan.side) endLine = firstLine + (endLine - firstLine) / 2;
+    if (scanner.surplusAt == scan.side && !morePartsFollow) {
+        image.resize(image.size() + static_cast<size_t>(SURPLUS_LINES) * params.BytesPerLine, 0xFF);
+        endLine += SURPLUS_LINES;
+    }
+    const size_t row = params.BytesPerLine;
+    const uint8_t* data = image.data() + firstLine * row;
+    const size_t bytes = (endLine - firstLine) * row;
+    if (scanner.jamAt == scan.sheet && scan.front) {
+        // Half the sheet comes through, then it jams.
+        if (!SendPieces(delivery, data, bytes / 2 / row * row, scanner.pieceLines * row, scanner.pieceLines,
+                        ScanStatusRecord{}))
+            return;
+        ScanStatusRecord jam{};
+        jam.Words[0] = PAPER_JAM;
+        delivery.callback(0, 0, nullptr, 0, 0, 0, &jam);
+        return;
+    }
+    SendPieces(delivery, data, bytes, scanner.pieceLines * row, scanner.pieceLines, last);
+}
+
+unsigned __stdcall DeliveryThread(void*) {
+    try {
+        Deliver(g_delivery);
+    } catch (...) {
+        // Nothing leaves the thread; the driver sees a scan that never completes, as with a
+        // scanner that stops talking.
+    }
+    return 0;
+}
+
+int32_t StartDelivery(const Scan& scan, ScanImageCallback callback) {
+    std::lock_guard guard(g_deliveryLock);
+    g_delivery.scan = scan;
+    g_delivery.callback = callback;
+    g_delivery.stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_delivery.thread =
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, DeliveryThread, nullptr, 0, nullptr));
+    if (!g_delivery.thread) {
+        CloseHandle(g_delivery.stop);
+        g_delivery.stop = nullptr;
+        return DeviceCode::PARAM;
+    }
+    return DeviceCode::OK;
+}
+
+// Stops a delivery that is still running and waits for its thread.
+void EndDelivery() {
+    std::lock_guard guard(g_deliveryLock);
+    if (!g_delivery.thread) return;
+    SetEvent(g_delivery.stop);
+    WaitForSingleObject(g_delivery.thread, INFINITE);
+    CloseHandle(g_delivery.thread);
+    CloseHandle(g_delivery.stop);
+    g_delivery.thread = g_delivery.stop = nullptr;
+}
 }  // namespace
 
 extern "C" {
@@ -217,8 +478,12 @@ __declspec(dllexport) int32_t ISISAPI TMSensorStatus(uint32_t /*caller*/, Device
     std::lock_guard guard(g_lock);
     if (!query || !answer) return Answer("TMSensorStatus", DeviceCode::PARAM);
     if (!IsOpenHandle(handle)) return Answer("TMSensorStatus", DeviceCode::NO_DEVICE);
+    if (*query == SensorQuery::MULTIFEED_CHOICE) {
+        *answer = static_cast<uint8_t>(TheScanner().panelChoice);
+        return Answer("TMSensorStatus", DeviceCode::OK);
+    }
     if (*query != SensorQuery::PAPER_IN_FEEDER) return Answer("TMSensorStatus", NOT_SUPPORTED);
-    *answer = TheScanner().sheets > 0 ? 1 : 0;
+    *answer = g_job.PaperPresent(TheScanner()) ? 1 : 0;
     return Answer("TMSensorStatus", DeviceCode::OK);
 }
 
@@ -280,6 +545,12 @@ __declspec(dllexport) int32_t ISISAPI
     Scanner& scanner = TheScanner();
     if (!data || count <= 0) return answer(DeviceCode::PARAM);
     if (!IsOpenHandle(handle)) return answer(DeviceCode::NO_DEVICE);
+    // A scanner that holds a multifeed sheet lets it go when told so.
+    if (item == ITEM_RELEASE_HELD_SHEET && direction == GeneralOperation::WRITE &&
+        elementType == GeneralOperation::ELEMENTS_8_BIT &&
+        (scanner.ability.ScannerCapability3 & Capability3::HeldMultifeedPreview)) {
+        return answer(DeviceCode::OK);
+    }
     const bool trayItem =
         item == GeneralOperation::ITEM_TRAY_BLOCK || item == GeneralOperation::ITEM_TRAY_POSITION;
     if (!trayItem || scanner.TrayPositionList.empty() || elementType != GeneralOperation::ELEMENTS_16_BIT) {
@@ -325,30 +596,107 @@ __declspec(dllexport) int32_t ISISAPI
     return Answer("TMGetImprinterAbility", DeviceCode::OK);
 }
 
-// Scanning comes with the scan job; until then these refuse.
-__declspec(dllexport) int32_t ISISAPI TMSetParameter(uint32_t, DeviceHandle*, DeviceScanParams*) {
-    return Answer("TMSetParameter", NOT_SUPPORTED);
-}
 __declspec(dllexport) int32_t ISISAPI
-    TMSetGamma(uint32_t, DeviceHandle*, const uint8_t*, int32_t, int32_t, int32_t, int32_t) {
-    return Answer("TMSetGamma", NOT_SUPPORTED);
+    TMSetParameter(uint32_t /*caller*/, DeviceHandle* handle, DeviceScanParams* params) {
+    if (auto failure = Failure("TMSetParameter")) return *failure;
+    std::lock_guard guard(g_lock);
+    if (!IsOpenHandle(handle)) return Answer("TMSetParameter", DeviceCode::NO_DEVICE);
+    if (!params || !Acceptable(*params)) return Answer("TMSetParameter", DeviceCode::PARAM);
+    g_job.params = *params;
+    g_job.paramsSet = true;
+    return Answer("TMSetParameter", DeviceCode::OK);
 }
-__declspec(dllexport) int32_t ISISAPI TMStartJob(uint32_t, DeviceHandle*) {
-    return Answer("TMStartJob", NOT_SUPPORTED);
-}
-__declspec(dllexport) int32_t ISISAPI TMStopJob(uint32_t, DeviceHandle*) {
-    return Answer("TMStopJob", NOT_SUPPORTED);
-}
-__declspec(dllexport) int32_t ISISAPI TMStartScan(uint32_t, DeviceHandle*, ScanImageCallback, int32_t) {
-    return Answer("TMStartScan", NOT_SUPPORTED);
-}
-__declspec(dllexport) int32_t ISISAPI TMStopScan(uint32_t, DeviceHandle*, int32_t) {
-    return Answer("TMStopScan", NOT_SUPPORTED);
-}
+
 __declspec(dllexport) int32_t ISISAPI
-    TMSetImprinterParameter(uint32_t, DeviceHandle*, const void*, const void*, const void*, const void*,
-                            const void*) {
-    return Answer("TMSetImprinterParameter", NOT_SUPPORTED);
+    TMSetGamma(uint32_t /*caller*/, DeviceHandle* handle, const uint8_t* table, int32_t entries, int32_t bits,
+               int32_t channel, int32_t /*reserved*/) {
+    auto answer = [&](int32_t result) {
+        maker::Journal(LIBRARY, "TMSetGamma channel=%d %d", channel, result);
+        return result;
+    };
+    if (auto failure = maker::FailureOf("TMSetGamma")) return answer(*failure);
+    std::lock_guard guard(g_lock);
+    if (!IsOpenHandle(handle)) return answer(DeviceCode::NO_DEVICE);
+    constexpr int32_t kEntries = 256, kBits = 8, kFirstChannel = 1, kLastChannel = 3;
+    if (!table || entries != kEntries || bits != kBits || channel < kFirstChannel || channel > kLastChannel)
+        return answer(DeviceCode::PARAM);
+    return answer(DeviceCode::OK);
+}
+
+__declspec(dllexport) int32_t ISISAPI TMStartJob(uint32_t /*caller*/, DeviceHandle* handle) {
+    if (auto failure = Failure("TMStartJob")) return *failure;
+    std::lock_guard guard(g_lock);
+    if (!IsOpenHandle(handle)) return Answer("TMStartJob", DeviceCode::NO_DEVICE);
+    g_job.Begin();
+    return Answer("TMStartJob", DeviceCode::OK);
+}
+
+__declspec(dllexport) int32_t ISISAPI TMStopJob(uint32_t /*caller*/, DeviceHandle* handle) {
+    if (auto failure = Failure("TMStopJob")) return *failure;
+    EndDelivery();
+    std::lock_guard guard(g_lock);
+    if (!IsOpenHandle(handle)) return Answer("TMStopJob", DeviceCode::NO_DEVICE);
+    g_job.started = false;
+    return Answer("TMStopJob", DeviceCode::OK);
+}
+
+__declspec(dllexport) int32_t ISISAPI
+    TMStartScan(uint32_t /*caller*/, DeviceHandle* handle, ScanImageCallback callback, int32_t /*reserved*/) {
+    if (auto failure = Failure("TMStartScan")) return *failure;
+    EndDelivery();
+    std::lock_guard guard(g_lock);
+    if (!IsOpenHandle(handle)) return Answer("TMStartScan", DeviceCode::NO_DEVICE);
+    if (!callback || !g_job.started || !g_job.paramsSet) return Answer("TMStartScan", DeviceCode::PARAM);
+    std::optional<Scan> scan;
+    const int32_t result = g_job.NextScan(TheScanner(), scan);
+    if (scan) {
+        maker::Journal(LIBRARY, "TMStartScan sheet=%d side=%d part=%d %d", scan->sheet, scan->side,
+                       scan->part, result);
+    } else {
+        Answer("TMStartScan", result);
+    }
+    if (result != DeviceCode::OK) return result;
+    return StartDelivery(*scan, callback);
+}
+
+__declspec(dllexport) int32_t ISISAPI
+    TMStopScan(uint32_t /*caller*/, DeviceHandle* handle, int32_t /*reserved*/) {
+    if (auto failure = Failure("TMStopScan")) return *failure;
+    EndDelivery();
+    std::lock_guard guard(g_lock);
+    if (!IsOpenHandle(handle)) return Answer("TMStopScan", DeviceCode::NO_DEVICE);
+    return Answer("TMStopScan", std::exchange(g_job.stopAnswer, DeviceCode::OK));
+}
+
+__declspec(dllexport) int32_t ISISAPI
+    TMSetImprinterParameter(uint32_t /*caller*/, DeviceHandle* handle, const void* record, const void* digits,
+                            const void* text, const void* separators, const void* extra) {
+    const Scanner& scanner = TheScanner();
+    const uint32_t extraBytes = extra ? scanner.imprinterExtraBlockSize : 0;
+    ImprinterRecordHead head{};
+    if (record) memcpy(&head, record, sizeof head);
+    auto answer = [&](int32_t result) {
+        maker::Journal(LIBRARY, "TMSetImprinterParameter bytes=%u extra=%u %d",
+                       static_cast<unsigned>(head.Size), static_cast<unsigned>(extraBytes), result);
+        return result;
+    };
+    if (auto failure = maker::FailureOf("TMSetImprinterParameter")) return answer(*failure);
+    std::lock_guard guard(g_lock);
+    if (!IsOpenHandle(handle)) return answer(DeviceCode::NO_DEVICE);
+    if (!(scanner.ability.ScannerCapability2 & Capability2::Imprinter)) return answer(NOT_SUPPORTED);
+    if (!record || !digits || !text || !separators || head.Version != IMPRINTER_RECORD_VERSION ||
+        head.Size != IMPRINTER_RECORD_BYTES) {
+        return answer(DeviceCode::PARAM);
+    }
+    VirtualImprint& imprint = g_imprint;
+    ++imprint.Calls;
+    memcpy(imprint.Record, record, IMPRINTER_RECORD_BYTES);
+    imprint.ExtraBytes = extraBytes;
+    imprint.ExtraFirstByte = extraBytes ? *static_cast<const uint8_t*>(extra) : 0;
+    imprint.DigitInkBytes = InkedBytes(digits, IMPRINTER_DIGIT_BITMAP_BYTES);
+    imprint.TextInkBytes = InkedBytes(text, IMPRINTER_TEXT_BITMAP_BYTES);
+    imprint.SeparatorInkBytes = InkedBytes(separators, IMPRINTER_SEPARATOR_BITMAP_BYTES);
+    return answer(DeviceCode::OK);
 }
 // Present in the maker's library; the driver resolves them and never calls them.
 __declspec(dllexport) int32_t ISISAPI TMSetHWProcess() { return Answer("TMSetHWProcess", NOT_SUPPORTED); }
@@ -358,6 +706,23 @@ __declspec(dllexport) int32_t ISISAPI TMRequestImageInfo() {
 __declspec(dllexport) int32_t ISISAPI TMReleasePaper() { return Answer("TMReleasePaper", NOT_SUPPORTED); }
 
 // The tests' window on the scanner itself.
+__declspec(dllexport) int32_t ISISAPI
+    VirtualScannerDrawSide(const DeviceScanParams* params, int32_t side, uint8_t* image, uint32_t bytes) {
+    if (!params || !image || side < 1 || !Acceptable(*params) ||
+        bytes < static_cast<uint64_t>(params->BytesPerLine) * params->LineNum) {
+        return DeviceCode::PARAM;
+    }
+    sheets::DrawSide(*params, side, TheScanner().LookOf(side), image);
+    return DeviceCode::OK;
+}
+
+__declspec(dllexport) int32_t ISISAPI VirtualScannerReadImprint(VirtualImprint* imprint) {
+    if (!imprint) return DeviceCode::PARAM;
+    std::lock_guard guard(g_lock);
+    *imprint = g_imprint;
+    return DeviceCode::OK;
+}
+
 __declspec(dllexport) int32_t ISISAPI VirtualScannerReadNvm(NvmRecord* record) {
     if (!record) return DeviceCode::PARAM;
     std::lock_guard guard(g_lock);

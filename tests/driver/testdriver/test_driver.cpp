@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -12,7 +14,9 @@
 
 #include "core/choices/choice.h"
 #include "core/driver_base.h"
+#include "core/messages.h"
 #include "core/tags/tag.h"
+#include "pipeline/queues/scan_queue.h"
 #include "test_tags.h"
 
 namespace {
@@ -134,7 +138,146 @@ public:
                                 return profileNameSelect.IsModified() ? 1 : 0;
                             }};
 
+    // Scanning ----------------------------------------------------------------------------
+    // The scanner is a script: sheets in a feeder and a page on the flatbed, sides of known
+    // bytes delivered in pieces, and one fault at a chosen side and step. The scan loop's calls
+    // run on the scan thread; the host's thread loads and reads the script through probes.
+    ListTag fillOrder{this, "FillOrder", test_tags::FILL_ORDER, {1, 2}, 1};
+    RangeTag feeder{this, "Feeder", test_tags::FEEDER, 0, 0x0FFFFFFF, 1, 1};
+    ScanAheadTag scanAhead{this, "ScanAhead", test_tags::SCAN_AHEAD, {0, 1}, 0};
+    ListTag scanType{this, "ScanType", test_tags::SCAN_TYPE, {0, 2, 3, 4, 5, 6}, 3};
+    ProbeTag scanAheadPages{this, "ScanAheadPages", test_tags::SCAN_AHEAD_PAGES,
+                            [this] { return GetPagesAhead(); }};
+    RangeTag scanAheadMaxPages{this, "ScanAheadMaxPages", test_tags::SCAN_AHEAD_MAX_PAGES, 0, 500, 1, 0};
+    ProbeTag scriptSheets{this, "ScriptSheets", test_tags::SCRIPT_SHEETS, Reader(m_sheets), Writer(m_sheets)};
+    ProbeTag scriptPageBytes{this, "ScriptPageBytes", test_tags::SCRIPT_PAGE_BYTES, Reader(m_pageBytes),
+                             Writer(m_pageBytes)};
+    ProbeTag scriptPieceBytes{this, "ScriptPieceBytes", test_tags::SCRIPT_PIECE_BYTES, Reader(m_pieceBytes),
+                              [this](int32_t bytes) {
+                                  if (bytes < 1 || bytes > SDKMsgDataC<8192>::kCapacity) Raise(PIX_ERR_PARAM);
+                                  m_pieceBytes = bytes;
+                              }};
+    ProbeTag scriptPieceDelay{this, "ScriptPieceDelay", test_tags::SCRIPT_PIECE_DELAY, Reader(m_pieceDelay),
+                              Writer(m_pieceDelay)};
+    ProbeTag scriptFaultSide{this, "ScriptFaultSide", test_tags::SCRIPT_FAULT_SIDE, Reader(m_faultSide),
+                             Writer(m_faultSide)};
+    ProbeTag scriptFaultStep{this, "ScriptFaultStep", test_tags::SCRIPT_FAULT_STEP, Reader(m_faultStep),
+                             Writer(m_faultStep)};
+    ProbeTag scriptFaultCode{this, "ScriptFaultCode", test_tags::SCRIPT_FAULT_CODE, Reader(m_faultCode),
+                             Writer(m_faultCode)};
+    ProbeTag scriptFlatbed{this, "ScriptFlatbed", test_tags::SCRIPT_FLATBED, Reader(m_flatbedLoaded),
+                           Writer(m_flatbedLoaded)};
+    ProbeTag batchStarts{this, "ScanBatchStarts", test_tags::SCAN_BATCH_STARTS, Reader(m_batchStarts)};
+    ProbeTag batchFinishes{this, "ScanBatchFinishes", test_tags::SCAN_BATCH_FINISHES,
+                           Reader(m_batchFinishes)};
+    ProbeTag pageStarts{this, "ScanPageStarts", test_tags::SCAN_PAGE_STARTS, Reader(m_pageStarts)};
+    ProbeTag pageFinishes{this, "ScanPageFinishes", test_tags::SCAN_PAGE_FINISHES, Reader(m_pageFinishes)};
+    ProbeTag cancels{this, "ScanCancels", test_tags::SCAN_CANCELS, Reader(m_cancels)};
+    ProbeTag lastSource{this, "ScanLastSource", test_tags::SCAN_LAST_SOURCE, Reader(m_lastSource)};
+    ProbeTag scanBusy{this, "ScanBusy", test_tags::SCAN_BUSY, [this] { return m_scan.busy ? 1 : 0; }};
+    ProbeTag scanState{this, "ScanState", test_tags::SCAN_STATE, [this] { return m_scan.state.load(); }};
+    ProbeTag yieldProc{this, "YieldProc", test_tags::YIELD_PROC,
+                       [this] { return static_cast<int32_t>(YieldProc()); },
+                       [this](int32_t address) { SetYieldProc(static_cast<uint32_t>(address)); }};
+    RangeTag nopageTimeout{this, "NopageTimeout", test_tags::NOPAGE_TIMEOUT, 0, 600000, 1, 250};
+    ProbeTag scriptStray{this, "ScriptStray", test_tags::SCRIPT_STRAY, Reader(m_stray), Writer(m_stray)};
+    ProbeTag scriptSide{this, "ScriptSide", test_tags::SCRIPT_SIDE, Reader(m_side)};
+    ListTag deskew{this, "Deskew", test_tags::DESKEW, {0, 1}, 0};
+
+    void ScanBatchStart(uint32_t) override {
+        ++m_batchStarts;
+        Fault(test_tags::STEP_BATCH_START, m_side + 1);
+        if (!PaperAt(SourceNow())) Raise(PIX_ERR_NOPAGE);
+    }
+    void ScanBatchFinish(uint32_t) override { ++m_batchFinishes; }
+    bool ScanPageLoaded(uint32_t) override { return m_sheets > 0; }
+
+    void ScanPageStart(uint32_t) override {
+        const int32_t source = SourceNow();
+        m_lastSource = source;
+        // The front of a sheet takes it from the feeder; its back is the same sheet.
+        const bool newSheet = source != FLATBED && (m_loop.front || !m_loop.duplex);
+        if (source == FLATBED ? m_flatbedLoaded == 0 : newSheet && m_sheets <= 0) Raise(PIX_ERR_NOPAGE);
+        ++m_side;
+        Fault(test_tags::STEP_PAGE_START, m_side);
+        if (newSheet) --m_sheets;
+        ++m_pageStarts;
+        m_sideBytesSent = 0;
+        if (Stray(test_tags::STRAY_DATA_BEFORE_PAGE))
+            ScanQueue().PutBuffer(std::make_unique<SDKMsgDataC<8192>>());
+    }
+
+    void ScanForwardTags(uint32_t flags) override {
+        SDKDriverBaseC::ScanForwardTags(flags);
+        Fault(test_tags::STEP_FORWARD_TAGS, m_side);
+        if (Stray(test_tags::STRAY_START_IN_TAGS))
+            ScanQueue().PutBuffer(std::make_unique<SDKMsgWindowStartC>(1));
+    }
+
+    void ScanReadData(std::unique_ptr<SDKMsgC>& message, uint32_t) override {
+        Fault(m_sideBytesSent == 0 ? test_tags::STEP_FIRST_DATA : test_tags::STEP_LATER_DATA, m_side);
+        if (m_sideBytesSent > 0 && Stray(test_tags::STRAY_START_IN_DATA)) {
+            ScanQueue().PutBuffer(std::make_unique<SDKMsgWindowStartC>(1));
+        }
+        const int32_t pageBytes = m_pageBytes;
+        if (m_sideBytesSent >= pageBytes) Raise(PIX_ERR_ENDZONE);
+        if (const int32_t delay = m_pieceDelay; delay > 0) Sleep(static_cast<DWORD>(delay));
+        auto piece = std::make_unique<SDKMsgDataC<8192>>();
+        const int32_t bytes = std::min<int32_t>(m_pieceBytes, pageBytes - m_sideBytesSent);
+        for (int32_t i = 0; i < bytes; ++i)
+            piece->m_data[i] = test_tags::ScriptPageByte(m_side, m_sideBytesSent + i);
+        piece->m_lByteCount = bytes;
+        m_sideBytesSent += bytes;
+        message = std::move(piece);
+    }
+
+    void ScanPageFinish(uint32_t) override {
+        ++m_pageFinishes;
+        Fault(test_tags::STEP_PAGE_FINISH, m_side);
+    }
+    void ScanCancel(uint32_t) override { ++m_cancels; }
+
 private:
+    static constexpr int32_t FLATBED = 2;
+
+    static ProbeTag::Read Reader(const std::atomic<int32_t>& value) {
+        return [&value] { return value.load(); };
+    }
+    static ProbeTag::Write Writer(std::atomic<int32_t>& value) {
+        return [&value](int32_t written) { value = written; };
+    }
+    int32_t SourceNow() { return scanType.GetLong(0); }
+    bool PaperAt(int32_t source) const { return source == FLATBED ? m_flatbedLoaded != 0 : m_sheets > 0; }
+    bool Stray(int32_t kind) {
+        int32_t expected = kind;
+        return m_stray.compare_exchange_strong(expected, 0);
+    }
+    // The scripted fault, once, when the scan reaches its step at its side.
+    void Fault(int32_t step, int32_t side) {
+        if (m_faultStep != step || m_faultSide != side) return;
+        if (const int32_t code = m_faultCode.exchange(0); code != 0) Raise(code);
+    }
+
+    std::atomic<int32_t> m_sheets{0};
+    std::atomic<int32_t> m_pageBytes{10000};
+    std::atomic<int32_t> m_pieceBytes{8192};
+    std::atomic<int32_t> m_pieceDelay{0};
+    std::atomic<int32_t> m_faultSide{0};
+    std::atomic<int32_t> m_faultStep{0};
+    std::atomic<int32_t> m_faultCode{0};
+    std::atomic<int32_t> m_flatbedLoaded{1};
+    std::atomic<int32_t> m_batchStarts{0};
+    std::atomic<int32_t> m_batchFinishes{0};
+    std::atomic<int32_t> m_pageStarts{0};
+    std::atomic<int32_t> m_pageFinishes{0};
+    std::atomic<int32_t> m_cancels{0};
+    std::atomic<int32_t> m_lastSource{0};
+    std::atomic<int32_t> m_stray{0};
+    // The scan thread's own: the sides started in this driver's life, and the bytes of the
+    // current side sent.
+    std::atomic<int32_t> m_side{0};
+    int32_t m_sideBytesSent = 0;
+
     // As a settings dialog of the preset flag: copy before it opens, then cancel or keep.
     void RunPresetCopyStep(int32_t step) {
         switch (step) {

@@ -55,6 +55,61 @@ constexpr uint16_t SAVE_SELECTED_PRESET = 5121;  // a write saves the selected p
 constexpr uint16_t PRESET_COPY = 5122;           // 1 copies the presets aside, 0 cancels, 2 keeps
 constexpr uint16_t PRESET_MODIFIED = 5123;       // a read refreshes the controls: 1 when changed
 
+// Scanning: the host's scan settings, as a model has them.
+constexpr uint16_t FILL_ORDER = 266;
+constexpr uint16_t FEEDER = 1283;  // what the scanner has: 0x1 feeder, 0x2 flatbed, ...
+constexpr uint16_t SCAN_AHEAD = 1293;
+constexpr uint16_t SCAN_TYPE = 1300;  // 0 automatic, 2 flatbed, 3 feeder, 4 duplex
+constexpr uint16_t SCAN_AHEAD_PAGES = 1301;
+constexpr uint16_t SCAN_AHEAD_MAX_PAGES = 1404;
+constexpr uint16_t YIELD_PROC = 1299;       // the host's yield procedure, an address
+constexpr uint16_t NOPAGE_TIMEOUT = 5361;  // milliseconds a no-page answer stays true
+// The test driver's scripted scanner: what lies in it, how its pages come, where it fails, and
+// what the scan loop asked of it.
+constexpr uint16_t SCRIPT_SHEETS = 5130;       // sheets in the feeder; a write loads that many
+constexpr uint16_t SCRIPT_PAGE_BYTES = 5131;   // bytes of every side (default 10000)
+constexpr uint16_t SCRIPT_PIECE_BYTES = 5132;  // at most this many per data message (default 8192)
+constexpr uint16_t SCRIPT_PIECE_DELAY = 5133;  // milliseconds before each data message
+constexpr uint16_t SCRIPT_FAULT_SIDE = 5134;   // the side number (from 1) a fault comes at
+constexpr uint16_t SCRIPT_FAULT_STEP = 5135;   // the step (ScriptStep) it comes in
+constexpr uint16_t SCRIPT_FAULT_CODE = 5136;   // the code raised there, once; 0 none
+constexpr uint16_t SCRIPT_FLATBED = 5137;      // 1 while a page lies on the flatbed (default 1)
+constexpr uint16_t SCAN_BATCH_STARTS = 5138;
+constexpr uint16_t SCAN_BATCH_FINISHES = 5139;
+constexpr uint16_t SCAN_PAGE_STARTS = 5140;
+constexpr uint16_t SCAN_PAGE_FINISHES = 5141;
+constexpr uint16_t SCAN_CANCELS = 5142;
+constexpr uint16_t SCAN_LAST_SOURCE = 5143;  // the ScanType the last page started with
+constexpr uint16_t SCAN_BUSY = 5144;         // 1 while a batch's threads run
+constexpr uint16_t SCAN_STATE = 5145;        // the driver's scan state
+constexpr uint16_t SCRIPT_STRAY = 5146;      // a message out of turn in the next side (ScriptStray)
+constexpr uint16_t SCRIPT_SIDE = 5147;       // the number of the last side started, from 1
+constexpr uint16_t DESKEW = 5148;            // a processing of the page after the scan
+
+// Messages out of turn the scripted scanner can put, once, into the next side it scans.
+enum ScriptStray : int32_t {
+    STRAY_DATA_BEFORE_PAGE = 1,  // data before the side's window start
+    STRAY_START_IN_TAGS = 2,     // a window start among the side's tags
+    STRAY_START_IN_DATA = 3,     // a window start after the side's first data
+};
+
+// The steps of the scripted scanner a fault may come in.
+enum ScriptStep : int32_t {
+    STEP_BATCH_START = 1,  // the side number is that of the batch's first side
+    STEP_PAGE_START = 2,
+    STEP_FORWARD_TAGS = 3,
+    STEP_FIRST_DATA = 4,
+    STEP_LATER_DATA = 5,  // after the side's first data message
+    STEP_PAGE_FINISH = 6,
+};
+
+// Side n of the scripted scanner (from 1), byte i: the side number in the first four bytes,
+// then a pattern of both.
+constexpr uint8_t ScriptPageByte(int32_t side, int32_t i) {
+    if (i < 4) return static_cast<uint8_t>(static_cast<uint32_t>(side) >> (8 * i));
+    return static_cast<uint8_t>(side * 131 + i * 7 + (i >> 8));
+}
+
 constexpr uint16_t MISSING = 4711;  // no tag of the driver has this id
 
 // The published tags, in the order of the table.
@@ -66,12 +121,21 @@ constexpr uint16_t kPublished[] = {
     YRESOLUTION,      XPOSITION,   YPOSITION,       IMAGE_WIDTH,       IMAGE_LENGTH,
     CONTRAST,         FEATURE_WORD, THRESHOLDER_KINDS, FILTER_MODULE_OPEN, PROFILE_NEW_NAME,
     PROFILE_NAME_SELECT, PROFILE_NEW_DESCRIPTION, NOTE, PRESETS_DIALOG, SAVE_SELECTED_PRESET,
-    PRESET_COPY,      PRESET_MODIFIED};
+    PRESET_COPY,      PRESET_MODIFIED, FILL_ORDER, FEEDER, SCAN_AHEAD, SCAN_TYPE, SCAN_AHEAD_PAGES,
+    SCAN_AHEAD_MAX_PAGES, SCRIPT_SHEETS, SCRIPT_PAGE_BYTES, SCRIPT_PIECE_BYTES, SCRIPT_PIECE_DELAY,
+    SCRIPT_FAULT_SIDE, SCRIPT_FAULT_STEP, SCRIPT_FAULT_CODE, SCRIPT_FLATBED, SCAN_BATCH_STARTS,
+    SCAN_BATCH_FINISHES, SCAN_PAGE_STARTS, SCAN_PAGE_FINISHES, SCAN_CANCELS, SCAN_LAST_SOURCE, SCAN_BUSY,
+    SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
                                 PRESETS_DIALOG,       SAVE_SELECTED_PRESET, PRESET_COPY,
-                                PRESET_MODIFIED};
+                                PRESET_MODIFIED,      SCAN_AHEAD_PAGES, SCRIPT_SHEETS,
+                                SCRIPT_PAGE_BYTES,    SCRIPT_PIECE_BYTES, SCRIPT_PIECE_DELAY,
+                                SCRIPT_FAULT_SIDE,    SCRIPT_FAULT_STEP, SCRIPT_FAULT_CODE,
+                                SCRIPT_FLATBED,       SCAN_BATCH_STARTS, SCAN_BATCH_FINISHES,
+                                SCAN_PAGE_STARTS,     SCAN_PAGE_FINISHES, SCAN_CANCELS,
+                                SCAN_LAST_SOURCE,     SCAN_BUSY,        SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options

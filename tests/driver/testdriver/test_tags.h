@@ -109,6 +109,16 @@ private:
     std::string m_default;
 };
 
+// Scan-ahead as a model has it: the host switching it off asks a running scan to stop.
+class ScanAheadTag : public ListTag {
+public:
+    using ListTag::ListTag;
+    void UserSetLong(int32_t index, int32_t value) override {
+        ListTag::UserSetLong(index, value);
+        if (value == 0) Driver()->SetScanStop();
+    }
+};
+
 // A per-side setting whose back side takes less than its front, as a back camera of fewer levels
 // would: a write above the back's maximum is refused while the back is selected.
 class SideLimitedTag : public RangeTag {

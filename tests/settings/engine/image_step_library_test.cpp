@@ -57,7 +57,7 @@ private:
     HMODULE m_module = nullptr;
 };
 
-TEST_F(ImageStepLibraryTest, ThresholdPacksDarkPixelsAsSetBits) {
+TEST_F(ImageStepLibraryTest, ThresholdPacksLightPixelsAsSetBitsAndDarkOnesAsClearBits) {
     Begin();
     // Two rows of 16: dark left half, light right half; then the other way round.
     std::vector<uint8_t> page(32);
@@ -68,7 +68,7 @@ TEST_F(ImageStepLibraryTest, ThresholdPacksDarkPixelsAsSetBits) {
     EXPECT_EQ(description.Width, 16u);
     EXPECT_EQ(description.BytesPerLine, 2u);
     EXPECT_EQ(std::vector<uint8_t>(page.begin(), page.begin() + 4),
-              (std::vector<uint8_t>{0xFF, 0x00, 0x00, 0xFF}));
+              (std::vector<uint8_t>{0x00, 0xFF, 0xFF, 0x00}));
 }
 
 TEST_F(ImageStepLibraryTest, GreyDropOutRemovesTheColourAndLeavesOneBytePerPixel) {

@@ -328,7 +328,7 @@ TEST_F(ScanParametersTest, TheLibraryBlockDescribesTheScanAndItsCrop) {
         ImageParamBlock block;
         std::memset(&block, 0xAA, sizeof block);
         const bool orients =
-            FillLibraryBlock(block, p, settings, ability, {0x2B7B1234, c.feedMode, c.joined, false});
+            SetLibraryBlock(block, p, settings, ability, {0x2B7B1234, c.feedMode, c.joined, false});
         EXPECT_FALSE(orients);
         EXPECT_STREQ(block.DeviceId, "12342B7B");
         EXPECT_EQ(block.Width, p.PixelNum);
@@ -373,7 +373,7 @@ TEST_F(ScanParametersTest, TheLibraryTurnsPagesOnlyWhenItsCropStepRuns) {
         settings.AutoCrop = c.autoCrop;
         settings.AutoOrientationMode = c.orientationMode;
         ImageParamBlock block{};
-        EXPECT_EQ(FillLibraryBlock(block, p, settings, ability, {0, FeedMode::FEEDER, false, c.libraryCrop}),
+        EXPECT_EQ(SetLibraryBlock(block, p, settings, ability, {0, FeedMode::FEEDER, false, c.libraryCrop}),
                   c.orients);
         EXPECT_EQ(block.CropMode, c.cropMode);
         EXPECT_EQ(block.OrientationMode, c.blockOrientation);

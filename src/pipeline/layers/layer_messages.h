@@ -1,0 +1,65 @@
+#pragma once
+// What the conversion layers of the scan queue share: the image tags they follow, and typed
+// looks at the messages that pass through them.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "core/messages.h"
+#include "pipeline/queues/page_queue.h"
+
+namespace queue_layers {
+
+// ISIS image tags whose messages the layers read or write.
+namespace LayerImageTag {
+constexpr uint16_t Compression = 259;
+constexpr uint16_t PhotometricInterpretation = 262;
+constexpr uint16_t SamplesPerPixel = 277;
+constexpr uint16_t Contrast = 1281;
+constexpr uint16_t Brightness = 1282;
+}  // namespace LayerImageTag
+
+// Values of those tags that the layers compare with.
+constexpr int32_t COMPRESSION_NONE = 1;
+constexpr int32_t PHOTOMETRIC_WHITE_IS_ZERO = 0;
+constexpr int32_t PHOTOMETRIC_BLACK_IS_ZERO = 1;
+constexpr int32_t PHOTOMETRIC_RGB = 2;
+constexpr int32_t SAMPLES_PER_PIXEL_ONE = 1;
+constexpr int32_t SAMPLES_PER_PIXEL_COLOUR = 3;
+
+// The plane code of a data message: what the line-order layer does with it.
+namespace PlaneCode {
+constexpr int32_t Ordinary = 0;  // in image order already
+constexpr int32_t Red = 1;       // a line of one plane of plane-separated colour data
+constexpr int32_t Green = 2;
+constexpr int32_t Blue = 3;
+constexpr int32_t InOrder = 4;  // needs no reordering
+// Negative codes and codes above InOrder are data deferred to a later window.
+}  // namespace PlaneCode
+
+// The long tag message, or null for any other message.
+const SDKMsgTagLongC* AsLongTag(const SDKMsgC& message);
+// The code of an error message; 0 for any other message.
+int32_t ErrorCode(const SDKMsgC& message);
+// True for what ends a batch and so clears every layer: scan done, and any error but the
+// batch separator, after which the scan goes on.
+bool EndsBatch(const SDKMsgC& message);
+
+// A data message's plane code (Ordinary for a message that is not data), and its replacement.
+int32_t PlaneCodeOf(const SDKMsgC& message);
+void SetPlaneCode(SDKMsgC& message, int32_t code);
+
+// The bytes a data message holds, for the layer that owns the message to change in place.
+// When the bytes lie in a buffer that another message shares, this message gets a private
+// copy first, so that a change never shows through a clone. Never more than the message's
+// storage holds; empty for a message that is not data.
+std::span<uint8_t> PrivateDataBytes(SDKMsgC& message);
+
+// The first message of one of a layer's own queues, or null when it holds none. Only the
+// reader's thread uses these queues, so a queue that is not empty cannot become empty here.
+std::unique_ptr<SDKMsgC> TakeQueued(SDKQueueC& queue);
+// Deletes every message of one of a layer's own queues.
+void DeleteQueued(SDKQueueC& queue);
+
+}  // namespace queue_layers

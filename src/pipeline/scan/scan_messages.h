@@ -1,0 +1,82 @@
+#pragma once
+// What the scan steps share about the messages they pass: the bytes of a data message of any
+// size, the log lines of a message read from a queue, and the ids of the tags they read.
+
+#include <cstdint>
+
+#include "core/messages.h"
+#include "pipeline/layers/pipeline_control_tags.h"
+
+namespace scan_messages {
+
+// A data message's bytes and their number; null and 0 for any other message.
+struct DataView {
+    uint8_t* bytes = nullptr;
+    int32_t count = 0;
+};
+DataView ViewData(SDKMsgC& message);
+
+// "%s got %s" with the queue's name and the type's name, and the value of a long tag or an
+// error, under the log category `mask`.
+void LogReceived(uint32_t mask, const char* queueName, const SDKMsgC& message);
+
+// The code an error message carries.
+inline int32_t ErrorCode(const SDKMsgC& message) {
+    return static_cast<const SDKMsgErrorC&>(message).m_lError;
+}
+
+inline bool IsTagMessage(int32_t type) {
+    return type == SDK_MSG_TAG_LONG || type == SDK_MSG_TAG_RAT || type == SDK_MSG_TAG_ASCII;
+}
+inline bool IsPageNotice(int32_t type) {
+    return type == SDK_MSG_BARDATAREADY || type == SDK_MSG_ENDORSER_DATA_START ||
+           type == SDK_MSG_ENDORSER_DATA_READY;
+}
+
+}  // namespace scan_messages
+
+// ISIS tags the scan steps read or send.
+namespace ScanTagId {
+constexpr uint16_t ImageWidth = 256;
+constexpr uint16_t ImageLength = 257;
+constexpr uint16_t BitsPerSample = 258;
+constexpr uint16_t Compression = 259;
+constexpr uint16_t PhotoMetric = 262;
+constexpr uint16_t FillOrder = 266;
+constexpr uint16_t Orientation = 274;
+constexpr uint16_t SamplesPerPixel = 277;
+constexpr uint16_t XResolution = 282;
+constexpr uint16_t YResolution = 283;
+constexpr uint16_t PlanarConfiguration = 284;
+constexpr uint16_t Group3Options = 292;
+constexpr uint16_t ColorMap = 320;
+constexpr uint16_t Feeder = 1283;
+constexpr uint16_t ScanAhead = 1293;
+constexpr uint16_t ScanType = 1300;
+constexpr uint16_t ScanAheadMaxPages = 1404;
+constexpr uint16_t DetectJobSep = 1447;
+constexpr uint16_t JobSepDetected = 1448;
+constexpr uint16_t Window = 1690;
+constexpr uint16_t EndorserCounters[4] = {1763, 1770, 1771, 1772};
+constexpr uint16_t ColorReductMethod = 4159;
+constexpr uint16_t PageEndAction = 4192;
+constexpr uint16_t ManualFeed = 4193;
+constexpr uint16_t NopageTimeout = 5361;
+constexpr uint16_t ScanBitsPerPixel = 5412;
+constexpr uint16_t BlankPageDeleted = 5925;
+constexpr uint16_t ArrayBlock = 5962;  // its value is a runtime block: a 32-bit length, then the bytes
+}  // namespace ScanTagId
+
+// Values of the tags the scan steps compare.
+namespace ScanValue {
+constexpr int32_t ScanTypeAutomatic = 0;
+constexpr int32_t ScanTypeFlatbed = 2;
+constexpr int32_t ScanTypeFeeder = 3;
+constexpr int32_t ScanTypeDuplexFrontFirst = 4;
+constexpr int32_t ScanTypeDuplexBackFirst = 5;
+constexpr int32_t ScanTypeBackOnly = 6;
+constexpr int32_t PhotometricPalette = 3;
+constexpr int32_t CompressionNone = 1;
+constexpr int32_t ColorReductionDefault = 3;
+constexpr uint32_t DefaultNopageTimeoutMs = 250;
+}  // namespace ScanValue

@@ -1,0 +1,331 @@
+// Scan start: the host's start-page message sets a batch up (snapshot, queue limits, stages,
+// scan thread) and then waits for the next page's window start. Also the scan's request flags,
+// the clean-up that ends a batch's threads, and the filter stage a batch would need.
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "core/driver_base.h"
+#include "core/log/log.h"
+#include "core/scoped.h"
+#include "core/tags/tag_base.h"
+#include "pipeline/queues/scan_queue.h"
+#include "pipeline/scan/scan_messages.h"
+#include "pipeline/scan_queue_chain.h"
+
+using scan_messages::ErrorCode;
+
+namespace {
+
+// A clean-up releases a writer held at a window done this many times beyond the pages that
+// are ahead, when that count looks sane; past it, the polling below still releases it.
+constexpr int32_t CLEANUP_EXTRA_RELEASES = 5;
+constexpr int32_t CLEANUP_SANE_PAGES_AHEAD = 100;
+// While a clean-up waits for the scan thread, it releases the pages-ahead wait this often, so
+// that no page the loop still finishes can hold the thread.
+constexpr DWORD CLEANUP_POLL_MS = 50;
+
+constexpr uint32_t NO_BYTE_LIMIT = 0xFFFFFFFF;
+constexpr int32_t COMPRESSION_GROUP_4 = 4;
+constexpr int32_t PIPE_MODE_FAKE = 2;
+constexpr int32_t NO_TURN = 1;
+
+}  // namespace
+
+// Queues --------------------------------------------------------------------------------
+
+SDKDriverBaseC::PageQueues::PageQueues()
+    : scan(std::make_unique<SDKScanQueueChainC>()),
+      filterOutput(std::make_unique<SDKMaxByteQueueC>()),
+      alternativeSource(std::make_unique<SDKMaxByteQueueC>()),
+      endOfPageTags(std::make_unique<SDKQueueC>()),
+      app(scan.get()) {}
+
+// Whatever is still queued goes with its queue.
+SDKDriverBaseC::PageQueues::~PageQueues() = default;
+
+SDKScanQueueC& SDKDriverBaseC::ScanQueue() { return *m_queues.scan; }
+
+int32_t SDKDriverBaseC::GetPagesAhead() { return m_queues.scan->GetPagesAhead(); }
+
+SDKDriverBaseC::ScanThreadGuard::~ScanThreadGuard() {
+    if (!driver.m_threads.scan) return;
+    driver.m_bScanCancel = true;
+    driver.WaitForScanThread();
+}
+
+// Requests --------------------------------------------------------------------------------
+
+void SDKDriverBaseC::SetScanCancel() {
+    SDKPrintMask(LogMask::SCAN_APP, "SetScanCancel called");
+    m_bScanCancel = true;
+}
+
+void SDKDriverBaseC::SignalScanThreadStarted() {
+    if (m_threads.scanStarted) SetEvent(m_threads.scanStarted.get());
+}
+
+void SDKDriverBaseC::ResetWindowTags() { ResetWindowSelection(); }
+
+// Start page ------------------------------------------------------------------------------
+
+void SDKDriverBaseC::StartPage(bool start) {
+    SDKPrintMask(LogMask::ISIS_MSG, "StartPage(bStart=%d):\n", start ? 1 : 0);
+    if (m_scan.state == ScanTags) {
+        SDKPrintMask(LogMask::ISIS_MSG, "StartPage returning because state == ScanTags already\n");
+        return;
+    }
+    // A start is pending until this call has started a scan of its own.
+    bool startPending = start;
+    for (;;) {
+        if (m_scan.state == ScanIdle) {
+            BeginScan(startPending);
+            startPending = false;
+        }
+        if (m_scan.state != ScanStart) {
+            SDKPrintMask(LogMask::ISIS_MSG,
+                         "StartPage throwing PIX_ERR_SOFTWARE because state != ScanStart\n");
+            Raise(PIX_ERR_SOFTWARE);
+        }
+        if (FindWindowStart(startPending) != PageSearch::StartAgain) return;
+    }
+}
+
+void SDKDriverBaseC::BeginScan(bool startPending) {
+    SnapshotAllTags();
+    m_scan.snapshot = true;
+    // Until the scan thread owns the snapshot, a failure gives it back.
+    ScopeExit releaseSnapshot([this] {
+        m_scan.snapshot = false;
+        FreeAllTagSnapshots();
+    });
+    m_scanSetup.blankPageDeleted = false;
+    m_scanSetup.nopageAfterBlank = false;
+    m_scanSetup.flags = startPending ? SCAN_FLAG_START_PAGE : SCAN_FLAG_PAPER_QUESTION;
+
+    {
+        m_scan.threadId = GetCurrentThreadId();
+        ScopeExit notScanThread([this] { m_scan.threadId = 0; });
+        OnScanStart();
+    }
+
+    m_queues.scan->SetPagesAhead(m_caps.pagesAhead);
+    m_queues.scan->SetMaxBytes(static_cast<uint32_t>(m_caps.queueByteLimit));
+    m_queues.filterOutput->SetMaxBytes(static_cast<uint32_t>(m_caps.queueByteLimit));
+    m_queues.alternativeSource->SetMaxBytes(NO_BYTE_LIMIT);
+
+    m_scanSetup.scanAhead = true;
+    m_scanSetup.pagesToScan = 1;
+    if (SDKTagBaseC* scanAhead = FindTag(ScanTagId::ScanAhead)) {
+        if (scanAhead->GetLong(0) == 1) {
+            if (SDKTagBaseC* maxPages = FindTag(ScanTagId::ScanAheadMaxPages)) {
+                const int32_t pages = maxPages->GetLong(0);
+                m_scanSetup.pagesToScan = pages == 0 ? -1 : pages;
+            }
+        } else {
+            m_scanSetup.scanAhead = false;
+        }
+    }
+
+    m_scanSetup.pagesCleared = 0;
+    m_current.message.reset();
+    m_current.offset = 0;
+    m_bScanCancel = false;
+    m_bScanStop = false;
+    WireStages();
+
+    SDKPrintMask(LogMask::SCAN_APP, "StartPage starting scan thread with dwPagesToScan = %d",
+                 m_scanSetup.pagesToScan);
+    if (m_stages.alternativeSource) {
+        // The alternative source is filled by others: no scan thread reads the snapshot.
+        SignalScanThreadStarted();
+    } else {
+        // The counters wait while a scan is busy; the flag goes with the scan's threads.
+        m_scan.busy = true;
+        HANDLE thread = CreateThread(nullptr, 0, &SDKDriverBaseC::ScanThreadProc, this, 0, nullptr);
+        if (!thread) {
+            m_scan.busy = false;
+            Raise(PIX_ERR_NOMEM);
+        }
+        m_threads.scan.reset(thread);
+        releaseSnapshot.Dismiss();
+    }
+    m_scan.state = ScanStart;
+}
+
+void SDKDriverBaseC::WireStages() {
+    m_threads.scanStarted.reset();
+    if (m_stages.directRead) {
+        m_queues.app = m_queues.scan.get();
+        return;
+    }
+    SDKQueueC* end = m_stages.alternativeSource ? static_cast<SDKQueueC*>(m_queues.alternativeSource.get())
+                                                : m_queues.scan.get();
+    m_stages.mainFilterAdded = false;
+    const std::string pipe = GetFilterPipe();
+    if (!pipe.empty() || m_stages.customFilter || m_stages.postFilter) {
+        // Scanning without the processing the host asked for would deliver pages it did not
+        // want; the filter stages do not exist in this build.
+        SDKPrintMask(LogMask::SCAN_APP, "StartPage got filter [%s]; filter stages are not available\n",
+                     pipe.c_str());
+        Raise(PIX_ERR_NOT_AVAILABLE);
+    }
+    m_queues.app = end;
+}
+
+SDKDriverBaseC::PageSearch SDKDriverBaseC::FindWindowStart(bool startPending) {
+    for (;;) {
+        std::unique_ptr<SDKMsgC> message = ReadAppQueue();
+        switch (message->GetType()) {
+            case SDK_MSG_WINDOW_START:
+                SDKPrintMask(LogMask::ISIS_MSG, "StartPage got SDK_MSG_WINDOW_START; returning");
+                m_scan.state = ScanTags;
+                return PageSearch::WindowStarted;
+            case SDK_MSG_TAG_LONG: {
+                const auto& tag = static_cast<const SDKMsgTagLongC&>(*message);
+                const bool blankDeleted = tag.m_wTagID == ScanTagId::BlankPageDeleted && tag.m_lValue != 0;
+                if (blankDeleted) m_scanSetup.blankPageDeleted = true;
+                ApplyTagLongMessage(std::move(message), true);
+                if (blankDeleted && !m_scanSetup.scanAhead) {
+                    // Without scan-ahead the host asked for this page: it is gone.
+                    return OnStartPageError(std::make_unique<SDKMsgErrorC>(PIX_ERR_NOPAGE), startPending);
+                }
+                break;
+            }
+            case SDK_MSG_TAG_RAT:
+                ApplyTagRatMessage(std::move(message), true);
+                break;
+            case SDK_MSG_TAG_ASCII:
+                ApplyTagAsciiMessage(std::move(message), true);
+                break;
+            case SDK_MSG_NEXTPAGE:
+                break;
+            case SDK_MSG_ERROR:
+                return OnStartPageError(std::move(message), startPending);
+            case SDK_MSG_SCAN_DONE:
+                SDKPrintMask(LogMask::ISIS_MSG, "StartPage got SDK_MSG_SCAN_DONE; starting again");
+                message.reset();
+                ScanCleanup();
+                m_scan.state = ScanIdle;
+                ResetWindowTags();
+                return startPending ? PageSearch::StartAgain : PageSearch::ScanEnded;
+            default:
+                SDKPrintMask(LogMask::ISIS_MSG, "BAD: StartPage got unknown message %d", message->GetType());
+                AbandonScan(std::move(message));
+        }
+    }
+}
+
+SDKDriverBaseC::PageSearch SDKDriverBaseC::OnStartPageError(std::unique_ptr<SDKMsgC> message,
+                                                            bool startPending) {
+    const auto& error = static_cast<const SDKMsgErrorC&>(*message);
+    const int32_t code = error.m_lError;
+    if (!m_scanSetup.scanAhead && m_scanSetup.blankPageDeleted) {
+        m_scanSetup.blankPageDeleted = false;
+        if (code == PIX_ERR_NOPAGE) {
+            // The scan goes on: the host asks for the next page again.
+            SDKPrintMask(LogMask::ISIS_MSG,
+                         "StartPage got nopage and blank page deleted, throwing error %d\n", code);
+            m_scanSetup.nopageAfterBlank = true;
+            Raise(PIX_ERR_NOPAGE);
+        }
+    }
+    ScanCleanup();
+    m_scan.state = ScanIdle;
+    ResetWindowTags();
+    SDKPrintMask(LogMask::ISIS_MSG, "StartPage got SDK_MSG_ERROR = %d, bSimulateNopage = %d\n", code,
+                 error.m_bSimulated ? 1 : 0);
+    const bool simulated = error.m_bSimulated;
+    const uint32_t madeAt = error.m_dwTickCount;
+    message.reset();
+    if (code != PIX_ERR_NOPAGE) {
+        SDKPrintMask(LogMask::ISIS_MSG, "StartPage throwing error %d\n", code);
+        Raise(code);
+    }
+    SDKPrintMask(LogMask::ISIS_MSG, "(it was PIX_ERR_NOPAGE)");
+    if (startPending != simulated) {
+        // A no-page that waited in the queue longer than the time-out may be about paper that
+        // has been loaded since: a fresh scan finds out.
+        const int32_t difference = static_cast<int32_t>(m_scan.lastMessageTime.load() - madeAt);
+        const uint32_t elapsed = static_cast<uint32_t>(std::max(difference, 0));
+        const uint32_t limit = m_tags.nopageTimeout ? static_cast<uint32_t>(m_tags.nopageTimeout->GetLong(0))
+                                                    : ScanValue::DefaultNopageTimeoutMs;
+        if (elapsed > limit) {
+            SDKPrintMask(LogMask::ISIS_MSG, "StartPage ignoring it because elapsed time = %lu ms\n",
+                         static_cast<unsigned long>(elapsed));
+            return PageSearch::StartAgain;
+        }
+    }
+    m_scan.paperCheckTime = GetTickCount();
+    SDKPrintMask(LogMask::ISIS_MSG, "StartPage throwing error %d\n", code);
+    Raise(PIX_ERR_NOPAGE);
+}
+
+// Reading the application queue ----------------------------------------------------------
+
+std::unique_ptr<SDKMsgC> SDKDriverBaseC::ReadAppQueue(bool tellPutDataResult) {
+    std::unique_ptr<SDKMsgC> message;
+    try {
+        const auto yield = reinterpret_cast<SDKYieldProc>(static_cast<uintptr_t>(YieldProc()));
+        message = m_queues.app->GetBuffer(-1, yield, LogMask::SCAN_APP);
+    } catch (...) {
+        ScanAheadClearInternal();
+        if (tellPutDataResult) OnPutDataResult(0);
+        throw;
+    }
+    if (!message) Raise(PIX_ERR_SOFTWARE);  // a read without limit always has a message
+    scan_messages::LogReceived(LogMask::ISIS_MSG, "AppQueue", *message);
+    return message;
+}
+
+void SDKDriverBaseC::AbandonScan(std::unique_ptr<SDKMsgC> message) {
+    // A page's end that is thrown away unread still lets its writer go on.
+    if (message && message->GetType() == SDK_MSG_WINDOW_DONE) m_queues.scan->FinishedWindow();
+    message.reset();
+    ScanAheadClearInternal();
+    Raise(PIX_ERR_SOFTWARE);
+}
+
+// Clean-up --------------------------------------------------------------------------------
+
+void SDKDriverBaseC::ScanCleanup() {
+    if (!m_bScanStop) SetScanCancel();
+    const int32_t ahead = m_queues.scan->GetPagesAhead();
+    if (ahead >= 0 && ahead <= CLEANUP_SANE_PAGES_AHEAD) {
+        for (int32_t i = 0; i < ahead + CLEANUP_EXTRA_RELEASES; ++i) m_queues.scan->FinishedWindow();
+    }
+    WaitForScanThread();
+    m_bScanCancel = false;
+    // No page is ahead once the batch's threads are gone; the releases above are not pages.
+    m_queues.scan->ClearPagesAhead();
+    m_scan.busy = false;
+}
+
+void SDKDriverBaseC::WaitForScanThread() {
+    if (!m_threads.scan) return;
+    while (WaitForSingleObject(m_threads.scan.get(), CLEANUP_POLL_MS) == WAIT_TIMEOUT) {
+        m_queues.scan->FinishedWindow();
+    }
+    m_threads.scan.reset();
+}
+
+// Filter stage ----------------------------------------------------------------------------
+
+std::string SDKDriverBaseC::GetFilterPipe() {
+    const bool processing = IsImageProcessingEnabled();
+    // Without orientation handling the data leaves in the scan's orientation.
+    const int32_t turn = m_caps.orientationMode == 0 ? NO_TURN : GetRelativeOrientation();
+    const int32_t pipeMode = m_caps.noPixmLibrary;
+    if (processing) {
+        if (pipeMode == PIPE_MODE_FAKE) return "fake pipe";
+        if (turn != NO_TURN) return "PIXROT,1|PIXIP";
+        if (m_tags.compression && m_tags.compression->DriverGetLong(0) == COMPRESSION_GROUP_4) {
+            return "G42RUN|RUN2RAS|PIXIP";
+        }
+        return "PIXIP";
+    }
+    if (turn == NO_TURN) return {};
+    if (m_tags.compression && m_tags.compression->GetLong(0) == COMPRESSION_GROUP_4) return "PIXROT";
+    return "PIXROT,1";
+}

@@ -1,0 +1,93 @@
+// The scan thread: one batch under the device lock, at time-critical priority, ended by exactly
+// one scan-done or error message (unless the loop has queued its own end).
+
+#include <windows.h>
+
+#include <new>
+
+#include "core/driver_base.h"
+#include "core/log/log.h"
+#include "pipeline/queues/scan_queue.h"
+
+namespace {
+
+// Runs one step of the scan thread and answers the ISIS code it raised, or 0. Nothing leaves
+// the thread.
+template <class Step>
+int32_t CodeOf(Step&& step) noexcept {
+    try {
+        step();
+        return 0;
+    } catch (IsisError code) {
+        return code;
+    } catch (const std::bad_alloc&) {
+        return PIX_ERR_NOMEM;
+    } catch (...) {
+        return PIX_ERR_SOFTWARE;
+    }
+}
+
+}  // namespace
+
+DWORD WINAPI SDKDriverBaseC::ScanThreadProc(void* driver) {
+    static_cast<SDKDriverBaseC*>(driver)->ScanPagesThread();
+    return 0;
+}
+
+void SDKDriverBaseC::ScanPagesThread() {
+    // The host waits on every call for the batch's end message: it is made before anything
+    // can fail, so that putting it cannot.
+    std::unique_ptr<SDKMsgC> scanDone;
+    std::unique_ptr<SDKMsgErrorC> scanFailed;
+    const int32_t madeEnd = CodeOf([&] {
+        scanDone = std::make_unique<SDKMsgScanDoneC>();
+        scanFailed = std::make_unique<SDKMsgErrorC>(PIX_ERR_NOMEM);
+    });
+
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    m_scan.threadId = GetCurrentThreadId();
+    SignalScanThreadStarted();
+
+    bool lockCounted = false;
+    bool finished = false;
+    int32_t code = madeEnd;
+    if (madeEnd == 0) {
+        code = CodeOf([&] {
+            LockControl(true);
+            // The count goes up before the transport is asked, so from here it is balanced.
+            lockCounted = true;
+            Lock();
+            ScanPages(m_scanSetup.pagesToScan, m_scanSetup.flags);
+            finished = true;
+        });
+    }
+    if (code == PIX_ERR_BATCHSEP) {
+        // A separator ends a page, never a batch: every reader goes on after it, and would
+        // wait for good for a batch that has ended.
+        SDKPrintMask(LogMask::SCAN_THRD,
+                     "ScanPagesThread got PIX_ERR_BATCHSEP at the end; throwing PIX_ERR_SOFTWARE\n");
+        code = PIX_ERR_SOFTWARE;
+    }
+    if (finished) {
+        SDKPrintMask(LogMask::SCAN_THRD, "ScanPagesThread finishing with ScanDone message\n");
+        ScanQueue().PutBuffer(std::move(scanDone));
+    } else {
+        SDKPrintMask(LogMask::SCAN_THRD, "ScanPagesThread finishing with Error %d\n", code);
+        // 0: the loop has queued its own end.
+        if (code != 0 && scanFailed) {
+            scanFailed->m_lError = code;
+            scanFailed->m_dwTickCount = code == PIX_ERR_NOPAGE ? GetTickCount() : 0;
+            ScanQueue().PutBuffer(std::move(scanFailed));
+        }
+    }
+
+    m_scan.snapshot = false;
+    CodeOf([this] { OnScanThreadEnd(); });
+    m_scan.threadId = 0;
+    FreeAllTagSnapshots();
+
+    CodeOf([this] { LockControl(false); });
+    // The device stays locked for good if this unlock is skipped, whatever the remote lock said.
+    if (lockCounted) CodeOf([this] { Unlock(); });
+    SDKPrintMask(LogMask::SCAN_THRD, "ScanPagesThread now really returning.\n");
+}
