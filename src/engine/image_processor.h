@@ -10,9 +10,9 @@
 // means. A step whose condition is not met answers 0 without calling the library (the drop-out
 // answers DROP_OUT_NOT_RUN). The image primitives come from RUZA.dll.
 //
-// Threads: one page at a time; the image steps run on the pipeline's thread, the blank-page,
-// punch-hole and colour-detection steps on the device scan thread, and each of those builds a
-// block of its own. The device scan thread reads only what SetJobSettings wrote before it started.
+// Threads: one page at a time; the image steps and the colour detection run on the pipeline's
+// scan thread, the blank-page and punch-hole steps on the device scan thread, and each of those
+// builds a block of its own. The device scan thread reads only what SetJobSettings wrote before it started.
 
 #include <cstdint>
 #include <vector>

@@ -281,6 +281,28 @@ TEST(PageQueueBytes, WithLimitZeroTheWriterWaitsForEachDataMessageAndNeverForOth
     EXPECT_EQ(queue.QueuedBytes(), 0u);
 }
 
+TEST(PageQueueBytes, AHeldWriterGoesOnOnlyOnceHalfTheLimitIsRead) {
+    // With room for two pieces, the third holds the writer; it goes on when the reader has
+    // brought the count down to half the limit, so that it then writes several pieces at once.
+    SDKMaxByteQueueC queue;
+    queue.SetMaxBytes(16384);
+    std::atomic<int> passed{0};
+    Worker writer([&] {
+        for (int i = 0; i < 3; ++i) {
+            queue.PutBuffer(Data(8192));
+            ++passed;
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return passed >= 2; }));
+    EXPECT_FALSE(writer.Finished(kSettleMs)) << "above the limit";
+    ASSERT_NE(queue.GetBuffer(kReadLimitMs, nullptr, 0), nullptr);  // 16384 left: at the limit
+    EXPECT_FALSE(writer.Finished(kSettleMs)) << "back at the limit is not yet half of it";
+    ASSERT_NE(queue.GetBuffer(kReadLimitMs, nullptr, 0), nullptr);  // 8192 left: half the limit
+    EXPECT_TRUE(writer.Finished(kWorkerLimitMs));
+    ASSERT_NE(queue.GetBuffer(kReadLimitMs, nullptr, 0), nullptr);
+    EXPECT_EQ(queue.QueuedBytes(), 0u);
+}
+
 TEST(PageQueueBytes, TheWriterRunsUpToTheLimitAndGoesOnWhenTheReaderCatchesUp) {
     struct Case {
         uint32_t limit;

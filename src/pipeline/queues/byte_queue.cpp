@@ -38,6 +38,7 @@ bool MaxCountSemaphore::Add(uint32_t bytes) {
     m_count += bytes;
     if (m_count <= m_limit) return false;
     SDKPrint("Buffer = %ld; Pausing\n", static_cast<long>(m_count));
+    m_bWriterHeld = true;
     return true;
 }
 
@@ -58,10 +59,12 @@ void MaxCountSemaphore::WaitForRoom(int32_t timeout) {
 
 void MaxCountSemaphore::Release(uint32_t bytes) {
     queue_sync::CriticalSection::Guard guard(m_lock);
-    const uint32_t old = m_count;
     // Never below 0: a count that wrapped round would hold the writer for good.
     m_count -= std::min(bytes, m_count);
-    if (old > m_limit && m_count <= m_limit) {
+    // A held writer goes on once the reader has taken half the limit's worth, not at the first
+    // byte below it: it then writes many pieces per wake-up instead of one.
+    if (m_bWriterHeld && m_count <= m_limit / 2) {
+        m_bWriterHeld = false;
         SDKPrint("Buffer == %ld; Restarting\n", static_cast<long>(m_count));
         SDKPrint("MaxCountSemaphore about to be set\n");
         SetEvent(m_hRelease.get());

@@ -24,8 +24,8 @@ public:
     // them: Add answers whether the count is now above the limit, WaitForRoom then waits.
     bool Add(uint32_t bytes);
     void WaitForRoom(int32_t timeout);
-    // Subtracts `bytes` and wakes the writer when that brings the count to the limit or below.
-    // The event keeps a wake-up that comes before the writer has begun to wait.
+    // Subtracts `bytes` and wakes a writer held above the limit once the count is down to half
+    // the limit. The event keeps a wake-up that comes before the writer has begun to wait.
     void Release(uint32_t bytes);
     // 0xFFFFFFFF is no limit in practice.
     void SetLimit(uint32_t limit);
@@ -35,6 +35,7 @@ public:
 private:
     uint32_t m_count = 0;
     uint32_t m_limit = 0;
+    bool m_bWriterHeld = false;  // the writer went above the limit and waits (or is about to)
     mutable queue_sync::CriticalSection m_lock;  // guards count and limit
     queue_sync::KernelHandle m_hRelease;         // auto-reset: one release wakes one wait
 };

@@ -1,6 +1,13 @@
 #pragma once
 // What the scan steps share about the messages they pass: the bytes of a data message of any
 // size, the log lines of a message read from a queue, and the ids of the tags they read.
+//
+// PageMessageSequence, the order every writer and reader of the scan queue keeps for a batch:
+// for each page a window start (window 1), the page's tags, its data in image order, then a
+// window done (or, at a batch separator, an error -4464 and nothing more of the page), a Window
+// tag with the next window (1 travels as 0), the end-of-page tags replayed after a front or
+// single-sided page, and a next page when another page follows; the batch ends with exactly one
+// scan done or one error message.
 
 #include <cstdint>
 

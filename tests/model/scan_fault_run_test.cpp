@@ -1,0 +1,323 @@
+// Seeded fault runs of the shipped driver on the virtual scanner: random stacks, modes, duplex,
+// scan-ahead, read sizes and a slow host; a scanner that jams, stalls, sends a side short or
+// long, or stops feeding; and a host that ends the stack, clears what was scanned ahead or
+// unloads the driver in the middle of a page. In every run each delivered page is whole and the
+// next side of the stack, a batch the scanner cuts short ends in an error, no call hangs (the
+// test program's time limit ends one that does), and the batches that follow work through the
+// rest of the stack.
+//
+// SCAN_FAULT_RUNS (default 12) and SCAN_FAULT_SEED (default 1) in the environment set how many
+// runs and from which seed (run n uses seed + n); for a long run by hand:
+//   SCAN_FAULT_RUNS=1000 SCAN_FAULT_SEED=1 ./dev wine build/tests/model_driver_tests.exe
+//   --gtest_filter='ModelScanFaultRun.*'
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+
+#include "model_scan.h"
+
+namespace {
+
+using isishost::ImageFormat;
+using modelscan::BatchSetup;
+using modelscan::ScanSession;
+
+constexpr int16_t PIX_ERR_JAM = -4426;
+// A run's stack is scanned in at most this many batches.
+constexpr int MOST_BATCHES = 4;
+
+uint32_t EnvironmentNumber(const char* name, uint32_t fallback) {
+    char text[32] = "";
+    if (GetEnvironmentVariableA(name, text, sizeof text) == 0) return fallback;
+    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
+}
+
+enum class Fault { None, Jam, Stall, Short, Surplus, EmptyAfter };
+enum class Interruption { None, EndStack, Clear, Unload };
+
+int32_t Code(int32_t result) { return result < 0 ? ResultErrorNumber(result) : result; }
+
+struct Plan {
+    int32_t sheets = 1;
+    bool duplex = false;
+    bool scanAhead = true;
+    ImageFormat format = ImageFormat::Grey;
+    uint16_t readSize = 32768;
+    bool slowHost = false;
+    Fault fault = Fault::None;
+    int32_t faultAt = 0;  // a sheet for Jam and EmptyAfter, else a side
+    Interruption interruption = Interruption::None;
+    int32_t interruptPage = 0;  // before this page's read of this index, in the first batch
+    int32_t interruptRead = 0;
+
+    // The sides the stack gives, in the order it gives them.
+    std::vector<int32_t> StackSides() const {
+        std::vector<int32_t> sides;
+        for (int32_t sheet = 1; sheet <= sheets; ++sheet) {
+            sides.push_back(2 * sheet - 1);
+            if (duplex) sides.push_back(2 * sheet);
+        }
+        return sides;
+    }
+    std::string ScannerSettings() const {
+        std::ostringstream text;
+        text << "[Feeder]\r\nSheets=" << sheets << "\r\n[Fault]\r\n";
+        switch (fault) {
+            case Fault::Jam:
+                text << "JamAt=" << faultAt << "\r\n";
+                break;
+            case Fault::Stall:
+                text << "StallAt=" << faultAt << "\r\nStallMs=200\r\n";
+                break;
+            case Fault::Short:
+                text << "ShortAt=" << faultAt << "\r\n";
+                break;
+            case Fault::Surplus:
+                text << "SurplusAt=" << faultAt << "\r\n";
+                break;
+            case Fault::EmptyAfter:
+                text << "EmptyAfter=" << faultAt << "\r\n";
+                break;
+            case Fault::None:
+                break;
+        }
+        return text.str();
+    }
+    std::string Describe() const {
+        std::ostringstream text;
+        text << "sheets " << sheets << (duplex ? " duplex" : " simplex") << (scanAhead ? " scan-ahead" : "")
+             << ", format " << static_cast<int>(format) << ", reads of " << readSize
+             << (slowHost ? ", slow host" : "") << ", fault " << static_cast<int>(fault) << " at " << faultAt
+             << ", interruption " << static_cast<int>(interruption) << " at page " << interruptPage
+             << " read " << interruptRead;
+        return text.str();
+    }
+};
+
+Plan MakePlan(std::mt19937& random) {
+    auto pick = [&random](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(random);
+    };
+    Plan plan;
+    plan.sheets = pick(1, 4);
+    plan.duplex = pick(0, 1) == 1;
+    plan.scanAhead = pick(0, 2) != 0;
+    plan.format = static_cast<ImageFormat>(pick(0, 2));
+    const uint16_t readSizes[] = {1000, 8192, 32768, 65535};
+    plan.readSize = readSizes[pick(0, 3)];
+    plan.slowHost = pick(0, 3) == 0;
+    if (pick(0, 2) != 0) {
+        plan.fault = static_cast<Fault>(pick(1, 5));
+        const bool bySheet = plan.fault == Fault::Jam || plan.fault == Fault::EmptyAfter;
+        plan.faultAt = bySheet
+                           ? pick(1, plan.sheets)
+                           : plan.StackSides()[pick(0, static_cast<int32_t>(plan.StackSides().size()) - 1)];
+    }
+    if (pick(0, 2) == 0) {
+        plan.interruption = static_cast<Interruption>(pick(1, 3));
+        plan.interruptPage = pick(0, static_cast<int32_t>(plan.StackSides().size()) - 1);
+        plan.interruptRead = pick(0, 3);
+    }
+    return plan;
+}
+
+struct BatchResult {
+    std::vector<int32_t> sides;  // of the whole pages
+    int32_t end = 0;
+    bool interrupted = false;
+};
+
+// The last sheet the scanner fed, from its journal; 0 when none.
+int32_t LastFedSheet(ScanSession& session) {
+    int32_t last = 0;
+    for (const std::string& line : session.Scanner().JournalLines("is772ztp TMStartScan sheet=")) {
+        int sheet = 0, fed = 0, part = 0, result = -1;
+        if (std::sscanf(line.c_str(), "is772ztp TMStartScan sheet=%d side=%d part=%d %d", &sheet, &fed, &part,
+                        &result) == 4 &&
+            result == 0)
+            last = sheet;
+    }
+    return last;
+}
+
+class ModelScanFaultRun : public ModelDriverTest {
+protected:
+    // One batch; interrupts where the plan says when `interrupt` is set.
+    BatchResult RunBatch(ScanSession& session, const Plan& plan, bool interrupt) {
+        BatchResult batch;
+        isishost::DriverInstance& driver = session.Driver();
+        std::vector<uint8_t> buffer(plan.readSize);
+        const int32_t sides = 2 * plan.sheets;
+        for (int32_t pageIndex = 0; pageIndex <= sides; ++pageIndex) {
+            session.Pipe().Reset();
+            batch.end = Code(driver.Send(PIX_DRV_SPAGE, 0, 0));
+            if (batch.end != 0) return batch;
+            batch.end = Code(driver.Send(PIX_DRV_FORWARD, 0, 0));
+            if (batch.end != 0) return batch;
+            isishost::ScannedPage page;
+            bool ended = false;  // by the host's end of the stack after the page's last data
+            for (int32_t read = 0;; ++read) {
+                if (interrupt && plan.interruption != Interruption::None && pageIndex == plan.interruptPage &&
+                    read == plan.interruptRead) {
+                    interrupt = false;
+                    // After the page's last data the end of the stack only ends the page.
+                    const bool complete = page.bytes.size() == modelscan::PageBytes(session.Pipe().Format());
+                    Interrupt(session, plan);
+                    if (!complete || plan.interruption != Interruption::EndStack) {
+                        batch.interrupted = true;
+                        return batch;
+                    }
+                    ended = true;
+                    break;
+                }
+                const int32_t answer = Code(driver.Send(PIX_DRV_DATA, plan.readSize, ValueOf(buffer.data())));
+                if (answer == PIX_ERR_ENDZONE) break;
+                if (answer < 0) {
+                    batch.end = answer;
+                    return batch;
+                }
+                page.bytes.insert(page.bytes.end(), buffer.begin(), buffer.begin() + answer);
+                if (plan.slowHost) Sleep(1);
+            }
+            page.format = session.Pipe().Format();
+            EXPECT_EQ(page.bytes.size(), modelscan::PageBytes(page.format)) << "a page that is not whole";
+            batch.sides.push_back(modelscan::SideOf(page, sides));
+            if (!ended) {
+                driver.Send(PIX_DRV_EZONE, 0, 0);
+                driver.Send(PIX_DRV_EPAGE, 0, 0);
+                batch.end = Code(driver.Send(PIX_DRV_ESTACK, 0, 0));
+                if (batch.end != 0) return batch;
+            }
+            if (plan.slowHost) Sleep(30);
+        }
+        ADD_FAILURE() << "more pages than the stack has sides";
+        return batch;
+    }
+
+    void Interrupt(ScanSession& session, const Plan& plan) {
+        switch (plan.interruption) {
+            case Interruption::EndStack:
+                EXPECT_EQ(Code(session.Driver().Send(PIX_DRV_ESTACK, 0, 0)), 0);
+                break;
+            case Interruption::Clear:
+                EXPECT_GE(Code(session.Driver().Send(PIX_DRV_SCANAHEADCLEAR, 0, 0)), 0);
+                break;
+            case Interruption::Unload:
+                EXPECT_EQ(session.Unload(), 0);
+                // The host loads the driver again; the scanner's libraries load afresh with it,
+                // and the operator puts the stack back.
+                ASSERT_EQ(session.Reload(), 0);
+                ASSERT_EQ(session.Configure(Setup(plan)), 0);
+                break;
+            case Interruption::None:
+                break;
+        }
+    }
+
+    static BatchSetup Setup(const Plan& plan) {
+        BatchSetup setup;
+        setup.format = plan.format;
+        setup.duplex = plan.duplex;
+        setup.scanAhead = plan.scanAhead;
+        return setup;
+    }
+
+    // The batches of one run, until the stack is done; checks each.
+    void Run(const Plan& plan) {
+        ScanSession session(module, plan.ScannerSettings());
+        ASSERT_TRUE(session.Loaded());
+        ASSERT_EQ(session.Configure(Setup(plan)), 0);
+        const std::vector<int32_t> stack = plan.StackSides();
+        // Where in the stack the next side comes from; sides before it were delivered or lost to
+        // an interruption or a fault.
+        size_t next = 0;
+        bool jamPending = plan.fault == Fault::Jam;
+        const int32_t jammedSide = 2 * plan.faultAt - 1;
+        const auto indexOf = [&stack](int32_t side) {
+            return static_cast<size_t>(std::find(stack.begin(), stack.end(), side) - stack.begin());
+        };
+        for (int batchNumber = 0; batchNumber < MOST_BATCHES; ++batchNumber) {
+            SCOPED_TRACE(testing::Message() << "batch " << batchNumber + 1);
+            const BatchResult batch = RunBatch(session, plan, batchNumber == 0);
+            if (HasFatalFailure()) return;
+            const size_t first = next;
+
+            // Every page is a side of the stack after the ones before it; without an
+            // interruption, exactly the next one.
+            for (int32_t side : batch.sides) {
+                ASSERT_NE(side, 0) << "a page that shows no side of the stack";
+                const size_t position = indexOf(side);
+                ASSERT_TRUE(position < stack.size() && position >= next)
+                    << "side " << side << " out of order\n"
+                    << session.Scanner().JournalText();
+                if (!batch.interrupted) {
+                    EXPECT_EQ(position, next) << "side " << stack[next] << " was lost";
+                }
+                next = position + 1;
+            }
+            if (batch.interrupted && plan.interruption == Interruption::Unload) {
+                // The scanner's libraries load afresh with the driver, and the operator puts the
+                // stack back.
+                next = 0;
+                jamPending = plan.fault == Fault::Jam;
+                continue;
+            }
+            // The sheets the scanner fed for a batch that was broken off or failed are gone with
+            // it, both their sides; the next batch goes on after them.
+            const auto passOverFed = [&] {
+                next = std::max(next, static_cast<size_t>(LastFedSheet(session)) * (plan.duplex ? 2 : 1));
+            };
+            if (batch.interrupted) {
+                passOverFed();
+                continue;
+            }
+            if (jamPending && indexOf(jammedSide) >= first) {
+                EXPECT_EQ(batch.end, PIX_ERR_JAM) << "a jam must end the batch in an error";
+                EXPECT_EQ(next, indexOf(jammedSide)) << "the pages before the jam";
+                jamPending = false;
+                passOverFed();
+                continue;
+            }
+            if (batch.end == PIX_ERR_NOPAGE) {
+                if (plan.fault == Fault::EmptyAfter) {
+                    const size_t fed = static_cast<size_t>(plan.faultAt) * (plan.duplex ? 2 : 1);
+                    EXPECT_EQ(next, std::max(first, std::min(fed, stack.size())))
+                        << "sides of the sheets that fed were lost";
+                } else {
+                    EXPECT_EQ(next, stack.size())
+                        << "no page after the last sheet, yet sides were not delivered";
+                }
+                // Asked again, the empty feeder still has nothing.
+                isishost::ScannedPage page;
+                isishost::BatchReader reader(session.Driver(), session.Pipe(), plan.readSize);
+                EXPECT_EQ(reader.NextPage(page), PIX_ERR_NOPAGE);
+                return;
+            }
+            // A side the scanner sent short or long may end its batch in an error, after the
+            // whole pages before it.
+            const bool mayFail = plan.fault == Fault::Short || plan.fault == Fault::Surplus;
+            EXPECT_TRUE(mayFail && next == indexOf(plan.faultAt))
+                << "the batch ended in " << batch.end << "\n"
+                << session.Scanner().JournalText();
+            if (HasFailure()) return;
+            passOverFed();
+        }
+        ADD_FAILURE() << "the stack is not done after " << MOST_BATCHES << " batches\n"
+                      << session.Scanner().JournalText();
+    }
+};
+
+}  // namespace
+
+TEST_F(ModelScanFaultRun, EveryBatchDeliversWholePagesInOrderOrEndsInAnErrorAndTheNextOneGoesOn) {
+    const uint32_t runs = EnvironmentNumber("SCAN_FAULT_RUNS", 12);
+    const uint32_t seed = EnvironmentNumber("SCAN_FAULT_SEED", 1);
+    for (uint32_t run = 0; run < runs; ++run) {
+        std::mt19937 random(seed + run);
+        const Plan plan = MakePlan(random);
+        SCOPED_TRACE(testing::Message() << "seed " << seed + run << ": " << plan.Describe());
+        Run(plan);
+        if (HasFatalFailure()) return;
+    }
+}
