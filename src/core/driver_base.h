@@ -268,6 +268,8 @@ public:
     // Tag messages met by the host's handlers are written into the driver's tag of their id
     // (when it is sticky) and, with `passOn`, sent down the module chain first. Each deletes
     // the message and raises a non-zero result of the chain.
+    // Any of the three below, by the message's type.
+    void ApplyTagMessage(std::unique_ptr<SDKMsgC> message, bool passOn);
     void ApplyTagLongMessage(std::unique_ptr<SDKMsgC> message, bool passOn);
     void ApplyTagRatMessage(std::unique_ptr<SDKMsgC> message, bool passOn);
     void ApplyTagAsciiMessage(std::unique_ptr<SDKMsgC> message, bool passOn);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "engine/image_processor.h"
@@ -16,6 +15,7 @@
 #include "engine/model_globals.h"
 #include "engine/scanner_device.h"
 #include "engine/trace_log.h"
+#include "platform/gdi_objects.h"
 
 namespace {
 
@@ -80,27 +80,6 @@ bool HasDateOrTime(const ScanJobSettings& s) {
 uint32_t MillimetresToDots(int32_t millimetres, uint32_t resolution) {
     return static_cast<uint32_t>(millimetres * static_cast<double>(resolution) / MILLIMETRES_PER_INCH);
 }
-
-// GDI objects of one rendering, given back whatever leaves the scope.
-struct DcDeleter {
-    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
-};
-struct GdiObjectDeleter {
-    void operator()(HGDIOBJ object) const noexcept { DeleteObject(object); }
-};
-using OwnedDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
-using OwnedGdiObject = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, GdiObjectDeleter>;
-class SelectedObject {
-public:
-    SelectedObject(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(SelectObject(dc, object)) {}
-    ~SelectedObject() { SelectObject(m_dc, m_previous); }
-    SelectedObject(const SelectedObject&) = delete;
-    SelectedObject& operator=(const SelectedObject&) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_previous;
-};
 
 // The characters of a text: one byte each, or a lead and a trail byte in a double-byte text.
 std::vector<std::string> CharactersOf(const char* text, bool doubleByte) {

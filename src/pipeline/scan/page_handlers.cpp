@@ -86,13 +86,9 @@ void SDKDriverBaseC::Forward(int32_t /*lParam1*/) {
                 m_queues.scan->FinishedWindow();
                 return;
             case SDK_MSG_TAG_LONG:
-                ApplyTagLongMessage(std::move(message), true);
-                break;
             case SDK_MSG_TAG_RAT:
-                ApplyTagRatMessage(std::move(message), true);
-                break;
             case SDK_MSG_TAG_ASCII:
-                ApplyTagAsciiMessage(std::move(message), true);
+                ApplyTagMessage(std::move(message), true);
                 break;
             case SDK_MSG_DATA:
                 SDKPrintMask(LogMask::ISIS_MSG, "Forward got SDK_MSG_DATA");
@@ -195,14 +191,8 @@ int32_t SDKDriverBaseC::PutData(int32_t data, int32_t lParam1, int32_t /*lParam1
                 }
                 message.reset();
                 EndPageWithError(code, false);
-            } else if (type == SDK_MSG_TAG_LONG) {
-                ApplyTagLongMessage(std::move(message), true);
-                continue;
-            } else if (type == SDK_MSG_TAG_RAT) {
-                ApplyTagRatMessage(std::move(message), true);
-                continue;
-            } else if (type == SDK_MSG_TAG_ASCII) {
-                ApplyTagAsciiMessage(std::move(message), true);
+            } else if (scan_messages::IsTagMessage(type)) {
+                ApplyTagMessage(std::move(message), true);
                 continue;
             } else if (scan_messages::IsPageNotice(type)) {
                 ForwardPageNotice(std::move(message));
@@ -358,13 +348,9 @@ int32_t SDKDriverBaseC::PageLoaded(int32_t which) {
                 std::unique_ptr<SDKMsgC> message = m_queues.scan->GetBuffer(-1, nullptr, LogMask::SCAN_APP);
                 switch (message->GetType()) {
                     case SDK_MSG_TAG_LONG:
-                        ApplyTagLongMessage(std::move(message), true);
-                        break;
                     case SDK_MSG_TAG_RAT:
-                        ApplyTagRatMessage(std::move(message), true);
-                        break;
                     case SDK_MSG_TAG_ASCII:
-                        ApplyTagAsciiMessage(std::move(message), true);
+                        ApplyTagMessage(std::move(message), true);
                         break;
                     default:
                         SDKPrintMask(LogMask::ISIS_MSG, "BAD: PageLoaded got unknown message %d",

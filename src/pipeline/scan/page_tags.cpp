@@ -166,6 +166,19 @@ void SDKDriverBaseC::ApplyTagRatMessage(std::unique_ptr<SDKMsgC> message, bool p
     if (result != 0) Raise(result);
 }
 
+void SDKDriverBaseC::ApplyTagMessage(std::unique_ptr<SDKMsgC> message, bool passOn) {
+    switch (message->GetType()) {
+        case SDK_MSG_TAG_LONG:
+            return ApplyTagLongMessage(std::move(message), passOn);
+        case SDK_MSG_TAG_RAT:
+            return ApplyTagRatMessage(std::move(message), passOn);
+        case SDK_MSG_TAG_ASCII:
+            return ApplyTagAsciiMessage(std::move(message), passOn);
+        default:
+            Raise(PIX_ERR_SOFTWARE);
+    }
+}
+
 void SDKDriverBaseC::ApplyTagAsciiMessage(std::unique_ptr<SDKMsgC> message, bool passOn) {
     const auto& tag = static_cast<const SDKMsgTagAsciiC&>(*message);
     const uint16_t id = tag.m_wTagID;

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "platform/gdi_objects.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -174,25 +176,6 @@ constexpr int32_t UNDERLINE = 1, LARGE = 2, BOLD = 3;
 }
 constexpr uint8_t INK_LEVEL = 128;  // a rendered sample at least this bright is ink
 
-struct DcDeleter {
-    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
-};
-struct GdiObjectDeleter {
-    void operator()(HGDIOBJ object) const noexcept { DeleteObject(object); }
-};
-using OwnedDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
-using OwnedGdiObject = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, GdiObjectDeleter>;
-class Selected {
-public:
-    Selected(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(SelectObject(dc, object)) {}
-    ~Selected() { SelectObject(m_dc, m_previous); }
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_previous;
-};
 
 // The text's ink, one byte a pixel (1 ink), upright, in a box of its own size.
 struct TextMask {
@@ -212,7 +195,7 @@ bool RenderText(const char* text, int32_t attribute, int32_t size, bool stacked,
                     attribute == WatermarkAttribute::UNDERLINE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, face));
     if (!font) return false;
-    Selected selectedFont(dc.get(), font.get());
+    SelectedObject selectedFont(dc.get(), font.get());
 
     const std::string all = text;
     std::vector<std::string> lines;
@@ -243,7 +226,7 @@ bool RenderText(const char* text, int32_t attribute, int32_t size, bool stacked,
     if (!section || !bits) return false;
     memset(bits, 0, static_cast<size_t>(width) * length * 4);
     {
-        Selected selectedBitmap(dc.get(), section.get());
+        SelectedObject selectedBitmap(dc.get(), section.get());
         SetTextColor(dc.get(), RGB(255, 255, 255));
         SetBkMode(dc.get(), TRANSPARENT);
         for (size_t i = 0; i < lines.size(); ++i) {
