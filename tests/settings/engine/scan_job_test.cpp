@@ -696,6 +696,24 @@ TEST(MultifeedBitmap, ColourRowsGoBottomUpInTheFilesOrderAndPaddedToFourBytes) {
                                     0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0}));
 }
 
+TEST(MultifeedBitmap, BitonalRowsKeepTheirBitsUnderABlackThenWhitePalette) {
+    // Two rows of 12 pixels; a set bit is white paper, a clear bit black ink.
+    const uint8_t image[] = {0xF0, 0x30, 0x0F, 0xC0};
+    const ImageDescription description = BuildImageDescription({0, 0, 12, 2, ImageType::BLACK_AND_WHITE, 200});
+    const std::string path = TempFile("km772ztp-bitonal-bitmap-test.bmp");
+    ASSERT_TRUE(WriteBitmapFile(path.c_str(), image, description));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    DeleteFileA(path.c_str());
+    constexpr size_t HEADERS = 14 + 40, PALETTE = 2 * 4, ROW = 4;  // 2 bytes of pixels, padded
+    ASSERT_EQ(file.size(), HEADERS + PALETTE + 2 * ROW);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + HEADERS, file.begin() + HEADERS + PALETTE),
+              (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + HEADERS + PALETTE, file.end()),
+              (std::vector<uint8_t>{0x0F, 0xC0, 0, 0, 0xF0, 0x30, 0, 0}));  // the last row first
+}
+
 TEST(KeluiTexts, TheUsersLanguageSectionWinsAndAMissingKeyIsEnglish) {
     const std::string path = DriverFolder() + "kelui.loc";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
