@@ -36,6 +36,12 @@ uint8_t BitsPerPixelOf(uint8_t imageType);
 uint32_t BytesPerLineOf(uint8_t imageType, uint32_t width);
 // The bytes of a whole image of that frame (32-bit arithmetic, as the libraries count).
 uint32_t ImageByteCount(const ImageFrame& frame);
+
+// A length set in millimetres as dots at `resolution` dots per inch, truncated.
+constexpr int32_t MillimetresToDots(int32_t millimetres, int32_t resolution) {
+    constexpr int64_t TENTHS_OF_MILLIMETRE_PER_INCH = 254;
+    return static_cast<int32_t>(int64_t{millimetres} * resolution * 10 / TENTHS_OF_MILLIMETRE_PER_INCH);
+}
 ImageDescription BuildImageDescription(const ImageFrame& frame);
 
 // Replaces each byte by its entry in the table, in place; answers the count.

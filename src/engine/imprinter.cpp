@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double MILLIMETRES_PER_INCH = 25.4;
 constexpr int32_t PRINT_RESOLUTION = 1200;  // of the external imprinter's positions
 // A glyph length at 100 dpi is this many dots of the print resolution.
 constexpr uint32_t GLYPH_DOTS = PRINT_RESOLUTION / ImprinterGlyphBitmap::RESOLUTION;
@@ -77,9 +76,6 @@ bool HasDateOrTime(const ScanJobSettings& s) {
            s.ImprinterDateTime <= ImprinterDateTimeMode::DATE_AND_TIME;
 }
 
-uint32_t MillimetresToDots(int32_t millimetres, uint32_t resolution) {
-    return static_cast<uint32_t>(millimetres * static_cast<double>(resolution) / MILLIMETRES_PER_INCH);
-}
 
 // The characters of a text: one byte each, or a lead and a trail byte in a double-byte text.
 std::vector<std::string> CharactersOf(const char* text, bool doubleByte) {
@@ -268,7 +264,7 @@ ImprinterParams BuildImprinterParams(const ScanJobSettings& s, const ImprinterGl
         for (uint8_t width : glyphs.separatorWidths) dateTimeLength += width;
     }
     const uint32_t counterLength = static_cast<uint32_t>(counterWidth) * glyphs.digitWidth;
-    const uint32_t start = MillimetresToDots(s.ExternalImprinterPosition, PRINT_RESOLUTION);
+    const uint32_t start = static_cast<uint32_t>(MillimetresToDots(s.ExternalImprinterPosition, PRINT_RESOLUTION));
     if (params.Direction == ImprinterDirection::DEGREES_180 ||
         params.Direction == ImprinterDirection::DEGREES_90) {
         // Counter, text, date and time.

@@ -275,8 +275,8 @@ int32_t ScannerDevice::OnScanImage(const uint8_t* data, uint32_t bytes, uint32_t
     const int32_t first = status ? status->Words[0] : 0;
     Trace().Number("GetScanImage", first, "[Scan]In ", t.imagesScanned);
     char info[96];
-    snprintf(info, sizeof info, "Size = %u, Lines = %u, Received = %u", static_cast<unsigned>(bytes),
-             static_cast<unsigned>(lines), static_cast<unsigned>(t.bytesReceived));
+    snprintf(info, sizeof info, "Size = %d, Lines = %d, Received = %d", static_cast<int>(bytes),
+             static_cast<int>(lines), static_cast<int>(t.bytesReceived));
     Trace().Text("Callback Info", info);
 
     bool dataMarked = false;
@@ -315,9 +315,9 @@ int32_t ScannerDevice::OnScanImage(const uint8_t* data, uint32_t bytes, uint32_t
             t.callbackStatus = SCAN_COMPLETE;
         }
     }
-    snprintf(info, sizeof info, "ScanReceived = %u, lRet = %d, GetScanImageStatus = %d, ScanLines = %u",
-             static_cast<unsigned>(t.bytesReceived), static_cast<int>(result),
-             static_cast<int>(t.callbackStatus), static_cast<unsigned>(t.linesReceived));
+    snprintf(info, sizeof info, "ScanReceived = %d, lRet = %d, GetScanImageStatus = %d, ScanLines = %d",
+             static_cast<int>(t.bytesReceived), static_cast<int>(result),
+             static_cast<int>(t.callbackStatus), static_cast<int>(t.linesReceived));
     Trace().Text("GetScanImage", info, "[Scan]Out", t.imagesScanned);
     // Any answer that ends the scan wakes the thread, or it would wait for a page that the
     // library no longer sends.
