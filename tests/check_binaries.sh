@@ -2,6 +2,7 @@
 # The shipped binaries are 32-bit Windows modules that import only system DLLs and the ISIS
 # runtime, and a driver module exports PixMain, undecorated, as ordinal 1.
 set -euo pipefail
+shopt -s nocasematch  # the import tables spell the system libraries either way
 objdump=i686-w64-mingw32-objdump
 allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|SHLWAPI|COMCTL32|COMDLG32|OLE32|OLEAUT32|VERSION|WS2_32|MSIMG32|msvcrt|qddflt|qdloc|qdpixm)\.dll$'
 status=0

@@ -33,6 +33,8 @@ constexpr IsisError PIX_ERR_NOTCONFIGURED = -4536;
 constexpr IsisError PIX_ERR_ASPI_NOTFOUND = -4560;
 constexpr IsisError PIX_ERR_EXTRADRIVER = -4587;
 constexpr IsisError PIX_ERR_NOT_AVAILABLE = -4602;
+// A filter stage's image processing cannot run: its page-image library or engine is missing.
+constexpr IsisError PIX_ERR_IMAGEPROCESSING = -4614;
 constexpr IsisError PIX_ERR_UNLOCK = -4629;
 constexpr IsisError PIX_ERR_HANDSHAKE = -4640;
 constexpr IsisError PIX_ERR_BADNETSETUP = -4646;
@@ -131,6 +133,7 @@ constexpr uint16_t PIX_DRV_READGAMMAFILE = 0x609;
 constexpr uint16_t PIX_DRV_READDITHERFILE = 0x60A;
 constexpr uint16_t PIX_DRV_GETREGIONS = 0x60B;
 constexpr uint16_t PIX_DRV_PIPE_DEFAULTS = 0x60C;  // all defaults set: told down the driver's own pipe
+constexpr uint16_t PIX_DRV_BARDATAREADY = 0x631;  // a barcode's or patch code's result tags are complete
 constexpr uint16_t PIX_DRV_GET_COUNTER_TAGS = 0x656;
 constexpr uint16_t PIX_DRV_SET_COUNTER_TAGS = 0x657;
 constexpr uint16_t PIX_DRV_NETWORK_RESPOND = 0x668;
@@ -144,6 +147,8 @@ constexpr uint16_t PIX_DRV_NETWORK_DELETE_CONFIG = 0x66F;
 constexpr uint16_t PIX_DRV_PROFILE_SAVE = 0x670;
 constexpr uint16_t PIX_DRV_PROFILE_DELETE = 0x671;
 constexpr uint16_t PIX_DRV_PROFILE_IMPORT = 0x672;
+constexpr uint16_t PIX_DRV_ENDORSER_DATA_START = 0x673;
+constexpr uint16_t PIX_DRV_ENDORSER_DATA_READY = 0x674;
 
 // Answers of PIX_DRV_STACK.
 constexpr int32_t PIX_DRV_STACKNONE = 0;
@@ -185,6 +190,8 @@ struct ChainEntry {
     uint32_t hostWord2;
 };
 static_assert(sizeof(ChainEntry) == 16 && offsetof(ChainEntry, handle) == 8);
+// The record the ISIS runtime fills when it opens a module of a filter chain: the same layout.
+using IsisModuleRecord = ChainEntry;
 
 class SDKDriverBaseC;
 

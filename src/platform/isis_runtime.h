@@ -22,12 +22,27 @@ int32_t ISISAPI QdErrorText(int32_t reserved, void* module, int32_t code, char* 
 
 // Opens a module of an ISIS chain into `record` (16 zero-filled bytes: the module's message
 // entry first, its handle in the third word): `flags` 0 names the module, whose file is found
-// beside the runtime. 0 on success, else an ISIS error code.
+// beside the runtime; `flags` 1 passes the address of a module entry (PixEntryProc) instead,
+// which the runtime then calls like a module: a callback sink. 0 on success, else an ISIS
+// error code.
 int32_t ISISAPI QdOpenModule(int32_t reserved, const char* module, void* record, int32_t flags);
 // Starts an opened module: it receives PIX_DRV_SDRIVER with `parameter` as lParam2.
 int32_t ISISAPI QdStartModule(void* record, int32_t reserved, int32_t parameter);
 // Closes an opened module and empties its record.
 void ISISAPI QdCloseModule(void* record);
+
+// Closes a callback sink opened with QdOpenModule.
+void ISISAPI QdCloseSink(void* record);
+// Runs the read loop of the module in `record` (the first module of a chain): it plays its
+// page to the module it was given with PIX_DRV_SETNEXT, through `buffer` of `size` bytes.
+int32_t ISISAPI QdRunModule(void* record, void* buffer, int32_t size);
+// Opens the packing module "qdpixfpack" into `record`. 0 on success.
+int32_t ISISAPI QdOpenPackModule(int32_t reserved, const char* module, void* record, int32_t flags);
+// The data stream of an opened module: the bytes of its page. Reading answers the bytes read
+// (0 or more), negative at the end; `mode` is always 42.
+int32_t ISISAPI QdOpenDataStream(void* record, uint32_t* stream);
+int32_t ISISAPI QdReadDataStream(uint32_t stream, void* buffer, int32_t size, int32_t mode);
+void ISISAPI QdCloseDataStream(uint32_t stream);
 
 // Memory blocks of the runtime: a writable block of `bytes` bytes (`flags` 1), or null; and its
 // release, also of a block that a module's tag message points to.
@@ -37,6 +52,27 @@ void ISISAPI QdFreeBlock(void* block);
 // Replaces each of `count` bytes of `source` by its complement in `destination` (which may be
 // `source`). The count is a 16-bit value.
 void ISISAPI QdInvertBytes(const void* source, void* destination, uint16_t count);
+
+// qdpixm.dll --------------------------------------------------------------------------------
+// Page images: a page's tags and its data, which modules such as "FROMPIXM" play out as an
+// ISIS page. A thread attaches before it uses page images and detaches after.
+
+void ISISAPI QpAttachThread();
+void ISISAPI QpDetachThread();
+// A new empty page image in `*page`; 0, else an ISIS error code.
+int32_t ISISAPI QpNewPage(uint32_t* page);
+void ISISAPI QpFreePage(uint32_t page);
+void ISISAPI QpSetTag(uint32_t page, int32_t tag, int32_t value);
+// 0 when the page has the tag; 256 and 257 read as 32-bit values, 282 and 283 as a packed
+// fraction (numerator in the low 16 bits, denominator in the high 16 bits).
+int32_t ISISAPI QpGetTag(uint32_t page, int32_t tag, int32_t* value);
+// Appends `bytes` bytes of page data, or one row of `bytes` bytes.
+void ISISAPI QpAppendData(uint32_t page, const void* data, int32_t bytes);
+void ISISAPI QpAppendRow(uint32_t page, const void* row, int32_t bytes);
+// Ends the page image: its data is complete.
+void ISISAPI QpEndPage(uint32_t page);
+// The value a page image stores for a rational tag (282, 283) or a view scale.
+int32_t ISISAPI QpMakeRational(int32_t numerator, int32_t denominator, int32_t flags);
 
 // qdloc.dll ---------------------------------------------------------------------------------
 

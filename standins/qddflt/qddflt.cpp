@@ -1,17 +1,23 @@
 // The ISIS runtime's module library, as far as the driver uses it: a default message handler
-// that answers every message with success, the texts of ISIS error codes, and the modules of a
-// chain opened by name.
+// that answers every message with success, the texts of ISIS error codes, the modules of a chain
+// (opened by name, the runtime's own among them, or as a callback), their read loops and data
+// streams, and memory blocks.
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/call_recorder.h"
+#include "common/handle_table.h"
 #include "core/isis.h"
 #include "platform/isis_runtime.h"
+#include "qddflt/builtin_modules.h"
 #include "qddflt/qddflt_standin.h"
 
 namespace {
@@ -55,7 +61,8 @@ constexpr ErrorText ERROR_TEXTS[] = {
 constexpr uint32_t MODULE_DETAIL_MARK = 0xFF80;
 constexpr int32_t NO_TEXT = -1;
 
-constexpr int32_t OPEN_BY_NAME = 0;  // a callback sink (flag 1) is not needed yet
+constexpr int32_t OPEN_BY_NAME = 0;
+constexpr int32_t OPEN_CALLBACK = 1;
 constexpr const char* MODULE_EXTENSION = ".pxn";
 
 // The text of a code; empty when it has none.
@@ -84,10 +91,48 @@ int32_t FillErrorText(int32_t code, char* buffer, int32_t size) {
     return 0;
 }
 
-// A module opened by name keeps its library in the record's second word, which belongs to
-// the runtime.
-HMODULE ModuleOfRecord(const ChainEntry& record) {
-    return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(record.hostWord1));
+// An opened module, known by the id that its record's last word holds: the record is the
+// caller's, so the runtime checks it against this table before it uses it.
+struct OpenedModule {
+    enum class Kind { Library, Callback, Builtin } kind;
+    HMODULE library = nullptr;               // Library: freed at the close
+    std::shared_ptr<BuiltinModule> builtin;  // Builtin
+};
+
+constexpr uint32_t FIRST_MODULE_ID = 0x4D000001;
+HandleTable<OpenedModule> g_modules{FIRST_MODULE_ID};
+
+// The bytes of an open data stream and how far they were read.
+struct DataStream {
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+};
+
+constexpr uint32_t FIRST_STREAM_HANDLE = 0x53000001;
+HandleTable<DataStream> g_streams{FIRST_STREAM_HANDLE};
+
+void* HandleOf(uint32_t id) { return reinterpret_cast<void*>(static_cast<uintptr_t>(id)); }
+uint32_t IdOf(void* handle) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)); }
+
+std::optional<OpenedModule> ModuleOf(const ChainEntry* record) {
+    if (!record || !record->entry) return std::nullopt;
+    return g_modules.Find(record->hostWord2);
+}
+
+void RecordName(QddfltCall& call, const char* name) {
+    if (name) snprintf(call.name, sizeof call.name, "%s", name);
+}
+
+// The answer a test asked for instead of the call's work, if any; else what `work` answers. An
+// allocation failure is answered as such: nothing is thrown out of the runtime.
+template <class Work>
+int32_t Answer(int32_t ordinal, Work&& work) {
+    if (const std::optional<int32_t> failure = g_calls.TakeFailure(ordinal)) return *failure;
+    try {
+        return work();
+    } catch (...) {
+        return PIX_ERR_NOMEM;
+    }
 }
 
 // The folder of this library: modules opened by name are installed beside the runtime.
@@ -101,14 +146,30 @@ std::string RuntimeFolder() {
     return folder.substr(0, folder.find_last_of("\\/"));
 }
 
+int32_t ISISAPI BuiltinModuleEntry(void* handle, uint32_t message, int32_t lParam1, int32_t lParam2);
+
+int32_t OpenBuiltinModule(std::shared_ptr<BuiltinModule> module, ChainEntry* record) {
+    const uint32_t id = g_modules.Add({OpenedModule::Kind::Builtin, nullptr, std::move(module)});
+    *record = ChainEntry{&BuiltinModuleEntry, 0, HandleOf(id), id};
+    return 0;
+}
+
+// The runtime delivers the messages to a callback as to a module with a handle of the runtime's.
+int32_t OpenCallback(PixEntryProc callback, ChainEntry* record) {
+    if (!callback) return PIX_ERR_PARAM;
+    const uint32_t id = g_modules.Add({OpenedModule::Kind::Callback, nullptr, nullptr});
+    *record = ChainEntry{callback, 0, HandleOf(id), id};
+    return 0;
+}
+
 // Loads "<name>.pxn" from the runtime's folder and sends it the load message, as a host does.
-int32_t OpenNamedModule(const char* name, ChainEntry* record, int32_t flags) {
-    if (!name || !*name || !record || flags != OPEN_BY_NAME) return PIX_ERR_PARAM;
+int32_t OpenLibraryModule(const char* name, ChainEntry* record) {
     std::string file = RuntimeFolder() + "\\" + name;
     if (!std::strchr(name, '.')) file += MODULE_EXTENSION;
     const HMODULE library = LoadLibraryExA(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!library) return PIX_ERR_FILEOPEN;
-    const auto entry = reinterpret_cast<PixEntryProc>(reinterpret_cast<void*>(GetProcAddress(library, "PixMain")));
+    const auto entry =
+        reinterpret_cast<PixEntryProc>(reinterpret_cast<void*>(GetProcAddress(library, "PixMain")));
     if (!entry) {
         FreeLibrary(library);
         return PIX_ERR_FILEOPEN;
@@ -120,8 +181,71 @@ int32_t OpenNamedModule(const char* name, ChainEntry* record, int32_t flags) {
         FreeLibrary(library);
         return result < 0 ? result : PIX_ERR_NOMEM;
     }
-    *record = ChainEntry{entry, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(library)), load.handle, 0};
+    const uint32_t id = g_modules.Add({OpenedModule::Kind::Library, library, nullptr});
+    *record = ChainEntry{entry, 0, load.handle, id};
     return 0;
+}
+
+int32_t OpenModule(const char* module, ChainEntry* record, int32_t flags) {
+    if (!record) return PIX_ERR_PARAM;
+    if (flags == OPEN_CALLBACK) return OpenCallback(reinterpret_cast<PixEntryProc>(module), record);
+    if (flags != OPEN_BY_NAME || !module || !*module) return PIX_ERR_PARAM;
+    if (std::shared_ptr<BuiltinModule> builtin = MakeBuiltinModule(module)) {
+        return OpenBuiltinModule(std::move(builtin), record);
+    }
+    return OpenLibraryModule(module, record);
+}
+
+// Every kind of module learns of its close as a driver does, then its record is emptied.
+int32_t CloseModule(ChainEntry* record) {
+    const std::optional<OpenedModule> module = ModuleOf(record);
+    if (!module) return PIX_ERR_PARAM;
+    record->entry(record->handle, PIX_DRV_EDRIVER, 0, 0);
+    g_modules.Take(record->hostWord2);
+    if (module->kind == OpenedModule::Kind::Library) FreeLibrary(module->library);
+    *record = ChainEntry{};
+    return 0;
+}
+
+int32_t RunModule(ChainEntry* record, void* buffer, int32_t size) {
+    const std::optional<OpenedModule> module = ModuleOf(record);
+    if (!module || !module->builtin) return PIX_ERR_PARAM;
+    return module->builtin->Play(static_cast<uint8_t*>(buffer), size);
+}
+
+int32_t OpenDataStream(ChainEntry* record, uint32_t* stream) {
+    const std::optional<OpenedModule> module = ModuleOf(record);
+    if (!module || !module->builtin || !stream) return PIX_ERR_PARAM;
+    std::optional<std::vector<uint8_t>> bytes = module->builtin->StreamBytes();
+    if (!bytes) return PIX_ERR_PARAM;
+    *stream = g_streams.Add({std::move(*bytes), 0});
+    return 0;
+}
+
+int32_t ReadDataStream(uint32_t stream, void* buffer, int32_t size) {
+    if (!buffer || size < 0) return PIX_ERR_PARAM;
+    return g_streams.With(stream, PIX_ERR_PARAM, [&](DataStream& data) {
+        if (data.position == data.bytes.size()) return PIX_ERR_ENDZONE;
+        const size_t count = std::min(static_cast<size_t>(size), data.bytes.size() - data.position);
+        std::memcpy(buffer, data.bytes.data() + data.position, count);
+        data.position += count;
+        return static_cast<int32_t>(count);
+    });
+}
+
+// The entry of the runtime's own modules: the handle names the module.
+int32_t ISISAPI BuiltinModuleEntry(void* handle, uint32_t message, int32_t lParam1, int32_t lParam2) {
+    QddfltCall call{QddfltOrdinal::MODULE_MESSAGE, IdOf(handle), message, lParam1, lParam2, 0, {}};
+    const std::optional<OpenedModule> module = g_modules.Find(IdOf(handle));
+    if (module && module->builtin) RecordName(call, module->builtin->Name().c_str());
+    call.result = Answer(QddfltOrdinal::MODULE_MESSAGE, [&] {
+        if (!module || !module->builtin) return PIX_ERR_PARAM;
+        const std::optional<int32_t> answer =
+            module->builtin->Receive(static_cast<uint16_t>(message), lParam1, lParam2);
+        return answer ? *answer : QdPassMessage(handle, message, lParam1, lParam2);
+    });
+    g_calls.Record(call);
+    return call.result;
 }
 
 }  // namespace
@@ -144,34 +268,82 @@ int32_t ISISAPI QdErrorText(int32_t /*reserved*/, void* module, int32_t code, ch
 }
 
 int32_t ISISAPI QdOpenModule(int32_t /*reserved*/, const char* module, void* record, int32_t flags) {
-    const std::optional<int32_t> failure = g_calls.TakeFailure(QddfltOrdinal::OPEN_MODULE);
-    const int32_t result = failure ? *failure : OpenNamedModule(module, static_cast<ChainEntry*>(record), flags);
+    auto* entry = static_cast<ChainEntry*>(record);
     QddfltCall call{QddfltOrdinal::OPEN_MODULE, static_cast<uint32_t>(ValueOf(record)),
-                    static_cast<uint32_t>(flags), 0, 0, result, {}};
-    if (module) snprintf(call.name, sizeof call.name, "%s", module);
+                    static_cast<uint32_t>(flags), 0, 0, 0, {}};
+    if (flags == OPEN_CALLBACK) {
+        call.lParam1 = ValueOf(reinterpret_cast<const void*>(module));
+    } else {
+        RecordName(call, module);
+    }
+    call.result = Answer(QddfltOrdinal::OPEN_MODULE, [&] { return OpenModule(module, entry, flags); });
     g_calls.Record(call);
-    return result;
+    return call.result;
+}
+
+int32_t ISISAPI QdOpenPackModule(int32_t /*reserved*/, const char* module, void* record, int32_t /*flags*/) {
+    auto* entry = static_cast<ChainEntry*>(record);
+    QddfltCall call{QddfltOrdinal::OPEN_PACK_MODULE, static_cast<uint32_t>(ValueOf(record)), 0, 0, 0, 0, {}};
+    RecordName(call, module);
+    call.result = Answer(QddfltOrdinal::OPEN_PACK_MODULE, [&] {
+        if (!entry || !IsPackModuleName(module)) return PIX_ERR_PARAM;
+        return OpenBuiltinModule(MakeBuiltinModule(module), entry);
+    });
+    g_calls.Record(call);
+    return call.result;
 }
 
 int32_t ISISAPI QdStartModule(void* record, int32_t /*reserved*/, int32_t parameter) {
-    const std::optional<int32_t> failure = g_calls.TakeFailure(QddfltOrdinal::START_MODULE);
-    int32_t result = PIX_ERR_PARAM;
-    if (failure) {
-        result = *failure;
-    } else if (const auto* module = static_cast<ChainEntry*>(record); module && module->entry) {
-        result = module->entry(module->handle, PIX_DRV_SDRIVER, 0, parameter);
-    }
-    g_calls.Record({QddfltOrdinal::START_MODULE, static_cast<uint32_t>(ValueOf(record)), 0, 0, parameter, result, {}});
+    auto* entry = static_cast<ChainEntry*>(record);
+    const int32_t result = Answer(QddfltOrdinal::START_MODULE, [&] {
+        if (!ModuleOf(entry)) return PIX_ERR_PARAM;
+        return entry->entry(entry->handle, PIX_DRV_SDRIVER, 0, parameter);
+    });
+    g_calls.Record(
+        {QddfltOrdinal::START_MODULE, static_cast<uint32_t>(ValueOf(record)), 0, 0, parameter, result, {}});
     return result;
 }
 
 void ISISAPI QdCloseModule(void* record) {
-    g_calls.Record({QddfltOrdinal::CLOSE_MODULE, static_cast<uint32_t>(ValueOf(record)), 0, 0, 0, 0, {}});
-    auto* module = static_cast<ChainEntry*>(record);
-    if (!module || !module->entry) return;
-    module->entry(module->handle, PIX_DRV_EDRIVER, 0, 0);
-    FreeLibrary(ModuleOfRecord(*module));
-    *module = ChainEntry{};
+    const int32_t result =
+        Answer(QddfltOrdinal::CLOSE_MODULE, [&] { return CloseModule(static_cast<ChainEntry*>(record)); });
+    g_calls.Record(
+        {QddfltOrdinal::CLOSE_MODULE, static_cast<uint32_t>(ValueOf(record)), 0, 0, 0, result, {}});
+}
+
+void ISISAPI QdCloseSink(void* record) {
+    const int32_t result =
+        Answer(QddfltOrdinal::CLOSE_SINK, [&] { return CloseModule(static_cast<ChainEntry*>(record)); });
+    g_calls.Record({QddfltOrdinal::CLOSE_SINK, static_cast<uint32_t>(ValueOf(record)), 0, 0, 0, result, {}});
+}
+
+int32_t ISISAPI QdRunModule(void* record, void* buffer, int32_t size) {
+    const int32_t result = Answer(QddfltOrdinal::RUN_MODULE,
+                                  [&] { return RunModule(static_cast<ChainEntry*>(record), buffer, size); });
+    g_calls.Record(
+        {QddfltOrdinal::RUN_MODULE, static_cast<uint32_t>(ValueOf(record)), 0, size, 0, result, {}});
+    return result;
+}
+
+int32_t ISISAPI QdOpenDataStream(void* record, uint32_t* stream) {
+    const int32_t result = Answer(QddfltOrdinal::OPEN_DATA_STREAM,
+                                  [&] { return OpenDataStream(static_cast<ChainEntry*>(record), stream); });
+    g_calls.Record({QddfltOrdinal::OPEN_DATA_STREAM, static_cast<uint32_t>(ValueOf(record)), 0, 0,
+                    result == 0 && stream ? static_cast<int32_t>(*stream) : 0, result, {}});
+    return result;
+}
+
+int32_t ISISAPI QdReadDataStream(uint32_t stream, void* buffer, int32_t size, int32_t mode) {
+    const int32_t result =
+        Answer(QddfltOrdinal::READ_DATA_STREAM, [&] { return ReadDataStream(stream, buffer, size); });
+    g_calls.Record({QddfltOrdinal::READ_DATA_STREAM, stream, 0, size, mode, result, {}});
+    return result;
+}
+
+void ISISAPI QdCloseDataStream(uint32_t stream) {
+    const int32_t result =
+        Answer(QddfltOrdinal::CLOSE_DATA_STREAM, [&] { return g_streams.Take(stream) ? 0 : PIX_ERR_PARAM; });
+    g_calls.Record({QddfltOrdinal::CLOSE_DATA_STREAM, stream, 0, 0, 0, result, {}});
 }
 
 void* ISISAPI QdAllocBlock(uint32_t bytes, int32_t flags) {

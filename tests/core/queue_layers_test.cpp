@@ -119,7 +119,8 @@ protected:
 
 using Seen = std::vector<std::string>;
 
-TEST_F(ScanQueueLayers, NormalPageComesOutOnceInOrderWithoutTheThresholderTags) {
+// The alignment is the repacking layer's, and goes no further.
+TEST_F(ScanQueueLayers, NormalPageComesOutOnceInOrderWithoutTheLayersControlTags) {
     SDKThresholderC thresholder;  // as the driver holds it: not loaded
     Put(Start());
     Put(Tag(kImageWidth, 1728));
@@ -134,8 +135,8 @@ TEST_F(ScanQueueLayers, NormalPageComesOutOnceInOrderWithoutTheThresholderTags) 
     Put(Tag(kWindow, 0));
     Put(NextPage());
     Put(ScanDone());
-    EXPECT_EQ(ReadAll(), (Seen{"start", "tag 256=1728", "tag 41055=1", "data 0:10", "data 0:20", "done",
-                               "tag 1690=0", "next", "scan done"}));
+    EXPECT_EQ(ReadAll(), (Seen{"start", "tag 256=1728", "data 0:10", "data 0:20", "done", "tag 1690=0",
+                               "next", "scan done"}));
 }
 
 TEST_F(ScanQueueLayers, ErrorBeforeAnyDataReplacesThePageStart) {

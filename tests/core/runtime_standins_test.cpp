@@ -14,24 +14,9 @@
 #include "qddflt/qddflt_standin.h"
 #include "qdloc/qdloc_standin.h"
 #include "setscan_files.h"
+#include "standin_entries.h"
 
 namespace {
-
-template <class Proc>
-Proc StandinEntry(const char* library, const char* name) {
-    const FARPROC entry = GetProcAddress(GetModuleHandleA(library), name);
-    EXPECT_NE(entry, nullptr) << library << " " << name;
-    return reinterpret_cast<Proc>(reinterpret_cast<void*>(entry));
-}
-
-template <class Call, class GetCall>
-std::vector<Call> RecordedCalls(const char* library) {
-    std::vector<Call> calls(
-        static_cast<size_t>(StandinEntry<StandinCallCountProc>(library, STANDIN_CALL_COUNT)()));
-    const auto get = StandinEntry<GetCall>(library, STANDIN_GET_CALL);
-    for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(get(static_cast<int32_t>(i), &calls[i]), 0);
-    return calls;
-}
 
 int32_t PlainCode(IsisError code) { return code; }  // the upper half all ones already
 int32_t ModuleDetail(uint16_t moduleWord) { return static_cast<int32_t>(0xFF800000u | moduleWord); }

@@ -83,7 +83,8 @@ using Seen = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 
 // The tags a bitonal result of `width` x `length` is told by, as the reader sees them: the
-// threshold layer's, then the photometric layer's turn to white-is-zero.
+// threshold layer's but its line alignment, which the repacking layer takes, then the
+// photometric layer's turn to white-is-zero.
 Seen ResultTags(int32_t width, int32_t length) {
     const std::string res = std::to_string(kResolution) + "/1";
     return {"tag 277=1",
@@ -94,7 +95,6 @@ Seen ResultTags(int32_t width, int32_t length) {
             "tag 256=" + std::to_string(width),
             "tag 257=" + std::to_string(length),
             "tag 259=1",
-            "tag 41055=1",
             "tag 284=1",
             "tag 262=0"};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "core/isis.h"
 
@@ -20,17 +21,26 @@ bool WithData(SDKMsgC& message, F&& f) {
     return false;
 }
 
+// How many of the message's bytes may be read: its byte count, bounded by its storage.
 template <int32_t N>
-std::span<uint8_t> PrivateBytesOf(SDKMsgDataC<N>& data) {
+size_t ReadableCount(const SDKMsgDataC<N>& data) {
     size_t count = static_cast<size_t>(std::max(data.m_lByteCount, 0));
-    if (!data.m_pShared) return {data.m_data.data(), std::min(count, static_cast<size_t>(N))};
+    if (!data.m_pShared) return std::min(count, static_cast<size_t>(N));
 
     const SharedDataBuffer& shared = *data.m_pShared;
-    if (data.m_lOffset < 0) return {};
+    if (data.m_lOffset < 0) return 0;
     if (shared.size != 0) {
         const size_t offset = static_cast<size_t>(data.m_lOffset);
         count = offset >= shared.size ? 0 : std::min(count, shared.size - offset);
     }
+    return count;
+}
+
+template <int32_t N>
+std::span<uint8_t> PrivateBytesOf(SDKMsgDataC<N>& data) {
+    const size_t count = ReadableCount(data);
+    if (!data.m_pShared) return {data.m_data.data(), count};
+    if (data.m_lOffset < 0) return {};
     if (data.m_pShared.use_count() > 1) {
         // Copy on write: the clones keep the bytes as they were.
         auto own = std::make_shared<SharedDataBuffer>();
@@ -44,6 +54,28 @@ std::span<uint8_t> PrivateBytesOf(SDKMsgDataC<N>& data) {
 }
 
 }  // namespace
+
+bool LayerImageFormat::Record(const SDKMsgTagLongC& tag) {
+    switch (tag.m_wTagID) {
+        case LayerImageTag::ImageWidth:
+            width = tag.m_lValue;
+            return true;
+        case LayerImageTag::BitsPerSample:
+            bitsPerSample = tag.m_lValue;
+            return true;
+        case LayerImageTag::SamplesPerPixel:
+            samplesPerPixel = tag.m_lValue;
+            return true;
+        case LayerImageTag::Compression:
+            compression = tag.m_lValue;
+            return true;
+        case LayerImageTag::PlanarConfiguration:
+            planarConfiguration = tag.m_lValue;
+            return true;
+        default:
+            return false;
+    }
+}
 
 const SDKMsgTagLongC* AsLongTag(const SDKMsgC& message) {
     return message.GetType() == SDK_MSG_TAG_LONG ? dynamic_cast<const SDKMsgTagLongC*>(&message) : nullptr;
@@ -80,6 +112,22 @@ std::span<uint8_t> PrivateDataBytes(SDKMsgC& message) {
     std::span<uint8_t> bytes;
     WithData(message, [&](auto& data) { bytes = PrivateBytesOf(data); });
     return bytes;
+}
+
+std::span<const uint8_t> DataBytes(const SDKMsgC& message) {
+    std::span<const uint8_t> bytes;
+    WithData(const_cast<SDKMsgC&>(message), [&](auto& data) {
+        if (data.m_pShared && data.m_lOffset < 0) return;
+        bytes = {data.GetData(), ReadableCount(data)};
+    });
+    return bytes;
+}
+
+void SetDataByteCount(SDKMsgC& message, size_t count) {
+    WithData(message, [&](auto& data) {
+        using Data = std::remove_reference_t<decltype(data)>;
+        data.m_lByteCount = static_cast<int32_t>(std::min(count, static_cast<size_t>(Data::kCapacity)));
+    });
 }
 
 std::unique_ptr<SDKMsgC> TakeQueued(SDKQueueC& queue) {

@@ -13,9 +13,15 @@ namespace queue_layers {
 
 // ISIS image tags whose messages the layers read or write.
 namespace LayerImageTag {
+constexpr uint16_t ImageWidth = 256;
+constexpr uint16_t ImageLength = 257;
+constexpr uint16_t BitsPerSample = 258;
 constexpr uint16_t Compression = 259;
 constexpr uint16_t PhotometricInterpretation = 262;
 constexpr uint16_t SamplesPerPixel = 277;
+constexpr uint16_t XResolution = 282;
+constexpr uint16_t PlanarConfiguration = 284;
+constexpr uint16_t ColorMap = 320;
 constexpr uint16_t Contrast = 1281;
 constexpr uint16_t Brightness = 1282;
 }  // namespace LayerImageTag
@@ -25,8 +31,23 @@ constexpr int32_t COMPRESSION_NONE = 1;
 constexpr int32_t PHOTOMETRIC_WHITE_IS_ZERO = 0;
 constexpr int32_t PHOTOMETRIC_BLACK_IS_ZERO = 1;
 constexpr int32_t PHOTOMETRIC_RGB = 2;
+constexpr int32_t PHOTOMETRIC_PALETTE = 3;
 constexpr int32_t SAMPLES_PER_PIXEL_ONE = 1;
 constexpr int32_t SAMPLES_PER_PIXEL_COLOUR = 3;
+
+// The page format as a layer follows it from the tag messages that pass. The values hold
+// until a tag message changes them; a window start does not reset them.
+struct LayerImageFormat {
+    int32_t width = 1728;  // the ISIS default ImageWidth
+    int32_t bitsPerSample = 1;
+    int32_t samplesPerPixel = SAMPLES_PER_PIXEL_ONE;
+    int32_t compression = COMPRESSION_NONE;
+    int32_t planarConfiguration = 1;  // samples of a pixel side by side
+
+    // Records a width, depth, samples, compression or planar configuration tag; false for
+    // any other tag.
+    bool Record(const SDKMsgTagLongC& tag);
+};
 
 // The plane code of a data message: what the line-order layer does with it.
 namespace PlaneCode {
@@ -55,6 +76,21 @@ void SetPlaneCode(SDKMsgC& message, int32_t code);
 // copy first, so that a change never shows through a clone. Never more than the message's
 // storage holds; empty for a message that is not data.
 std::span<uint8_t> PrivateDataBytes(SDKMsgC& message);
+
+// The bytes a data message holds, to read: never more than its storage holds; empty for a
+// message that is not data.
+std::span<const uint8_t> DataBytes(const SDKMsgC& message);
+// Sets how many of a data message's bytes count (at most its storage); nothing for others.
+void SetDataByteCount(SDKMsgC& message, size_t count);
+
+// A new data message of N bytes, holding none yet; zeroed for a layer that ORs bits into it.
+template <int32_t N>
+std::unique_ptr<SDKMsgDataC<N>> NewDataMessage(bool zeroed) {
+    auto message = std::make_unique<SDKMsgDataC<N>>();
+    message->m_lByteCount = 0;
+    if (zeroed) message->m_data.fill(0);
+    return message;
+}
 
 // The first message of one of a layer's own queues, or null when it holds none. Only the
 // reader's thread uses these queues, so a queue that is not empty cannot become empty here.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/isis.h"
-#include "core/log/log.h"
 #include "pipeline/layers/layer_messages.h"
 #include "platform/isis_runtime.h"
 
@@ -47,17 +45,6 @@ std::unique_ptr<SDKMsgC> SDKFixPhotometricQueueC::GetBuffer(int32_t timeout, SDK
         default:
             return message;
     }
-}
-
-void SDKFixPhotometricQueueC::PutBuffer(std::unique_ptr<SDKMsgC> message) {
-    if (!message) Raise(PIX_ERR_PARAM);
-    SDKPrintMask(LogMask::ISIS_MSG, "%s got %s", "ScanQueue", GetMessageTypeName(message->GetType()));
-    if (const SDKMsgTagLongC* tag = AsLongTag(*message)) {
-        SDKPrintMask(LogMask::ISIS_MSG, "%s set tag %d to %d", "ScanQueue", tag->m_wTagID, tag->m_lValue);
-    } else if (message->GetType() == SDK_MSG_ERROR) {
-        SDKPrintMask(LogMask::ISIS_MSG, "%s got error %d", "ScanQueue", ErrorCode(*message));
-    }
-    SDKFixLineOrderQueueC::PutBuffer(std::move(message));
 }
 
 void SDKFixPhotometricQueueC::RecordImageTag(const SDKMsgC& message) {

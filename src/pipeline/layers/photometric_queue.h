@@ -16,8 +16,6 @@
 class SDKFixPhotometricQueueC : public SDKFixLineOrderQueueC {
 public:
     std::unique_ptr<SDKMsgC> GetBuffer(int32_t timeout, SDKYieldProc yield, uint32_t mask) override;
-    // The writer side of the top of the stack: logs what the scan side puts, then appends.
-    void PutBuffer(std::unique_ptr<SDKMsgC> message) override;
 
 private:
     void RecordImageTag(const SDKMsgC& message);

@@ -21,11 +21,6 @@ using scan_messages::ErrorCode;
 
 namespace {
 
-// The messages that tell the next module of a page's barcode and endorser data.
-constexpr uint32_t PIX_DRV_BARDATA_READY = 0x631;
-constexpr uint32_t PIX_DRV_ENDORSER_DATA_START = 0x673;
-constexpr uint32_t PIX_DRV_ENDORSER_DATA_READY = 0x674;
-
 constexpr uint32_t COUNT_MASK = 0xFFFF;  // the data request's count is its low 16 bits
 constexpr int32_t PAGE_END_ACTION_PLAIN = 1;
 constexpr int32_t JOB_SEPARATION_DEFAULT = 1;
@@ -48,7 +43,7 @@ private:
 }  // namespace
 
 void SDKDriverBaseC::ForwardPageNotice(std::unique_ptr<SDKMsgC> message) {
-    uint32_t notice = PIX_DRV_BARDATA_READY;
+    uint32_t notice = PIX_DRV_BARDATAREADY;
     switch (message->GetType()) {
         case SDK_MSG_BARDATAREADY:
             SDKPrintMask(LogMask::ISIS_MSG, "PutData got SDK_MSG_BARDATAREADY");
