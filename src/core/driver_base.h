@@ -38,6 +38,9 @@ class SDKCustCtrlC;
 class SDKBarcodeTypeListC;
 class CIPManager;
 class CGammaManager;
+class CBaseFilter;
+class CFilterManager;
+class CLockManager;
 class SDKHelpC;
 
 // Scan geometry: the axes, and what the operations answer.
@@ -265,6 +268,26 @@ public:
     virtual void OnScanThreadEnd() {}
     // The filter stage a batch needs for the processing the host asked for; empty for none.
     virtual std::string GetFilterPipe();
+
+    // Filter stages (src/pipeline/filters/) --------------------------------------------------
+    // The filter thread's body: FilterPages, inside COM when image processing is on.
+    virtual void FilterThread();
+    // The bodies of the custom and post filter threads, which pass pages through unchanged
+    // between their own queues.
+    virtual void CustomFilterPages();
+    virtual void PostFilterPages();
+    // Plays one page image out into `queue` through "FROMPIXM" and the filter-chain sink,
+    // followed by a window done, a next page and a scan done.
+    virtual int32_t RunPixmapPipe(uint32_t page, SDKQueueC& queue);
+    // Fills the filter manager from the filter list, at every scan start.
+    virtual void LoadFilterList();
+    // Hands a filter (or a group) to the filter manager, which owns it from then on.
+    virtual int32_t AddFilter(std::unique_ptr<CBaseFilter> filter);
+    // Makes the filter thread's work the filter manager's next member.
+    virtual void AddMainFilter();
+    CFilterManager& FilterManager();
+    // One page-image filter at a time works on a page image.
+    CLockManager& ImageLock();
     // Tag messages met by the host's handlers are written into the driver's tag of their id
     // (when it is sticky) and, with `passOn`, sent down the module chain first. Each deletes
     // the message and raises a non-zero result of the chain.
@@ -549,7 +572,16 @@ protected:
         std::unique_ptr<SDKMaxByteQueueC> filterOutput;
         std::unique_ptr<SDKMaxByteQueueC> alternativeSource;
         std::unique_ptr<SDKQueueC> endOfPageTags;  // tag messages held until the page has ended
-        SDKQueueC* app = nullptr;                  // AppQueue
+        std::unique_ptr<SDKMaxByteQueueC> customFilterOutput;
+        std::unique_ptr<SDKMaxByteQueueC> postFilterOutput;
+        SDKQueueC* app = nullptr;  // AppQueue
+        // The stages' own ends, wired at every scan start; null where a stage does not run.
+        SDKQueueC* filterInput = nullptr;
+        SDKQueueC* filterOutputEnd = nullptr;
+        SDKQueueC* customFilterInput = nullptr;
+        SDKQueueC* customFilterOutputEnd = nullptr;
+        SDKQueueC* postFilterInput = nullptr;
+        SDKQueueC* postFilterOutputEnd = nullptr;
     };
 
     // The stages of a batch. This model runs none of the switched stages: the driver only
@@ -570,7 +602,13 @@ protected:
     // The threads of a batch, from the scan start to ScanCleanup (host's thread).
     struct ScanThreads {
         OwnedHandle scan;
-        OwnedHandle scanStarted;  // an event of a filter run; none without a filter thread
+        OwnedHandle filter;
+        OwnedHandle customFilter;
+        OwnedHandle postFilter;
+        // The two events of a filter run, none without a filter thread: the scan thread has
+        // started; the filter thread is done with COM and the page-image library.
+        OwnedHandle scanStarted;
+        OwnedHandle ipDone;
     };
 
     // The host's side of the page being read.
@@ -631,6 +669,9 @@ protected:
     enum class PageSearch { WindowStarted, ScanEnded, StartAgain };
     void BeginScan(bool startPending);
     void WireStages();
+    static OwnedHandle MakeManualResetEvent();
+    OwnedHandle StartStageThread(LPTHREAD_START_ROUTINE routine);
+    void EndStagesWithoutScan();
     PageSearch FindWindowStart(bool startPending);
     PageSearch OnStartPageError(std::unique_ptr<SDKMsgC> message, bool startPending);
     // The next message of the application queue; a failed read drains the queue and ends the
@@ -649,6 +690,11 @@ protected:
     // Scan thread (scan_thread.cpp).
     static DWORD WINAPI ScanThreadProc(void* driver);
     void ScanPagesThread();
+    // Filter threads (src/pipeline/filters/).
+    static DWORD WINAPI FilterThreadProc(void* driver);
+    static DWORD WINAPI CustomFilterThreadProc(void* driver);
+    static DWORD WINAPI PostFilterThreadProc(void* driver);
+    void FilterPages();
     friend class ScanLoop;
 
     std::vector<SDKTagEntry> m_tagTable;
@@ -747,6 +793,15 @@ protected:
     SDKThresholderC m_thresholder;
     // Closes the module pipe of the start, however the driver ends.
     ModulePipeGuard m_pixmPipeGuard{m_pixmPipe};
+
+    // The filter manager and the image lock, built and destroyed with the driver.
+    struct FilterParts {
+        explicit FilterParts(SDKDriverBaseC& driver);  // pipeline/filters/, where they are known
+        ~FilterParts();
+        std::unique_ptr<CLockManager> imageLock;
+        std::unique_ptr<CFilterManager> manager;
+    };
+    FilterParts m_filters{*this};
 
     // The driver's end has ended any batch; should the object go without it, the batch's
     // threads end before the queues they write do.

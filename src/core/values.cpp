@@ -2,6 +2,7 @@
 
 #include "core/values.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdlib>
@@ -148,6 +149,45 @@ SDKRatC ParseRationalText(const char* text) {
     const bool hasDigits = end != text;
     if (!hasDigits || *end != '/') return SDKRatC(numerator, 1);
     return SDKRatC(numerator, ParseLongText(end + 1));
+}
+
+// Packed fractions ----------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t PACKED_PART_MAX = 0x7FFF;
+constexpr int PACKED_HIGH_SHIFT = 16;
+
+constexpr uint32_t Packed(uint32_t a, uint32_t b) { return (b << PACKED_HIGH_SHIFT) | a; }
+
+uint32_t UnsignedCommonDivisor(uint32_t a, uint32_t b) {
+    while (b != 0) {
+        const uint32_t rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+// number x numerator / denominator, rounded half away from zero, as Windows' MulDiv does for
+// positive values.
+uint32_t ScaledRounded(uint32_t number, uint32_t numerator, uint32_t denominator) {
+    const uint64_t product = static_cast<uint64_t>(number) * numerator;
+    return static_cast<uint32_t>((product + denominator / 2) / denominator);
+}
+
+}  // namespace
+
+uint32_t PackRational(uint32_t a, uint32_t b) {
+    if (a == 0 || b == 0) return Packed(std::min(a, PACKED_PART_MAX), std::min(b, PACKED_PART_MAX));
+    if (a <= PACKED_PART_MAX && b <= PACKED_PART_MAX) return Packed(a, b);
+    const uint32_t divisor = UnsignedCommonDivisor(a, b);
+    a /= divisor;
+    b /= divisor;
+    if (a <= PACKED_PART_MAX && b <= PACKED_PART_MAX) return Packed(a, b);
+    if (b < a) return Packed(PACKED_PART_MAX, ScaledRounded(PACKED_PART_MAX, b, a));
+    const uint32_t low = ScaledRounded(PACKED_PART_MAX, a, b);
+    return Packed(low > 0 ? low - 1 : low, PACKED_PART_MAX);
 }
 
 int32_t ReadMaskedField(int32_t value, int32_t mask) {

@@ -79,6 +79,11 @@ int32_t ParseLongText(const char* text);
 // A signed number, optionally followed directly by "/" and a denominator; normalised.
 SDKRatC ParseRationalText(const char* text);
 
+// The fraction a/b packed into one word as page images and views keep it: b in the high 16
+// bits, a in the low 16, each part at most 0x7FFF. Parts that do not fit are reduced by their
+// common divisor, and failing that scaled so that the larger one is 0x7FFF.
+uint32_t PackRational(uint32_t a, uint32_t b);
+
 // A field of a long value selected by a bit mask (mask 0 never reaches these).
 int32_t ReadMaskedField(int32_t value, int32_t mask);
 int32_t WriteMaskedField(int32_t value, int32_t mask, const char* text);

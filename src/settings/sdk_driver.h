@@ -82,6 +82,8 @@ public:
     void WriteIsisTagIni();
     // The model's configuration table (engine/config_table.cpp).
     ConfigRow* GetConfigTable() override;
+    // The model reads no filter list: its filter manager stays empty.
+    void LoadFilterList() override {}
 
     // The model's tags, by group. The table lists them in the model's order, whatever the
     // order of the groups here.

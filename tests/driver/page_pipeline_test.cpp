@@ -422,13 +422,13 @@ TEST_F(ScanTest, AStopAskedForBetweenBatchesDoesNotStopTheNextOne) {
     EXPECT_EQ(host.Get(test_tags::SCAN_BATCH_STARTS), 1) << "one batch scanned every sheet";
 }
 
-TEST_F(ScanTest, ProcessingThatNeedsAFilterStageIsNotAvailableAndStartsNothing) {
+TEST_F(ScanTest, ProcessingThatNeedsAFilterStageScansThroughIt) {
     ASSERT_EQ(host.Set(test_tags::DESKEW, 1), 0);
     Load(1);
-    EXPECT_EQ(host.StartPage(), PIX_ERR_NOT_AVAILABLE);
-    EXPECT_EQ(host.Get(test_tags::SCAN_BATCH_STARTS), 0);
-    ExpectNoBatch();
-    EXPECT_EQ(host.Get(test_tags::SCRIPT_SHEETS), 1);
-    ASSERT_EQ(host.Set(test_tags::DESKEW, 0), 0);
     ExpectWholePage(1);
+    EXPECT_EQ(host.StartPage(), PIX_ERR_NOPAGE);
+    ExpectNoBatch();
+    ASSERT_EQ(host.Set(test_tags::DESKEW, 0), 0);
+    Load(1);
+    ExpectWholePage(2);
 }

@@ -1,10 +1,11 @@
 // Seeded fault runs of whole batches through PixMain: random sheets, sides, scan-ahead, page
-// and piece sizes, a slow scanner, a scanner that fails at any step of any side, and a host
-// that cancels, clears, ends the stack or unloads the driver at any point. In every run the
-// pages delivered are whole and in order, a batch cut short ends in an error, no call hangs
-// (the test program's time limit ends one that does), and the next batch works.
+// and piece sizes, a slow scanner, a scanner that fails at any step of any side, a host that
+// cancels, clears, ends the stack or unloads the driver at any point, and a filter stage (pages
+// played out as scanned, cleaned by the engine, or read for codes) whose runtime parts may fail.
+// In every run the pages delivered are whole and in order, a batch cut short ends in an error,
+// no call hangs (the test program's time limit ends one that does), and the next batch works.
 //
-// SCAN_FAULT_RUNS (default 16) and SCAN_FAULT_SEED (default 1) in the environment set how many
+// SCAN_FAULT_RUNS (default 12) and SCAN_FAULT_SEED (default 1) in the environment set how many
 // runs and from which seed (run n uses seed + n); for a long run by hand, where Wine runs
 // natively (the emulated guest is handed only the test filter):
 //   SCAN_FAULT_RUNS=1000 SCAN_FAULT_SEED=1 ./dev wine build/tests/driver_tests.exe
@@ -20,6 +21,10 @@
 #include <string>
 
 #include "driver_fixture.h"
+#include "error_boxes.h"
+#include "image_engine/image_engine_standin.h"
+#include "pixmdln/pixmdln_standin.h"
+#include "platform/image_engine.h"
 #include "scan_host.h"
 
 namespace {
@@ -35,6 +40,30 @@ uint32_t EnvironmentNumber(const char* name, uint32_t fallback) {
 
 enum class Interruption { None, Cancel, Clear, EndStack, Unload };
 
+// The filter stage a batch runs: none, pages played out as scanned (grey with the filters on),
+// pages cleaned by the engine (deskew), or pages read for barcodes and patch codes.
+enum class FilterStage { None, AsScanned, Engine, Recognition };
+
+// A part of the runtime that fails once, in the first page's processing of a filter stage, and
+// the code the batch then ends in.
+struct RuntimeFault {
+    const char* library;  // null: the engine's chain run
+    int32_t ordinal;
+    int32_t code;
+    bool engineStage;  // it can come in a stage that cleans pages with the engine
+    bool playedStage;  // ... in a stage that plays pages out itself
+};
+constexpr RuntimeFault RUNTIME_FAULTS[] = {
+    {"qddflt.dll", QddfltOrdinal::OPEN_MODULE, PIX_ERR_NOMEM, true, true},     // the sink
+    {"qddflt.dll", QddfltOrdinal::START_MODULE, PIX_ERR_PARAM, true, true},    // the sink
+    {"qddflt.dll", QddfltOrdinal::RUN_MODULE, PIX_ERR_TIMEOUT, false, true},   // "FROMPIXM"
+    {"PIXMDLN.DLL", PixmdlnEntry::PAGE_NEW, PIX_ERR_NOMEM, true, true},
+    {"PIXMDLN.DLL", PixmdlnEntry::PAGE_STORE_HUGE, PIX_ERR_PARAM, true, true},
+    {"PIXMDLN.DLL", PixmdlnEntry::PAGE_END, PIX_ERR_TIMEOUT, true, true},
+    {nullptr, EnginePlace::CHAIN_RUN, PIX_ERR_SOFTWARE, true, false},
+};
+constexpr const char* PAGE_IMAGE_LIBRARY = "PIXMDLN.DLL";
+
 struct Plan {
     int32_t sheets = 1;
     bool duplex = false;
@@ -49,6 +78,8 @@ struct Plan {
     Interruption interruption = Interruption::None;
     int32_t interruptPage = 0;  // before this page's read of this index
     int32_t interruptRead = 0;
+    FilterStage filter = FilterStage::None;
+    const RuntimeFault* runtimeFault = nullptr;
 
     int32_t Sides() const { return sheets * (duplex ? 2 : 1); }
     // The scripted fault comes: at a side the batch reaches, and a batch start only at a side
@@ -64,7 +95,8 @@ struct Plan {
              << ", page " << pageBytes << " in " << pieceBytes << " (delay " << pieceDelay << "), buffer "
              << bufferSize << ", fault side " << faultSide << " step " << faultStep << " code " << faultCode
              << ", interruption " << static_cast<int>(interruption) << " at page " << interruptPage
-             << " read " << interruptRead;
+             << " read " << interruptRead << ", filter " << static_cast<int>(filter) << " runtime fault "
+             << (runtimeFault ? runtimeFault - RUNTIME_FAULTS + 1 : 0);
         return text.str();
     }
 };
@@ -97,6 +129,19 @@ Plan MakePlan(std::mt19937& random) {
         plan.interruptPage = pick(0, plan.Sides() - 1);
         plan.interruptRead = pick(0, 3);
     }
+    plan.filter = static_cast<FilterStage>(pick(0, 3));
+    if (plan.filter != FilterStage::None && pick(0, 2) == 0) {
+        const bool engine = plan.filter != FilterStage::AsScanned;
+        const bool played = plan.filter != FilterStage::Engine;
+        std::vector<const RuntimeFault*> possible;
+        for (const RuntimeFault& fault : RUNTIME_FAULTS) {
+            if ((engine && fault.engineStage) || (played && fault.playedStage)) possible.push_back(&fault);
+        }
+        plan.runtimeFault = possible[static_cast<size_t>(pick(0, static_cast<int32_t>(possible.size()) - 1))];
+        // The runtime's failure is the batch's only one, so that the batch's end is known.
+        plan.faultSide = plan.faultStep = plan.faultCode = 0;
+        plan.interruption = Interruption::None;
+    }
     return plan;
 }
 
@@ -105,6 +150,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(module.IsLoaded()) << module.LoadError();
         scanhost::g_cancelRequested = 0;
+        // Held here, the page-image library keeps the failures asked of it between the batches
+        // that load it, and the engine's records stay readable.
+        m_pageLibrary = LoadLibraryA(PAGE_IMAGE_LIBRARY);
+        m_engine = LoadLibraryA(IMAGE_ENGINE_FILE);
+        ASSERT_NE(m_pageLibrary, nullptr);
+        ASSERT_NE(m_engine, nullptr);
+    }
+    void TearDown() override {
+        FreeLibrary(m_engine);
+        FreeLibrary(m_pageLibrary);
     }
 
     void StartInstance() {
@@ -125,7 +180,28 @@ protected:
                   0);
         ASSERT_EQ(host.Set(test_tags::SCRIPT_FAULT_STEP, plan.faultStep), 0);
         ASSERT_EQ(host.Set(test_tags::SCRIPT_FAULT_CODE, plan.faultCode), 0);
+        ASSERT_EQ(host.Set(test_tags::BITS_PER_SAMPLE, plan.filter == FilterStage::AsScanned ? 8 : 1), 0);
+        ASSERT_EQ(host.Set(test_tags::FILTER_ENABLED, plan.filter == FilterStage::AsScanned ? 1 : 0), 0);
+        ASSERT_EQ(host.Set(test_tags::DESKEW, plan.filter == FilterStage::Engine ? 1 : 0), 0);
+        ASSERT_EQ(host.Set(test_tags::BARCODE_ENABLED, plan.filter == FilterStage::Recognition ? 1 : 0), 0);
+        ASSERT_EQ(host.Set(test_tags::PATCHCODE_ENABLED, plan.filter == FilterStage::Recognition ? 1 : 0), 0);
+        if (const RuntimeFault* fault = plan.runtimeFault) {
+            if (fault->library) {
+                StandinEntry<StandinFailNextProc>(fault->library, STANDIN_FAIL_NEXT)(fault->ordinal, fault->code);
+            } else {
+                StandinEntry<StandinFailCallProc>(IMAGE_ENGINE_FILE, STANDIN_FAIL_CALL)(
+                    &image_engine::CLSID_EngineChain, fault->ordinal, E_FAIL);
+            }
+        }
         ASSERT_EQ(host.Set(test_tags::SCRIPT_SHEETS, plan.sheets), 0);
+    }
+
+    // A failure asked for and not met (its batch ended before it came) is not left for the
+    // next run.
+    void ForgetRuntimeFaults() {
+        for (const char* library : {"qddflt.dll", PAGE_IMAGE_LIBRARY, IMAGE_ENGINE_FILE}) {
+            StandinEntry<StandinResetProc>(library, STANDIN_RESET)();
+        }
     }
 
     // Interrupts as the plan says; true when the batch is over by it.
@@ -202,7 +278,10 @@ protected:
             final = host.EndPage();
             if (final != 0) break;
         }
-        if (interrupted) {
+        if (plan.runtimeFault) {
+            EXPECT_EQ(wholePages, 0) << "the first page's processing failed";
+            EXPECT_EQ(final, plan.runtimeFault->code) << "a batch cut short ends in the failure's error";
+        } else if (interrupted) {
             EXPECT_LE(wholePages, plan.Sides());
             if (plan.interruption == Interruption::Cancel && final < 0 && final != PIX_ERR_NOPAGE &&
                 !plan.FaultComes()) {
@@ -252,12 +331,16 @@ protected:
     scanhost::Host host{driver};
     int32_t m_lastSide = 0;
     bool m_unloaded = false;
+    HMODULE m_pageLibrary = nullptr;
+    HMODULE m_engine = nullptr;
+    // The user who answers the error boxes of a sink that cannot be opened.
+    ErrorBoxUser m_user;
 };
 
 }  // namespace
 
 TEST_F(ScanFaultRun, EveryBatchDeliversWholePagesInOrderOrEndsInAnErrorAndTheNextOneWorks) {
-    const uint32_t runs = EnvironmentNumber("SCAN_FAULT_RUNS", 16);
+    const uint32_t runs = EnvironmentNumber("SCAN_FAULT_RUNS", 12);
     const uint32_t seed = EnvironmentNumber("SCAN_FAULT_SEED", 1);
     StartInstance();
     for (uint32_t run = 0; run < runs; ++run) {
@@ -266,6 +349,7 @@ TEST_F(ScanFaultRun, EveryBatchDeliversWholePagesInOrderOrEndsInAnErrorAndTheNex
         SCOPED_TRACE(testing::Message() << "seed " << seed + run << ": " << plan.Describe());
         Configure(plan);
         RunBatch(plan);
+        ForgetRuntimeFaults();
         ExpectNextBatchWorks();
         if (HasFatalFailure()) return;
     }

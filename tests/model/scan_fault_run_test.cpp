@@ -1,7 +1,8 @@
 // Seeded fault runs of the shipped driver on the virtual scanner: random stacks, modes, duplex,
 // scan-ahead, read sizes and a slow host; a scanner that jams, stalls, sends a side short or
-// long, or stops feeding; and a host that ends the stack, clears what was scanned ahead or
-// unloads the driver in the middle of a page. In every run each delivered page is whole and the
+// long, or stops feeding; a host that ends the stack, clears what was scanned ahead or
+// unloads the driver in the middle of a page; and a host that asks for turned pages, which the
+// filter stage turns, whose runtime parts may fail. In every run each delivered page is whole and the
 // next side of the stack, a batch the scanner cuts short ends in an error, no call hangs (the
 // test program's time limit ends one that does), and the batches that follow work through the
 // rest of the stack.
@@ -11,11 +12,16 @@
 //   SCAN_FAULT_RUNS=1000 SCAN_FAULT_SEED=1 ./dev wine build/tests/model_driver_tests.exe
 //   --gtest_filter='ModelScanFaultRun.*'
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <sstream>
 
+#include "error_boxes.h"
 #include "model_scan.h"
+#include "pixmdln/pixmdln_standin.h"
+#include "qddflt/qddflt_standin.h"
 
 namespace {
 
@@ -36,6 +42,70 @@ uint32_t EnvironmentNumber(const char* name, uint32_t fallback) {
 enum class Fault { None, Jam, Stall, Short, Surplus, EmptyAfter };
 enum class Interruption { None, EndStack, Clear, Unload };
 
+constexpr uint16_t TAG_DATA_ORIENTATION = 276;
+constexpr int32_t LANDSCAPE = 2;  // the host asks for each page turned a quarter clockwise
+constexpr const char* PAGE_IMAGE_LIBRARY = "PIXMDLN.DLL";
+
+// A part of the runtime that the filter stage uses, failing once in the first page's
+// processing, and the code the batch then ends in.
+struct RuntimeFault {
+    const char* library;
+    int32_t ordinal;
+    int32_t code;
+};
+// An entry that a stand-in exports for the tests, from the copy this program loaded.
+template <class Proc>
+Proc StandinEntryOf(const char* library, const char* name) {
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(library), name)));
+}
+
+constexpr RuntimeFault RUNTIME_FAULTS[] = {
+    {"qddflt.dll", QddfltOrdinal::OPEN_MODULE, PIX_ERR_NOMEM},    // the sink
+    {"qddflt.dll", QddfltOrdinal::START_MODULE, PIX_ERR_PARAM},   // the sink
+    {"qddflt.dll", QddfltOrdinal::RUN_MODULE, PIX_ERR_TIMEOUT},   // "FROMPIXM"
+    {PAGE_IMAGE_LIBRARY, PixmdlnEntry::PAGE_NEW, PIX_ERR_NOMEM},
+    {PAGE_IMAGE_LIBRARY, PixmdlnEntry::PAGE_STORE_HUGE, PIX_ERR_PARAM},
+    {PAGE_IMAGE_LIBRARY, PixmdlnEntry::PAGE_END, PIX_ERR_TIMEOUT},
+};
+
+// Runs an action when the scope ends.
+struct ScopeExitAction {
+    std::function<void()> action;
+    ~ScopeExitAction() { action(); }
+};
+
+// The page as the scanner gave it, from one the host received turned a quarter: clockwise for
+// a front, counter-clockwise for the back of a duplex sheet, whose scan is upside down.
+isishost::ScannedPage TurnedBack(const isishost::ScannedPage& turned, bool clockwise) {
+    isishost::ScannedPage page = turned;
+    page.format.width = turned.format.length;
+    page.format.length = turned.format.width;
+    const int32_t width = page.format.width, length = page.format.length;
+    const int32_t pixelBits = turned.format.bitsPerSample * turned.format.samplesPerPixel;
+    const size_t turnedLine = static_cast<size_t>(turned.format.BytesPerLine());
+    const size_t line = static_cast<size_t>(page.format.BytesPerLine());
+    page.bytes.assign(line * static_cast<size_t>(length), 0);
+    if (turned.bytes.size() < turnedLine * static_cast<size_t>(turned.format.length)) return page;
+    for (int32_t y = 0; y < length; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            // Scanned pixel (x, y) sits at (length - 1 - y, x) of a page turned clockwise, at
+            // (y, width - 1 - x) of one turned the other way.
+            const int32_t column = clockwise ? length - 1 - y : y;
+            const size_t from = static_cast<size_t>(clockwise ? x : width - 1 - x) * turnedLine;
+            uint8_t* to = page.bytes.data() + static_cast<size_t>(y) * line;
+            if (pixelBits == 1) {
+                const bool set = (turned.bytes[from + static_cast<size_t>(column / 8)] >> (7 - column % 8)) & 1;
+                if (set) to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80 >> (x % 8)));
+            } else {
+                const size_t bytes = static_cast<size_t>(pixelBits / 8);
+                std::copy_n(turned.bytes.begin() + static_cast<std::ptrdiff_t>(from + static_cast<size_t>(column) * bytes),
+                            bytes, to + static_cast<size_t>(x) * bytes);
+            }
+        }
+    }
+    return page;
+}
+
 int32_t Code(int32_t result) { return result < 0 ? ResultErrorNumber(result) : result; }
 
 struct Plan {
@@ -50,6 +120,8 @@ struct Plan {
     Interruption interruption = Interruption::None;
     int32_t interruptPage = 0;  // before this page's read of this index, in the first batch
     int32_t interruptRead = 0;
+    bool turned = false;  // the host asks for turned pages: a filter stage runs
+    const RuntimeFault* runtimeFault = nullptr;
 
     // The sides the stack gives, in the order it gives them.
     std::vector<int32_t> StackSides() const {
@@ -90,7 +162,8 @@ struct Plan {
              << ", format " << static_cast<int>(format) << ", reads of " << readSize
              << (slowHost ? ", slow host" : "") << ", fault " << static_cast<int>(fault) << " at " << faultAt
              << ", interruption " << static_cast<int>(interruption) << " at page " << interruptPage
-             << " read " << interruptRead;
+             << " read " << interruptRead << (turned ? ", turned" : "") << ", runtime fault "
+             << (runtimeFault ? runtimeFault - RUNTIME_FAULTS + 1 : 0);
         return text.str();
     }
 };
@@ -119,6 +192,13 @@ Plan MakePlan(std::mt19937& random) {
         plan.interruptPage = pick(0, static_cast<int32_t>(plan.StackSides().size()) - 1);
         plan.interruptRead = pick(0, 3);
     }
+    plan.turned = pick(0, 2) == 0;
+    if (plan.turned && pick(0, 2) == 0) {
+        plan.runtimeFault = &RUNTIME_FAULTS[pick(0, static_cast<int32_t>(std::size(RUNTIME_FAULTS)) - 1)];
+        // The runtime's failure is the run's only one, so that the first batch's end is known.
+        plan.fault = Fault::None;
+        plan.interruption = Interruption::None;
+    }
     return plan;
 }
 
@@ -143,6 +223,19 @@ int32_t LastFedSheet(ScanSession& session) {
 
 class ModelScanFaultRun : public ModelDriverTest {
 protected:
+    void SetUp() override {
+        ModelDriverTest::SetUp();
+        // Held here, the page-image library keeps the failure asked of it until the batch that
+        // loads it meets it.
+        m_pageLibrary = LoadLibraryA(PAGE_IMAGE_LIBRARY);
+        ASSERT_NE(m_pageLibrary, nullptr);
+    }
+    void TearDown() override { FreeLibrary(m_pageLibrary); }
+
+    HMODULE m_pageLibrary = nullptr;
+    // The user who answers the error boxes of a sink that cannot be opened.
+    ErrorBoxUser m_user;
+
     // One batch; interrupts where the plan says when `interrupt` is set.
     BatchResult RunBatch(ScanSession& session, const Plan& plan, bool interrupt) {
         BatchResult batch;
@@ -182,7 +275,9 @@ protected:
             }
             page.format = session.Pipe().Format();
             EXPECT_EQ(page.bytes.size(), modelscan::PageBytes(page.format)) << "a page that is not whole";
-            batch.sides.push_back(modelscan::SideOf(page, sides));
+            // Every batch begins with a sheet's front; in duplex its back follows.
+            const bool back = plan.duplex && pageIndex % 2 == 1;
+            batch.sides.push_back(modelscan::SideOf(plan.turned ? TurnedBack(page, !back) : page, sides));
             if (!ended) {
                 driver.Send(PIX_DRV_EZONE, 0, 0);
                 driver.Send(PIX_DRV_EPAGE, 0, 0);
@@ -208,10 +303,17 @@ protected:
                 // The host loads the driver again; the scanner's libraries load afresh with it,
                 // and the operator puts the stack back.
                 ASSERT_EQ(session.Reload(), 0);
-                ASSERT_EQ(session.Configure(Setup(plan)), 0);
+                Configure(session, plan);
                 break;
             case Interruption::None:
                 break;
+        }
+    }
+
+    void Configure(ScanSession& session, const Plan& plan) {
+        ASSERT_EQ(session.Configure(Setup(plan)), 0);
+        if (plan.turned) {
+            ASSERT_EQ(session.Driver().SetLong(TAG_DATA_ORIENTATION, 0, LANDSCAPE), 0);
         }
     }
 
@@ -227,7 +329,19 @@ protected:
     void Run(const Plan& plan) {
         ScanSession session(module, plan.ScannerSettings());
         ASSERT_TRUE(session.Loaded());
-        ASSERT_EQ(session.Configure(Setup(plan)), 0);
+        Configure(session, plan);
+        if (HasFatalFailure()) return;
+        if (plan.runtimeFault) {
+            StandinEntryOf<StandinFailNextProc>(plan.runtimeFault->library, STANDIN_FAIL_NEXT)(
+                plan.runtimeFault->ordinal, plan.runtimeFault->code);
+        }
+        // A failure asked for and not met is not left for the next run.
+        const auto forget = [] {
+            for (const char* library : {"qddflt.dll", PAGE_IMAGE_LIBRARY}) {
+                StandinEntryOf<StandinResetProc>(library, STANDIN_RESET)();
+            }
+        };
+        ScopeExitAction forgetFaults{forget};
         const std::vector<int32_t> stack = plan.StackSides();
         // Where in the stack the next side comes from; sides before it were delivered or lost to
         // an interruption or a fault.
@@ -269,6 +383,12 @@ protected:
                 next = std::max(next, static_cast<size_t>(LastFedSheet(session)) * (plan.duplex ? 2 : 1));
             };
             if (batch.interrupted) {
+                passOverFed();
+                continue;
+            }
+            if (plan.runtimeFault && batchNumber == 0) {
+                EXPECT_TRUE(batch.sides.empty()) << "the first page's processing failed";
+                EXPECT_EQ(batch.end, plan.runtimeFault->code) << "a batch cut short ends in the failure's error";
                 passOverFed();
                 continue;
             }

@@ -448,8 +448,9 @@ void SDKDriverBaseC::DrainAppQueue() {
 
 void SDKDriverBaseC::ScanAheadClearInternal(SDKQueueC& queue) {
     SDKPrintMask(LogMask::SCAN_APP, "Called ScanAheadClearInternal for a particular queue");
-    YieldSuspension noYield(*this);
-    m_scanSetup.pagesCleared = 0;
+    // A filter stage drains its own input on its own thread. The host's yield procedure, its
+    // count of cleared pages and the window tags are the host thread's: they stay as they are
+    // until the host meets the end the stage passes on, which resets the window tags.
     if (m_scan.state != ScanIdle) SetScanCancel();
     for (;;) {
         std::unique_ptr<SDKMsgC> message = queue.GetBuffer(-1, nullptr, LogMask::SCAN_APP);
@@ -457,15 +458,16 @@ void SDKDriverBaseC::ScanAheadClearInternal(SDKQueueC& queue) {
         const int32_t type = message->GetType();
         if (type == SDK_MSG_ERROR) {
             const int32_t code = ErrorCode(*message);
-            ResetWindowTags();
             SDKPrintMask(LogMask::SCAN_APP, "ScanAheadClearInternal got SDK_MSG_ERROR(%d)", code);
             if (code != PIX_ERR_BATCHSEP) return;
         } else if (type == SDK_MSG_SCAN_DONE) {
-            ResetWindowTags();
             SDKPrintMask(LogMask::SCAN_APP, "ScanAheadClearInternal got SDK_MSG_SCAN_DONE");
             return;
         } else {
             SDKPrintMask(LogMask::SCAN_APP, "ScanAheadClearInternal got message=%d", type);
+            // The scan thread may be held at a window done until its reader finishes a page;
+            // the stage that drains the scan queue is that reader.
+            if (type == SDK_MSG_WINDOW_DONE && &queue == m_queues.scan.get()) m_queues.scan->FinishedWindow();
         }
     }
 }

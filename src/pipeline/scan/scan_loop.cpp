@@ -60,6 +60,8 @@ private:
     // True: a new batch start follows a separator; otherwise returns or raises the batch's end.
     bool End(int32_t error);
     void ReduceBySheet();
+    // True while a filter stage's thread runs; the handles of those that ended are closed.
+    bool FilterStageRunning();
     void Put(std::unique_ptr<SDKMsgC> message) { d.ScanQueue().PutBuffer(std::move(message)); }
 
     SDKDriverBaseC& d;
@@ -326,8 +328,9 @@ ScanLoop::Next ScanLoop::EndPage() {
         s.duplex =
             LongOr(d.m_tags.scanType, ScanValue::ScanTypeAutomatic) == ScanValue::ScanTypeDuplexFrontFirst;
     }
-    // No filter stage runs in this build, so none can still be running.
-    if (!s.restart && ((s.batchContinue && s.numberOfPages != 0) || d.m_bSimulateNopage)) {
+    // A filter stage that still runs waits for the next page (or the batch's end) after every
+    // page's closing tags.
+    if (!s.restart && ((s.batchContinue && s.numberOfPages != 0) || d.m_bSimulateNopage || FilterStageRunning())) {
         Put(std::make_unique<SDKMsgNextPageC>());
     }
     SDKPrintMask(LogMask::SCAN_THRD, "Computed and set Window=%d, bFront=%d, bDuplex=%d, m_iNumberOfPages=%d",
@@ -347,6 +350,20 @@ ScanLoop::Next ScanLoop::EndPage() {
     if (m_stopAllowed) return Next::Pages;
     if (d.m_bScanCancel || d.m_bScanStop) return Next::EndBatch;
     return Next::Pages;
+}
+
+bool ScanLoop::FilterStageRunning() {
+    bool running = false;
+    for (SDKDriverBaseC::OwnedHandle* thread :
+         {&d.m_threads.filter, &d.m_threads.customFilter, &d.m_threads.postFilter}) {
+        if (!*thread) continue;
+        if (WaitForSingleObject(thread->get(), 0) == WAIT_TIMEOUT) {
+            running = true;
+        } else {
+            thread->reset();
+        }
+    }
+    return running;
 }
 
 void ScanLoop::CleanUp() {

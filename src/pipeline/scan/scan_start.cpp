@@ -1,6 +1,6 @@
 // Scan start: the host's start-page message sets a batch up (snapshot, queue limits, stages,
 // scan thread) and then waits for the next page's window start. Also the scan's request flags,
-// the clean-up that ends a batch's threads, and the filter stage a batch would need.
+// the clean-up that ends a batch's threads, and the filter stage a batch needs.
 
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include "core/log/log.h"
 #include "core/scoped.h"
 #include "core/tags/tag_base.h"
+#include "pipeline/filters/filter_group.h"
 #include "pipeline/queues/scan_queue.h"
 #include "pipeline/scan/scan_messages.h"
 #include "pipeline/scan_queue_chain.h"
@@ -27,6 +28,8 @@ constexpr int32_t CLEANUP_SANE_PAGES_AHEAD = 100;
 constexpr DWORD CLEANUP_POLL_MS = 50;
 
 constexpr uint32_t NO_BYTE_LIMIT = 0xFFFFFFFF;
+constexpr BOOL MANUAL_RESET = TRUE;
+constexpr BOOL NOT_SIGNALLED = FALSE;
 constexpr int32_t COMPRESSION_GROUP_4 = 4;
 constexpr int32_t PIPE_MODE_FAKE = 2;
 constexpr int32_t NO_TURN = 1;
@@ -40,6 +43,8 @@ SDKDriverBaseC::PageQueues::PageQueues()
       filterOutput(std::make_unique<SDKMaxByteQueueC>()),
       alternativeSource(std::make_unique<SDKMaxByteQueueC>()),
       endOfPageTags(std::make_unique<SDKQueueC>()),
+      customFilterOutput(std::make_unique<SDKMaxByteQueueC>()),
+      postFilterOutput(std::make_unique<SDKMaxByteQueueC>()),
       app(scan.get()) {}
 
 // Whatever is still queued goes with its queue.
@@ -50,9 +55,21 @@ SDKScanQueueC& SDKDriverBaseC::ScanQueue() { return *m_queues.scan; }
 int32_t SDKDriverBaseC::GetPagesAhead() { return m_queues.scan->GetPagesAhead(); }
 
 SDKDriverBaseC::ScanThreadGuard::~ScanThreadGuard() {
-    if (!driver.m_threads.scan) return;
+    ScanThreads& threads = driver.m_threads;
+    if (!threads.scan && !threads.filter && !threads.customFilter && !threads.postFilter) return;
     driver.m_bScanCancel = true;
-    driver.WaitForScanThread();
+    // No host reads the stages' output any more: it is thrown away, so that no stage waits
+    // to put its messages.
+    const HANDLE stages[] = {threads.scan.get(), threads.filter.get(), threads.customFilter.get(),
+                             threads.postFilter.get()};
+    for (HANDLE thread : stages) {
+        if (!thread) continue;
+        while (WaitForSingleObject(thread, CLEANUP_POLL_MS) == WAIT_TIMEOUT) {
+            driver.m_queues.scan->FinishedWindow();
+            while (!driver.m_queues.app->IsEmpty()) driver.m_queues.app->GetBuffer(-1, nullptr, LogMask::SCAN_APP);
+        }
+    }
+    threads = ScanThreads{};
 }
 
 // Requests --------------------------------------------------------------------------------
@@ -133,6 +150,11 @@ void SDKDriverBaseC::BeginScan(bool startPending) {
     m_current.offset = 0;
     m_bScanCancel = false;
     m_bScanStop = false;
+
+    // The counters wait while a scan is busy; the flag goes with the scan's threads.
+    m_scan.busy = true;
+    // Until the scan thread runs, a failure ends the stages that were started for it.
+    ScopeExit endStages([this] { EndStagesWithoutScan(); });
     WireStages();
 
     SDKPrintMask(LogMask::SCAN_APP, "StartPage starting scan thread with dwPagesToScan = %d",
@@ -141,37 +163,122 @@ void SDKDriverBaseC::BeginScan(bool startPending) {
         // The alternative source is filled by others: no scan thread reads the snapshot.
         SignalScanThreadStarted();
     } else {
-        // The counters wait while a scan is busy; the flag goes with the scan's threads.
-        m_scan.busy = true;
         HANDLE thread = CreateThread(nullptr, 0, &SDKDriverBaseC::ScanThreadProc, this, 0, nullptr);
-        if (!thread) {
-            m_scan.busy = false;
-            Raise(PIX_ERR_NOMEM);
-        }
+        if (!thread) Raise(PIX_ERR_NOMEM);
         m_threads.scan.reset(thread);
         releaseSnapshot.Dismiss();
     }
+    endStages.Dismiss();
     m_scan.state = ScanStart;
 }
 
-void SDKDriverBaseC::WireStages() {
+// The stages started for a scan whose scan thread never ran: the source gets an end that they
+// pass on, then they are waited for and what they passed on is thrown away.
+void SDKDriverBaseC::EndStagesWithoutScan() {
+    SDKQueueC& source = m_stages.alternativeSource ? static_cast<SDKQueueC&>(*m_queues.alternativeSource)
+                                                   : static_cast<SDKQueueC&>(*m_queues.scan);
+    const bool stages = m_threads.filter || m_threads.customFilter || m_threads.postFilter ||
+                        FilterManager().GetCount() > 0;
+    if (stages) {
+        SignalScanThreadStarted();
+        if (m_threads.ipDone) SetEvent(m_threads.ipDone.get());
+        source.PutBuffer(std::make_unique<SDKMsgErrorC>(PIX_ERR_CANCEL));
+        for (OwnedHandle* thread : {&m_threads.filter, &m_threads.customFilter, &m_threads.postFilter}) {
+            if (*thread) WaitForSingleObject(thread->get(), INFINITE);
+            thread->reset();
+        }
+        FilterManager().Wait();
+        while (!m_queues.app->IsEmpty()) m_queues.app->GetBuffer(-1, nullptr, LogMask::SCAN_APP);
+    }
     m_threads.scanStarted.reset();
+    m_threads.ipDone.reset();
+    m_queues.app = m_queues.scan.get();
+    m_scan.busy = false;
+}
+
+void SDKDriverBaseC::WireStages() {
+    m_queues.filterOutputEnd = m_queues.filterOutput.get();
+    m_queues.customFilterOutputEnd = m_queues.customFilterOutput.get();
+    m_queues.postFilterOutputEnd = m_queues.postFilterOutput.get();
+    m_queues.filterInput = nullptr;
+    m_queues.customFilterInput = nullptr;
+    m_queues.postFilterInput = nullptr;
+    m_threads.scanStarted.reset();
+    m_threads.ipDone.reset();
     if (m_stages.directRead) {
         m_queues.app = m_queues.scan.get();
         return;
     }
-    SDKQueueC* end = m_stages.alternativeSource ? static_cast<SDKQueueC*>(m_queues.alternativeSource.get())
-                                                : m_queues.scan.get();
+
+    SDKQueueC* source = m_stages.alternativeSource ? static_cast<SDKQueueC*>(m_queues.alternativeSource.get())
+                                                   : m_queues.scan.get();
+    CFilterManager& manager = FilterManager();
+    manager.RemoveAll();
+    manager.SetInputQueue(source);
     m_stages.mainFilterAdded = false;
+    LoadFilterList();
+
+    // The pipe only decides whether a filter stage runs: its work is the same whatever it says.
     const std::string pipe = GetFilterPipe();
-    if (!pipe.empty() || m_stages.customFilter || m_stages.postFilter) {
-        // Scanning without the processing the host asked for would deliver pages it did not
-        // want; the filter stages do not exist in this build.
-        SDKPrintMask(LogMask::SCAN_APP, "StartPage got filter [%s]; filter stages are not available\n",
-                     pipe.c_str());
-        Raise(PIX_ERR_NOT_AVAILABLE);
+    bool filterThread = false;
+    bool addMainFilter = false;
+    if (!pipe.empty()) {
+        if (manager.GetCount() == 0) {
+            filterThread = true;
+        } else {
+            addMainFilter = !m_stages.mainFilterAdded;
+        }
+    }
+
+    SDKQueueC* end = source;
+    if (m_stages.customFilter) {
+        m_queues.customFilterInput = end;
+        end = m_queues.customFilterOutput.get();
+    }
+    if (filterThread) {
+        m_queues.filterInput = end;
+        end = m_queues.filterOutput.get();
+    }
+    if (m_stages.postFilter) {
+        m_queues.postFilterInput = end;
+        end = m_queues.postFilterOutput.get();
+    }
+    if (addMainFilter) {
+        AddMainFilter();
+        end = m_queues.filterOutputEnd;
     }
     m_queues.app = end;
+
+    if (filterThread) {
+        m_threads.scanStarted = MakeManualResetEvent();
+        m_threads.ipDone = MakeManualResetEvent();
+        SDKPrintMask(LogMask::SCAN_APP, "StartPage got filter [%s]; starting filter thread\n", pipe.c_str());
+        m_threads.filter = StartStageThread(&SDKDriverBaseC::FilterThreadProc);
+    }
+    if (m_stages.customFilter) {
+        SDKPrintMask(LogMask::SCAN_APP, "StartPage starting additional filter thread");
+        m_threads.customFilter = StartStageThread(&SDKDriverBaseC::CustomFilterThreadProc);
+    }
+    if (m_stages.postFilter) {
+        SDKPrintMask(LogMask::SCAN_APP, "StartPage starting post filter thread");
+        m_threads.postFilter = StartStageThread(&SDKDriverBaseC::PostFilterThreadProc);
+    }
+    if (manager.GetCount() > 0) m_queues.app = manager.GetOutputQueue();
+    // What the manager's start reports is not waited for: its members tell the host through the
+    // queues.
+    manager.Start();
+}
+
+SDKDriverBaseC::OwnedHandle SDKDriverBaseC::MakeManualResetEvent() {
+    HANDLE event = CreateEventA(nullptr, MANUAL_RESET, NOT_SIGNALLED, nullptr);
+    if (!event) Raise(PIX_ERR_NOMEM);
+    return OwnedHandle(event);
+}
+
+SDKDriverBaseC::OwnedHandle SDKDriverBaseC::StartStageThread(LPTHREAD_START_ROUTINE routine) {
+    HANDLE thread = CreateThread(nullptr, 0, routine, this, 0, nullptr);
+    if (!thread) Raise(PIX_ERR_NOMEM);
+    return OwnedHandle(thread);
 }
 
 SDKDriverBaseC::PageSearch SDKDriverBaseC::FindWindowStart(bool startPending) {
@@ -296,6 +403,13 @@ void SDKDriverBaseC::ScanCleanup() {
         for (int32_t i = 0; i < ahead + CLEANUP_EXTRA_RELEASES; ++i) m_queues.scan->FinishedWindow();
     }
     WaitForScanThread();
+    // The stages end at the batch's end, which the host has read by now, or which their own
+    // drain reads.
+    for (OwnedHandle* thread : {&m_threads.filter, &m_threads.customFilter, &m_threads.postFilter}) {
+        if (*thread) WaitForSingleObject(thread->get(), INFINITE);
+        thread->reset();
+    }
+    FilterManager().Wait();
     m_bScanCancel = false;
     // No page is ahead once the batch's threads are gone; the releases above are not pages.
     m_queues.scan->ClearPagesAhead();

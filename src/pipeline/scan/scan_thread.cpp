@@ -81,6 +81,19 @@ void SDKDriverBaseC::ScanPagesThread() {
         }
     }
 
+    if (m_threads.scanStarted) {
+        // The filter thread uses COM and the page-image library until its way out; the batch
+        // is not cleaned up before it is done with them.
+        SDKPrintMask(LogMask::SCAN_THRD, "Scan Thread waiting for IP thread to uninitialize COM");
+        if (m_threads.ipDone) {
+            while (WaitForSingleObject(m_threads.ipDone.get(), INFINITE) != WAIT_OBJECT_0) {
+            }
+        }
+        SDKPrintMask(LogMask::SCAN_THRD, "Scan Thread done waiting for IP thread to uninitilize COM");
+        m_threads.scanStarted.reset();
+        m_threads.ipDone.reset();
+    }
+
     m_scan.snapshot = false;
     CodeOf([this] { OnScanThreadEnd(); });
     m_scan.threadId = 0;

@@ -16,6 +16,7 @@
 #include "core/driver_base.h"
 #include "core/messages.h"
 #include "core/tags/tag.h"
+#include "pipeline/layers/pipeline_control_tags.h"
 #include "pipeline/queues/scan_queue.h"
 #include "test_tags.h"
 
@@ -57,7 +58,7 @@ public:
     RangeTag window{this, "Window", test_tags::WINDOW, -1, 1, 1, 0};
     RangeTag brightness{this, "Brightness", test_tags::BRIGHTNESS, 0, 255, 1, 128, kPerSide};
     RangeTag stepped{this, "Stepped", test_tags::STEPPED, 0, 11, 4, 0};
-    ListTag compression{this, "Compression", test_tags::COMPRESSION, {1, 2, 7}, 1};
+    CompressionTag compression{this, test_tags::COMPRESSION, m_group4Offered};
     ListTag hidden{this, "Hidden", 0, {0, 1}, 0};
     ListTag privateTag{this, "PrivateSetting", test_tags::PRIVATE_FIRST, {0, 1}, 0};
     ListTag useOldAffects{this, "UseOldAffects", test_tags::USE_OLD_AFFECTS, {0, 1}, 1};
@@ -94,8 +95,8 @@ public:
     RationalListTag yResolution{this, "YResolution", test_tags::YRESOLUTION, {100, 200, 300}, 200};
     RangeTag xPosition{this, "XPosition", test_tags::XPOSITION, 0, 1000, 1, 0};
     RangeTag yPosition{this, "YPosition", test_tags::YPOSITION, 0, 1000, 1, 0};
-    RangeTag imageWidth{this, "ImageWidth", test_tags::IMAGE_WIDTH, 16, 1700, 1, 1700};
-    RangeTag imageLength{this, "ImageLength", test_tags::IMAGE_LENGTH, 16, 2200, 1, 2200};
+    RangeTag imageWidth{this, "ImageWidth", test_tags::IMAGE_WIDTH, 1, 1700, 1, 1700};
+    RangeTag imageLength{this, "ImageLength", test_tags::IMAGE_LENGTH, 1, 2200, 1, 2200};
     RangeTag contrast{this, "Contrast", test_tags::CONTRAST, 0, 255, 1, 128};
     ListTag mode{this, "Mode", 0, {0x101, 0x108}, 0x101};
     ListTag units{this, "Units", 0, {0, 1}, 1};
@@ -183,6 +184,25 @@ public:
     ProbeTag scriptStray{this, "ScriptStray", test_tags::SCRIPT_STRAY, Reader(m_stray), Writer(m_stray)};
     ProbeTag scriptSide{this, "ScriptSide", test_tags::SCRIPT_SIDE, Reader(m_side)};
     ListTag deskew{this, "Deskew", test_tags::DESKEW, {0, 1}, 0};
+    // The filter stages: the processing a host may ask for, and the orientations.
+    ListTag scanOrientation{this, "ScanOrientation", test_tags::SCAN_ORIENTATION, {1, 2, 3, 4}, 1};
+    ListTag dataOrientation{this, "DataOrientation", test_tags::DATA_ORIENTATION, {1, 2, 3, 4}, 1};
+    ListTag filterEnabled{this, "FilterEnabled", test_tags::FILTER_ENABLED, {0, 1}, 0};
+    TextTag filterParameters{this, "FilterParameters", test_tags::FILTER_PARAMETERS, ""};
+    ListTag barcodeEnabled{this, "BarcodeEnabled", test_tags::BARCODE_ENABLED, {0, 1}, 0};
+    TextTag barcodeParameters{this, "BarcodeParameters", test_tags::BARCODE_PARAMETERS, ""};
+    ListTag patchcodeEnabled{this, "PatchcodeEnabled", test_tags::PATCHCODE_ENABLED, {0, 1}, 0};
+    TextTag patchcodeParameters{this, "PatchcodeParameters", test_tags::PATCHCODE_PARAMETERS, ""};
+    ListTag blackBorderRemoval{this, "BlackBorderRemoval", test_tags::BLACK_BORDER_REMOVAL, {0, 1}, 0};
+    TextProbeTag filterPipe{this, "FilterPipe", test_tags::FILTER_PIPE, [this] { return GetFilterPipe(); }};
+    ProbeTag appQueue{this, "AppQueue", test_tags::APP_QUEUE, [this] { return AppQueueKind(); }};
+    ProbeTag pipeMode{this, "PipeMode", test_tags::PIPE_MODE, [this] { return m_caps.noPixmLibrary; },
+                      [this](int32_t mode) { m_caps.noPixmLibrary = mode; }};
+    ProbeTag group4Offered{this, "Group4Offered", test_tags::GROUP4_OFFERED, Reader(m_group4Offered),
+                           Writer(m_group4Offered)};
+    ProbeTag orientationMode{this, "OrientationMode", test_tags::ORIENTATION_MODE,
+                             [this] { return m_caps.orientationMode; },
+                             [this](int32_t mode) { m_caps.orientationMode = mode; }};
 
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;
@@ -205,6 +225,10 @@ public:
         m_sideBytesSent = 0;
         if (Stray(test_tags::STRAY_DATA_BEFORE_PAGE))
             ScanQueue().PutBuffer(std::make_unique<SDKMsgDataC<8192>>());
+        if (Stray(test_tags::STRAY_TAGS_BEFORE_PAGE)) {
+            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(test_tags::SCAN_TYPE, SIMPLEX));
+            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(test_tags::STEPPED, test_tags::STRAY_STEPPED));
+        }
     }
 
     void ScanForwardTags(uint32_t flags) override {
@@ -212,12 +236,24 @@ public:
         Fault(test_tags::STEP_FORWARD_TAGS, m_side);
         if (Stray(test_tags::STRAY_START_IN_TAGS))
             ScanQueue().PutBuffer(std::make_unique<SDKMsgWindowStartC>(1));
+        const bool uncompressedMark = Stray(test_tags::STRAY_UNCOMPRESSED_MARK);
+        if (uncompressedMark || Stray(test_tags::STRAY_COMPRESSED)) {
+            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(test_tags::COMPRESSION, test_tags::STRAY_COMPRESSION));
+        }
+        if (uncompressedMark) {
+            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(PipelineControlTag::UncompressedFromCompressed, 1));
+        }
+        if (Stray(test_tags::STRAY_BARCODE_READY)) ScanQueue().PutBuffer(std::make_unique<SDKMsgBardataReadyC>());
     }
 
     void ScanReadData(std::unique_ptr<SDKMsgC>& message, uint32_t) override {
         Fault(m_sideBytesSent == 0 ? test_tags::STEP_FIRST_DATA : test_tags::STEP_LATER_DATA, m_side);
         if (m_sideBytesSent > 0 && Stray(test_tags::STRAY_START_IN_DATA)) {
             ScanQueue().PutBuffer(std::make_unique<SDKMsgWindowStartC>(1));
+        }
+        if (m_sideBytesSent > 0 && Stray(test_tags::STRAY_EXTENTS_IN_DATA)) {
+            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(test_tags::IMAGE_WIDTH, test_tags::STRAY_WIDTH));
+            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(test_tags::IMAGE_LENGTH, test_tags::STRAY_LENGTH));
         }
         const int32_t pageBytes = m_pageBytes;
         if (m_sideBytesSent >= pageBytes) Raise(PIX_ERR_ENDZONE);
@@ -239,6 +275,13 @@ public:
 
 private:
     static constexpr int32_t FLATBED = 2;
+    static constexpr int32_t SIMPLEX = 3;
+
+    int32_t AppQueueKind() const {
+        if (m_queues.app == m_queues.scan.get()) return test_tags::APP_QUEUE_SCAN;
+        if (m_queues.app == m_queues.filterOutput.get()) return test_tags::APP_QUEUE_FILTER_OUTPUT;
+        return test_tags::APP_QUEUE_OTHER;
+    }
 
     static ProbeTag::Read Reader(const std::atomic<int32_t>& value) {
         return [&value] { return value.load(); };
@@ -259,6 +302,7 @@ private:
     }
 
     std::atomic<int32_t> m_sheets{0};
+    std::atomic<int32_t> m_group4Offered{0};
     std::atomic<int32_t> m_pageBytes{10000};
     std::atomic<int32_t> m_pieceBytes{8192};
     std::atomic<int32_t> m_pieceDelay{0};

@@ -85,13 +85,53 @@ constexpr uint16_t SCAN_STATE = 5145;        // the driver's scan state
 constexpr uint16_t SCRIPT_STRAY = 5146;      // a message out of turn in the next side (ScriptStray)
 constexpr uint16_t SCRIPT_SIDE = 5147;       // the number of the last side started, from 1
 constexpr uint16_t DESKEW = 5148;            // a processing of the page after the scan
+// The image processing of a filter stage, and the orientations that ask for a turned page.
+constexpr uint16_t SCAN_ORIENTATION = 275;
+constexpr uint16_t DATA_ORIENTATION = 276;
+constexpr uint16_t FILTER_ENABLED = 5409;
+constexpr uint16_t FILTER_PARAMETERS = 5408;  // text
+constexpr uint16_t BARCODE_ENABLED = 5150;
+constexpr uint16_t BARCODE_PARAMETERS = 5151;    // text
+constexpr uint16_t PATCHCODE_ENABLED = 5152;
+constexpr uint16_t PATCHCODE_PARAMETERS = 5153;  // text
+constexpr uint16_t BLACK_BORDER_REMOVAL = 5154;
+// Probes of the filter stages.
+constexpr uint16_t FILTER_PIPE = 5155;       // text: the filter pipe the settings ask for now
+constexpr uint16_t APP_QUEUE = 5156;         // the queue the host reads (AppQueueKind)
+constexpr uint16_t PIPE_MODE = 5157;         // the model's pipe mode (configuration key 12050)
+constexpr uint16_t ORIENTATION_MODE = 5158;  // 0: orientations are not handled (key 13001)
+// 1: Compression offers Group 4 (4) among its choices.
+constexpr uint16_t GROUP4_OFFERED = 5159;
+
+enum AppQueueKind : int32_t {
+    APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
+    APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
+    APP_QUEUE_OTHER = 2,
+};
 
 // Messages out of turn the scripted scanner can put, once, into the next side it scans.
 enum ScriptStray : int32_t {
     STRAY_DATA_BEFORE_PAGE = 1,  // data before the side's window start
     STRAY_START_IN_TAGS = 2,     // a window start among the side's tags
     STRAY_START_IN_DATA = 3,     // a window start after the side's first data
+    // Tag messages before the side's window start: ScanType (1300) 3, then Stepped (5000)
+    // STRAY_STEPPED.
+    STRAY_TAGS_BEFORE_PAGE = 4,
+    // Extents after the side's first data: ImageWidth STRAY_WIDTH, ImageLength STRAY_LENGTH.
+    STRAY_EXTENTS_IN_DATA = 5,
+    // After the side's format tags, Compression 2 as a scanner that compresses sends it, and
+    // the mark that the host asked for uncompressed data (pipeline control tag 30788).
+    STRAY_UNCOMPRESSED_MARK = 6,
+    // Compression 2 after the side's format tags, without the mark.
+    STRAY_COMPRESSED = 7,
+    // A barcode-ready notice among the side's format tags, as a scanner that reads barcodes
+    // itself sends it.
+    STRAY_BARCODE_READY = 8,
 };
+constexpr int32_t STRAY_STEPPED = 8;
+constexpr int32_t STRAY_WIDTH = 9999;
+constexpr int32_t STRAY_LENGTH = 8888;
+constexpr int32_t STRAY_COMPRESSION = 2;
 
 // The steps of the scripted scanner a fault may come in.
 enum ScriptStep : int32_t {
@@ -125,7 +165,10 @@ constexpr uint16_t kPublished[] = {
     SCAN_AHEAD_MAX_PAGES, SCRIPT_SHEETS, SCRIPT_PAGE_BYTES, SCRIPT_PIECE_BYTES, SCRIPT_PIECE_DELAY,
     SCRIPT_FAULT_SIDE, SCRIPT_FAULT_STEP, SCRIPT_FAULT_CODE, SCRIPT_FLATBED, SCAN_BATCH_STARTS,
     SCAN_BATCH_FINISHES, SCAN_PAGE_STARTS, SCAN_PAGE_FINISHES, SCAN_CANCELS, SCAN_LAST_SOURCE, SCAN_BUSY,
-    SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW};
+    SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW, SCAN_ORIENTATION,
+    DATA_ORIENTATION, FILTER_ENABLED, FILTER_PARAMETERS, BARCODE_ENABLED, BARCODE_PARAMETERS,
+    PATCHCODE_ENABLED, PATCHCODE_PARAMETERS, BLACK_BORDER_REMOVAL, FILTER_PIPE, APP_QUEUE, PIPE_MODE,
+    GROUP4_OFFERED, ORIENTATION_MODE};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -135,7 +178,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 SCRIPT_FAULT_SIDE,    SCRIPT_FAULT_STEP, SCRIPT_FAULT_CODE,
                                 SCRIPT_FLATBED,       SCAN_BATCH_STARTS, SCAN_BATCH_FINISHES,
                                 SCAN_PAGE_STARTS,     SCAN_PAGE_FINISHES, SCAN_CANCELS,
-                                SCAN_LAST_SOURCE,     SCAN_BUSY,        SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW};
+                                SCAN_LAST_SOURCE,     SCAN_BUSY,        SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW,
+                                FILTER_PIPE,          APP_QUEUE,        PIPE_MODE, GROUP4_OFFERED, ORIENTATION_MODE};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options

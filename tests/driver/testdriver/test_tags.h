@@ -1,6 +1,7 @@
 #pragma once
 // The tag kinds of the test driver, each declared in one line by the driver.
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -162,6 +163,40 @@ public:
 private:
     Read m_read;
     Write m_write;
+};
+
+// Compression as a scanner with a Group 4 mode of its own has it: 4 is a choice only while
+// the mode is offered.
+class CompressionTag : public NamedTag<SDKCheckedLongTagC> {
+public:
+    CompressionTag(SDKDriverBaseC* driver, uint16_t id, const std::atomic<int32_t>& group4Offered)
+        : NamedTag(driver, "Compression", id), m_group4Offered(group4Offered) {}
+    std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
+        static constexpr int32_t kPlain[] = {1, 2, 7};
+        static constexpr int32_t kWithGroup4[] = {1, 2, 4, 7};
+        const std::span<const int32_t> values = m_group4Offered ? std::span<const int32_t>(kWithGroup4) : kPlain;
+        return std::make_unique<SDKChoiceListLongC>(std::vector<int32_t>(values.begin(), values.end()), 1,
+                                                    ValueLists());
+    }
+
+private:
+    const std::atomic<int32_t>& m_group4Offered;
+};
+
+// A text window on the driver's own state: reads give what the driver's function answers.
+class TextProbeTag : public NamedTag<SDKTagAsciiC> {
+public:
+    using Read = std::function<std::string()>;
+
+    TextProbeTag(SDKDriverBaseC* driver, const char* name, uint16_t id, Read read)
+        : NamedTag(driver, name, id), m_read(std::move(read)) {}
+    std::string GetAscii() override { return m_read(); }
+    std::string GetValueText(int32_t, int32_t) override { return m_read(); }
+    void SetAscii(const char*) override { Raise(PIX_ERR_PARAM); }
+    void SetAllDefaults() override {}
+
+private:
+    Read m_read;
 };
 
 // The scanner choice, "model on device", as a host never sees it: its default comes from the
