@@ -9,33 +9,11 @@
 
 #include "core/log/log.h"
 #include "core/text.h"
+#include "pipeline/filters/ip/recognition_tags.h"
 
 using namespace image_engine;
 
 namespace {
-
-// The result tags sent for every barcode or patch code found.
-namespace ResultTag {
-constexpr uint16_t Type = 1730;
-constexpr uint16_t XPosition = 1731;
-constexpr uint16_t YPosition = 1732;
-constexpr uint16_t Value3 = 1733;
-constexpr uint16_t Value4 = 1734;
-constexpr uint16_t Text = 1735;
-}  // namespace ResultTag
-
-// Patch codes as their results name them (the first character of the value) and as the host
-// is told them.
-struct PatchcodeKind {
-    wchar_t mark;
-    int32_t type;
-    const char* text;
-};
-constexpr PatchcodeKind PATCHCODE_KINDS[] = {
-    {L'2', 9, "PATCH2"},
-    {L'3', 10, "PATCH3"},
-    {L'T', 11, "PATCHT"},
-};
 
 constexpr const char* KIND_BARCODE = "Barcode";
 constexpr const char* KIND_PATCHCODE = "Patchcode";
@@ -354,12 +332,12 @@ void CIPManager::ReadRecognitionResults(IEngineImage& result, const IsisModuleRe
                                                  [mark](const PatchcodeKind& k) { return k.mark == mark; });
                 if (kindOf != std::end(PATCHCODE_KINDS)) {
                     // Patch codes have no position: the host is told zeros.
-                    for (uint16_t tag : {ResultTag::XPosition, ResultTag::YPosition, ResultTag::Value4,
-                                         ResultTag::Value3}) {
+                    for (uint16_t tag : {RecognitionTag::XPosition, RecognitionTag::YPosition, RecognitionTag::Value4,
+                                         RecognitionTag::Value3}) {
                         SendLong(sink, tag, 0);
                     }
-                    SendLong(sink, ResultTag::Type, kindOf->type);
-                    SendText(sink, ResultTag::Text, kindOf->text);
+                    SendLong(sink, RecognitionTag::Type, kindOf->type);
+                    SendText(sink, RecognitionTag::Text, kindOf->text);
                     SendResultEnd(sink);
                     continue;
                 }
@@ -375,18 +353,18 @@ void CIPManager::ReadRecognitionResults(IEngineImage& result, const IsisModuleRe
         long mask = 0;
         CheckEngine(barcode->get_TypeMask(&mask), IID_IBarcodeResult);
         if (const std::optional<uint32_t> type = IsisBarcodeTypeOf(static_cast<uint32_t>(mask))) {
-            SendLong(sink, ResultTag::Type, static_cast<int32_t>(*type));
+            SendLong(sink, RecognitionTag::Type, static_cast<int32_t>(*type));
         }
         // A barcode without a text, or with one the code page cannot hold, is told an empty one.
         EngineText text;
-        SendText(sink, ResultTag::Text, SUCCEEDED(barcode->get_Text(text.Out())) ? text.Ansi() : std::string());
+        SendText(sink, RecognitionTag::Text, SUCCEEDED(barcode->get_Text(text.Out())) ? text.Ansi() : std::string());
         long values[4] = {};
         CheckEngine(barcode->get_Value1(&values[0]), IID_IBarcodeResult);
         CheckEngine(barcode->get_Value2(&values[1]), IID_IBarcodeResult);
         CheckEngine(barcode->get_Value3(&values[2]), IID_IBarcodeResult);
         CheckEngine(barcode->get_Value4(&values[3]), IID_IBarcodeResult);
-        const uint16_t valueTags[] = {ResultTag::XPosition, ResultTag::YPosition, ResultTag::Value3,
-                                      ResultTag::Value4};
+        const uint16_t valueTags[] = {RecognitionTag::XPosition, RecognitionTag::YPosition, RecognitionTag::Value3,
+                                      RecognitionTag::Value4};
         for (size_t i = 0; i < std::size(values); ++i) SendLong(sink, valueTags[i], static_cast<int32_t>(values[i]));
         SendResultEnd(sink);
     }

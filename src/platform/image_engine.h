@@ -309,9 +309,9 @@ struct ILineRemovalStep : IDispatch {
     IMAGE_ENGINE_RESERVED(29)
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalMinLength(VARIANT text) = 0;
     IMAGE_ENGINE_RESERVED(31)
-    virtual HRESULT STDMETHODCALLTYPE put_HorizontalMaxGap(VARIANT text) = 0;
-    IMAGE_ENGINE_RESERVED(33)
     virtual HRESULT STDMETHODCALLTYPE put_VerticalMinLength(VARIANT text) = 0;
+    IMAGE_ENGINE_RESERVED(33)
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalMaxGap(VARIANT text) = 0;
     IMAGE_ENGINE_RESERVED(35)
     virtual HRESULT STDMETHODCALLTYPE put_VerticalMaxGap(VARIANT text) = 0;
 };

@@ -61,7 +61,6 @@ public:
     std::span<uint8_t> FieldBytes(size_t field);
     std::span<const uint8_t> FieldBytes(size_t field) const;
     const SDKCmdFieldC& GetField(size_t field) const { return m_fields.at(field); }
-    size_t FieldCount() const { return m_fields.size(); }
 
     // Each setter answers the value it was given.
     uint32_t SetByte(size_t field, uint32_t value) { return SetBigEndian(field, value, 1); }

@@ -107,8 +107,8 @@ constexpr int32_t LINE_HORIZONTAL_STRAIGHT = 24;
 constexpr int32_t LINE_VERTICAL_ENABLE = 26;
 constexpr int32_t LINE_VERTICAL_STRAIGHT = 28;
 constexpr int32_t LINE_HORIZONTAL_MIN_LENGTH = 30;
-constexpr int32_t LINE_HORIZONTAL_MAX_GAP = 32;
-constexpr int32_t LINE_VERTICAL_MIN_LENGTH = 34;
+constexpr int32_t LINE_VERTICAL_MIN_LENGTH = 32;
+constexpr int32_t LINE_HORIZONTAL_MAX_GAP = 34;
 constexpr int32_t LINE_VERTICAL_MAX_GAP = 36;
 
 constexpr int32_t NOISE_MAX_WIDTH = 20;

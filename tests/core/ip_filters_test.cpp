@@ -144,7 +144,7 @@ TEST_F(IpFilterTest, EachStepIsGivenItsParametersAndPutFirstInTheChain) {
          {Number(Place::LINE_MODE, 1), Number(Place::LINE_MODE, 8), Number(Place::LINE_HORIZONTAL_ENABLE, 1),
           Number(Place::LINE_HORIZONTAL_STRAIGHT, 1), Number(Place::LINE_VERTICAL_ENABLE, 0),
           Number(Place::LINE_VERTICAL_STRAIGHT, 1), Text(Place::LINE_HORIZONTAL_MIN_LENGTH, "1/2in"),
-          Text(Place::LINE_VERTICAL_MIN_LENGTH, "1/4in"), Text(Place::LINE_HORIZONTAL_MAX_GAP, "1/100in"),
+          Text(Place::LINE_HORIZONTAL_MAX_GAP, "1/100in"), Text(Place::LINE_VERTICAL_MIN_LENGTH, "1/4in"),
           Text(Place::LINE_VERTICAL_MAX_GAP, "1/50in")}},
         {"barcode detection as built",
          [](SDKDriverBaseC& d) { return std::make_unique<CBinaryBarcodeDetectionV2Filter>(d); },

@@ -38,9 +38,6 @@ public:
     // Copies one source line into the destination line.
     Result Run();
 
-    int32_t SourceLineBytes() const { return m_lSourceLineBytes; }
-    int32_t DestinationLineBytes() const { return m_lDestinationLineBytes; }
-
 private:
     // Where a Run that asked for input resumes.
     enum State : int32_t {

@@ -20,7 +20,6 @@ std::unique_ptr<SDKMsgC> SDKConvert8to4C::GetBuffer(int32_t timeout, SDKYieldPro
         if (!message) return nullptr;
         if (EndsBatch(*message)) {
             m_current.reset();
-            m_bActive = false;
             return message;
         }
         switch (message->GetType()) {
@@ -98,5 +97,4 @@ void SDKConvert8to4C::FlushPage() {
         m_bHalfPending = false;
     }
     if (m_current) m_output.PutBuffer(std::move(m_current));
-    m_bActive = false;
 }

@@ -82,6 +82,7 @@ std::unique_ptr<SDKMsgC> SDKFixMirrorQueueC::GetBuffer(int32_t timeout, SDKYield
         if (!message) return nullptr;
         if (EndsBatch(*message)) {
             m_current.reset();
+            // No output message is left for data before the next window start.
             m_bActive = false;
             return message;
         }
@@ -122,7 +123,7 @@ bool SDKFixMirrorQueueC::OnLongTag(const SDKMsgTagLongC& tag) {
 
 std::unique_ptr<SDKMsgC> SDKFixMirrorQueueC::OnWindowDone(std::unique_ptr<SDKMsgC> message) {
     m_lNewWidth = 0;
-    // The page is over: its data is all written.
+    // The output message goes now: data before the next window start passes unchanged.
     m_bActive = false;
     if (!m_current) return message;
     if (m_lWritePosition == 0) {

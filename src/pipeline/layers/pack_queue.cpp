@@ -33,6 +33,7 @@ std::unique_ptr<SDKMsgC> SDKFixPackQueueC::GetBuffer(int32_t timeout, SDKYieldPr
         if (!message) return nullptr;
         if (EndsBatch(*message)) {
             m_current.reset();
+            // The packer may point into the message just deleted.
             m_mode = Mode::PassThrough;
             return message;
         }
@@ -45,7 +46,8 @@ std::unique_ptr<SDKMsgC> SDKFixPackQueueC::GetBuffer(int32_t timeout, SDKYieldPr
                 break;
             case SDK_MSG_WINDOW_DONE:
                 FlushOutput();
-                // The page is over: nothing more goes into the lines it left.
+                // The packer may still point into the message just queued: data before the
+                // next window start passes unchanged.
                 m_mode = Mode::PassThrough;
                 m_output.PutBuffer(std::move(message));
                 break;
@@ -167,9 +169,7 @@ void SDKFixPackQueueC::CompleteLine() {
 }
 
 void SDKFixPackQueueC::FlushOutput() {
-    // A message made for a line that never came holds nothing worth a message.
-    if (m_current && m_current->m_lByteCount > 0) m_output.PutBuffer(std::move(m_current));
-    m_current.reset();
+    if (m_current) m_output.PutBuffer(std::move(m_current));
 }
 
 void SDKFixPackQueueC::StripPadding(SDKMsgC& message) {

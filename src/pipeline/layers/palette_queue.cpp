@@ -94,7 +94,6 @@ std::unique_ptr<SDKMsgC> SDKFixPaletteQueueC::GetBuffer(int32_t timeout, SDKYiel
         if (!message) return nullptr;
         if (EndsBatch(*message)) {
             m_current.reset();
-            m_bActive = false;
             StartLine();
             return message;
         }
@@ -106,17 +105,16 @@ std::unique_ptr<SDKMsgC> SDKFixPaletteQueueC::GetBuffer(int32_t timeout, SDKYiel
                 if (OnLongTag(*AsLongTag(*message))) return message;
                 break;
             case SDK_MSG_WINDOW_DONE:
-                if (m_current && m_lCursor > 0) {
+                if (m_current) {
                     m_current->m_lByteCount = m_lCursor;
                     m_output.PutBuffer(std::move(m_current));
                 }
-                m_current.reset();
-                m_bActive = false;
                 m_output.PutBuffer(std::move(message));
                 break;
             case SDK_MSG_DATA:
                 if (m_bFirstDataPending) DecideForPage();
                 if (!m_bActive) return message;
+                if (!m_current) StartOutputMessage();
                 Convert(DataBytes(*message));
                 break;
             default:
@@ -249,18 +247,17 @@ void SDKFixPaletteQueueC::ConvertEightBit(std::span<const uint8_t> bytes) {
     }
 }
 
-uint8_t& SDKFixPaletteQueueC::CursorByte() {
-    if (!m_current) {
-        // 1-bit pixels are ORed into their halves; the other depths write whole bytes.
-        m_current = NewDataMessage<OutputMessage::kCapacity>(m_lBitsPerSample != SampleBits::Eight);
-        m_lCursor = 0;
-    }
-    return m_current->m_data[static_cast<size_t>(m_lCursor)];
+void SDKFixPaletteQueueC::StartOutputMessage() {
+    // 1-bit pixels are ORed into their halves; the other depths write whole bytes.
+    m_current = NewDataMessage<OutputMessage::kCapacity>(m_lBitsPerSample != SampleBits::Eight);
+    m_lCursor = 0;
 }
+
+uint8_t& SDKFixPaletteQueueC::CursorByte() { return m_current->m_data[static_cast<size_t>(m_lCursor)]; }
 
 void SDKFixPaletteQueueC::AdvanceCursor() {
     if (++m_lCursor < OutputMessage::kCapacity) return;
     m_current->m_lByteCount = m_lCursor;
     m_output.PutBuffer(std::move(m_current));
-    m_lCursor = 0;
+    StartOutputMessage();
 }

@@ -51,6 +51,8 @@ private:
     void ConvertOneBit(std::span<const uint8_t> bytes);
     void ConvertIndexed(std::span<const uint8_t> bytes);
     void ConvertEightBit(std::span<const uint8_t> bytes);
+    // The current output message, made when a page's data starts and whenever one is full.
+    void StartOutputMessage();
     uint8_t& CursorByte();
     void AdvanceCursor();
 

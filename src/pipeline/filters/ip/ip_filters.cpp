@@ -204,12 +204,12 @@ int32_t CBinaryLineRemovalCustomFilter::SetParameters(IDispatch* step) {
     CheckEngine(line->put_HorizontalStraight(m_horizontal.straightLine), StepInterfaceId());
     CheckEngine(line->put_VerticalEnable(m_vertical.enable), StepInterfaceId());
     CheckEngine(line->put_VerticalStraight(m_vertical.straightLine), StepInterfaceId());
-    // The lengths go before the gaps.
+    // One direction after the other, its length before its gap.
     CheckEngine(line->put_HorizontalMinLength(TextVariant(InchText(m_horizontal.minLength)).Get()),
                 StepInterfaceId());
-    CheckEngine(line->put_VerticalMinLength(TextVariant(InchText(m_vertical.minLength)).Get()),
-                StepInterfaceId());
     CheckEngine(line->put_HorizontalMaxGap(TextVariant(InchText(m_horizontal.maxGap)).Get()),
+                StepInterfaceId());
+    CheckEngine(line->put_VerticalMinLength(TextVariant(InchText(m_vertical.minLength)).Get()),
                 StepInterfaceId());
     CheckEngine(line->put_VerticalMaxGap(TextVariant(InchText(m_vertical.maxGap)).Get()), StepInterfaceId());
     return 0;
