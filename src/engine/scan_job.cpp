@@ -293,6 +293,9 @@ int32_t ScannerDevice::EndScanJob() {
         Trace().Number("TMStopJob", result, "Out");
     }
     if (threadEnded) {
+        // An image handed over and never taken goes with the job: it counts as discarded, so
+        // that the job reads as drained however late in a handover the end came.
+        m_transfer.handOversTaken = m_transfer.handOvers.load();
         CloseScanEvents();
         FreeScanBuffers();
         m_transfer.heldFront.Clear();

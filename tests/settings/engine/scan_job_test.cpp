@@ -547,6 +547,10 @@ TEST_F(ScanJobTest, EndingTheJobStopsTheThreadWhereverItWaits) {
             for (int poll = 0; poll < 200 && JournalLines("is772ztp TMStartScan").empty(); ++poll) Sleep(50);
         } else {
             ASSERT_EQ(Take(1).result, 0);
+            // Give the back time to be handed over: an end after that handover still leaves
+            // the job drained, the untaken back going with it.
+            for (int poll = 0; poll < 200 && JournalLines("is772ztp TMStartScan").size() < 2; ++poll) Sleep(50);
+            Sleep(300);
         }
         Device().EndScanJob();
         EXPECT_TRUE(Device().NoMorePages());
