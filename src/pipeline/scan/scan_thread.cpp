@@ -47,6 +47,9 @@ void SDKDriverBaseC::ScanPagesThread() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     m_scan.threadId = GetCurrentThreadId();
     SignalScanThreadStarted();
+    // Whatever a driver's own signal does, a waiting filter thread must be let go: it sets the
+    // IP-done event this thread waits for below.
+    if (m_threads.scanStarted) SetEvent(m_threads.scanStarted.get());
 
     bool lockCounted = false;
     bool finished = false;
