@@ -33,16 +33,6 @@ constexpr long FIRST_POSITION = 1;
 // The result items have no interface identifier of the engine's own.
 constexpr GUID NO_INTERFACE_ID = {};
 
-// A variant the engine filled, cleared when it goes.
-struct EngineVariant {
-    EngineVariant() { VariantInit(&value); }
-    ~EngineVariant() { VariantClear(&value); }
-    EngineVariant(const EngineVariant&) = delete;
-    EngineVariant& operator=(const EngineVariant&) = delete;
-    bool ChangeTo(VARTYPE type) { return SUCCEEDED(VariantChangeType(&value, &value, 0, type)); }
-    VARIANT value;
-};
-
 void SendLong(const IsisModuleRecord& sink, uint16_t tag, int32_t value) {
     sink.entry(sink.handle, PIX_TAG_SET_LONG, tag, value);
 }

@@ -109,6 +109,16 @@ EngineRef<Interface> MakeEngineObject(const GUID& classId, const GUID& id) {
 
 // Texts to and from the engine, in the thread's ANSI code page; an empty text for none.
 std::string EngineTextToAnsi(BSTR text);
+// A variant the engine filled, cleared when it goes.
+struct EngineVariant {
+    EngineVariant() { VariantInit(&value); }
+    ~EngineVariant() { VariantClear(&value); }
+    EngineVariant(const EngineVariant&) = delete;
+    EngineVariant& operator=(const EngineVariant&) = delete;
+    bool ChangeTo(VARTYPE type) { return SUCCEEDED(VariantChangeType(&value, &value, 0, type)); }
+    VARIANT value;
+};
+
 // An engine string, freed when it goes: one made of a driver text to hand in, or one the engine
 // handed out through Out.
 class EngineText {

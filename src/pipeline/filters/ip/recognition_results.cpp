@@ -19,16 +19,6 @@ constexpr uint16_t ENGINE_VALUE_TAGS[] = {RecognitionTag::XPosition, Recognition
 constexpr const wchar_t* KIND_BARCODE = L"Barcode";
 constexpr const wchar_t* KIND_PATCHCODE = L"Patchcode";
 
-// A variant the engine filled, cleared when it goes.
-struct ResultValue {
-    ResultValue() { VariantInit(&value); }
-    ~ResultValue() { VariantClear(&value); }
-    ResultValue(const ResultValue&) = delete;
-    ResultValue& operator=(const ResultValue&) = delete;
-    bool ChangeTo(VARTYPE type) { return SUCCEEDED(VariantChangeType(&value, &value, 0, type)); }
-    VARIANT value;
-};
-
 // Calls `visit` with each item of the run's results and its kind; an item that cannot be read
 // is left out.
 void ForEachResult(IEngineImage& result, const std::function<void(IResultItem&, const wchar_t*)>& visit) {
@@ -51,7 +41,7 @@ void ForEachResult(IEngineImage& result, const std::function<void(IResultItem&, 
 int32_t CBinaryBarcodeDetectionV2Filter::ReadResults(IEngineImage& result) {
     ForEachResult(result, [this](IResultItem& item, const wchar_t* kind) {
         if (std::wcscmp(kind, KIND_BARCODE) != 0) return;
-        ResultValue value;
+        EngineVariant value;
         if (FAILED(item.get_Value(&value.value)) || !value.ChangeTo(VT_UNKNOWN) || !V_UNKNOWN(&value.value))
             return;
         EngineRef<IBarcodeResult> barcode;
@@ -84,7 +74,7 @@ int32_t CBinaryBarcodeDetectionV2Filter::ReadResults(IEngineImage& result) {
 int32_t CBinaryPatchcodeDetectionFilter::ReadResults(IEngineImage& result) {
     ForEachResult(result, [this](IResultItem& item, const wchar_t* kind) {
         if (_wcsicmp(kind, KIND_PATCHCODE) != 0) return;
-        ResultValue value;
+        EngineVariant value;
         if (FAILED(item.get_Value(&value.value)) || !value.ChangeTo(VT_BSTR) || !V_BSTR(&value.value)) return;
         const wchar_t mark = V_BSTR(&value.value)[0];
         for (const PatchcodeKind& patchcode : PATCHCODE_KINDS) {
