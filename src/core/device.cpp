@@ -46,9 +46,14 @@ int32_t SDKDevC::Lock() {
     // The critical section is re-entrant for its owner, so a transport may lock from DoLock.
     CriticalSectionLock guard(m_lock);
     ++m_lLockCount;
-    // Every Lock asks the transport; if it raises, the count stays up and the caller that
-    // wants it balanced unlocks.
-    DoLock();
+    // Every Lock asks the transport. A refused lock is no lock: the count goes back, so that
+    // no caller releases a lock it never got.
+    try {
+        DoLock();
+    } catch (IsisError) {
+        --m_lLockCount;
+        throw;
+    }
     return 0;
 }
 

@@ -52,7 +52,8 @@ public:
     virtual int32_t NetworkOpenDialog(int32_t /*lParam1*/, int32_t /*lParam2*/) { return 0; }
     virtual int32_t LockControl(bool /*lock*/) { return 0; }
     // The counted lock: every call asks the transport to lock (DoLock); only the outermost
-    // Unlock releases it. An Unlock without a Lock raises PIX_ERR_UNLOCK and changes nothing.
+    // Unlock releases it. A Lock whose DoLock raises leaves the count as it was. An Unlock
+    // without a Lock raises PIX_ERR_UNLOCK and changes nothing.
     virtual int32_t Lock();
     virtual void DoLock() {}
     virtual void DoUnlock() {}

@@ -36,12 +36,18 @@ constexpr uint32_t RESOURCE_MODEL_NAME_FALLBACK = 131;  // stands in for a missi
 constexpr int32_t RESOURCE_TEXT_SIZE = 128;
 constexpr size_t SCANNER_ID_TEXT_SIZE = 128;
 
-// A value of the program's own from which both ends of the Citrix channel derive its name.
-constexpr uint8_t kCitrixChannelSeed[7] = {0x4B, 0x37, 0x37, 0x32, 0x5A, 0x54, 0x50};
+// A value of the program's own from which both ends of the Citrix channel derive its name; any
+// value works while both ends use the same.
+constexpr int32_t CITRIX_CHANNEL_NAME_LETTERS = 7;
+constexpr uint8_t kCitrixChannelSeed[CITRIX_CHANNEL_NAME_LETTERS] = {0x4B, 0x37, 0x37, 0x32, 0x5A, 0x54, 0x50};
+constexpr int32_t CITRIX_NAME_INDEX_BIAS = 6;
+constexpr int32_t BYTE_SHIFT = 256;  // a byte's place value, and a signed byte's offset
+constexpr int32_t ALPHABET_LETTERS = 26;
 
 // Process-wide caches, filled on first use from the host's thread.
 char g_scannerIdText[SCANNER_ID_TEXT_SIZE];
-char g_citrixChannelName[8];
+char g_citrixChannelName[SDKDriverBaseC::CITRIX_CHANNEL_NAME_SIZE];
+std::once_flag g_citrixChannelNameOnce;
 std::once_flag g_resourceStringsOnce;
 std::vector<std::string> g_resourceStrings;
 
@@ -142,22 +148,39 @@ bool SDKDriverBaseC::IsSameModelName(const char* name, const char* text) {
     return name && text && *name && lstrcmpiA(name, text) == 0;
 }
 
+namespace {
+
+// The Citrix channel's name: each letter mixes a byte of the seed with every character of the
+// upper-cased module base name, so that both ends, loaded from the same module, agree on it.
+void BuildCitrixChannelName() {
+    std::string name;
+    try {
+        name = GetDriverBaseName();
+    } catch (IsisError) {
+        // Without a module file name both ends still agree: the name comes from the seed alone.
+    }
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    for (int32_t position = 0; position < CITRIX_CHANNEL_NAME_LETTERS; ++position) {
+        uint8_t value = kCitrixChannelSeed[position];
+        for (size_t index = 0; index < name.size(); ++index) {
+            const int32_t c = static_cast<int8_t>(name[index]);
+            const int32_t product = static_cast<int32_t>(static_cast<uint32_t>((c * BYTE_SHIFT) ^ c) *
+                                                         static_cast<uint32_t>(index + CITRIX_NAME_INDEX_BIAS));
+            value ^= static_cast<uint8_t>(product >> position);
+        }
+        g_citrixChannelName[position] =
+            static_cast<char>('A' + (static_cast<int8_t>(value) + BYTE_SHIFT) % ALPHABET_LETTERS);
+    }
+    g_citrixChannelName[CITRIX_CHANNEL_NAME_LETTERS] = '\0';
+}
+
+}  // namespace
+
 void SDKDriverBaseC::CitrixChannelName(char* buffer) {
     if (!buffer || buffer[0] != '\0') return;
-    if (g_citrixChannelName[0] == '\0') {
-        const std::string& name = m_moduleBaseNameUpper;
-        for (int k = 0; k < 7; ++k) {
-            uint8_t byte = kCitrixChannelSeed[k];
-            for (size_t i = 0; i < name.size(); ++i) {
-                const int32_t t = static_cast<int8_t>(name[i]);
-                const int32_t mixed = static_cast<int32_t>(static_cast<uint32_t>((t * 256) ^ t) *
-                                                           static_cast<uint32_t>(i + 6));
-                byte ^= static_cast<uint8_t>(mixed >> k);
-            }
-            g_citrixChannelName[k] = static_cast<char>('A' + (static_cast<int8_t>(byte) + 256) % 26);
-        }
-        g_citrixChannelName[7] = '\0';
-    }
+    std::call_once(g_citrixChannelNameOnce, BuildCitrixChannelName);
     std::memcpy(buffer, g_citrixChannelName, sizeof g_citrixChannelName);
 }
 

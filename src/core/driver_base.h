@@ -381,8 +381,11 @@ public:
     int32_t LoadResString(HMODULE module, uint32_t id, char* buffer, int32_t size);
     // The network dialog's property pages.
     virtual const char* GetNetworkPageList() { return "PPG_SCANNETWORK|PPG_SCANLOCAL"; }
-    // Fills an empty `buffer` (8 bytes) with the name of the Citrix channel.
-    void CitrixChannelName(char* buffer);
+    // Fills an empty `buffer` (CITRIX_CHANNEL_NAME_SIZE bytes) with the name of the Citrix
+    // channel, made once per process from the module's base name; a buffer that holds a name
+    // keeps it. Both ends of the channel, driver object or not, take it from here.
+    static constexpr size_t CITRIX_CHANNEL_NAME_SIZE = 8;  // seven capitals and the terminator
+    static void CitrixChannelName(char* buffer);
     // Sends the preview scan's settings down the host's pipe.
     void SetPreviewPipeTags();
     void ClearReservedFlag() { m_bReservedFlag = false; }

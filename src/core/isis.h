@@ -36,11 +36,25 @@ constexpr IsisError PIX_ERR_NOT_AVAILABLE = -4602;
 // A filter stage's image processing cannot run: its page-image library or engine is missing.
 constexpr IsisError PIX_ERR_IMAGEPROCESSING = -4614;
 constexpr IsisError PIX_ERR_UNLOCK = -4629;
+// Network failures.
+constexpr IsisError PIX_ERR_SOCKET_CREATE = -4632;
+constexpr IsisError PIX_ERR_SOCKET_BIND = -4633;
+constexpr IsisError PIX_ERR_SOCKET_LISTEN = -4634;
+constexpr IsisError PIX_ERR_SOCKET_ACCEPT = -4635;
+constexpr IsisError PIX_ERR_SOCKET_CONNECT = -4636;
+constexpr IsisError PIX_ERR_SOCKET_INVALID = -4637;  // no open connection
+constexpr IsisError PIX_ERR_SOCKET_SEND = -4638;
+constexpr IsisError PIX_ERR_SOCKET_RECV = -4639;
 constexpr IsisError PIX_ERR_HANDSHAKE = -4640;
-constexpr IsisError PIX_ERR_PROTOCOL_VERSION = -4642;   // the network peer speaks another protocol
-constexpr IsisError PIX_ERR_UNEXPECTED_PACKET = -4643;  // a network request the server does not serve
-constexpr IsisError PIX_ERR_NETPROTOCOL = -4644;        // a network packet that cannot be taken in
+constexpr IsisError PIX_ERR_SOCKET_CLOSED = -4641;     // the peer closed the connection
+constexpr IsisError PIX_ERR_PROTOCOL_VERSION = -4642;  // the network peer speaks another protocol
+constexpr IsisError PIX_ERR_UNEXPECTED_PACKET = -4643; // a network request or reply out of place
+// A packet that cannot be taken in, or data of another length than the command asked for.
+constexpr IsisError PIX_ERR_DATA_LENGTH = -4644;
 constexpr IsisError PIX_ERR_BADNETSETUP = -4646;
+constexpr IsisError PIX_ERR_SHARE_NAME = -4648;
+constexpr IsisError PIX_ERR_SOCKET_TIMEOUT = -4649;
+constexpr IsisError PIX_ERR_NET_OPEN_PARAM = -4650;  // the served device refused its name
 constexpr IsisError PIX_ERR_NET_DISABLED = -4651;
 constexpr IsisError PIX_ERR_PRESETNAME = -4680;
 constexpr IsisError PIX_ERR_PRESETPATH = -4681;

@@ -361,18 +361,8 @@ int32_t SDKDriverBaseC::StartDriver() {
     if (m_caps.driverOptions & FilterOption::StackModule) StackFilterModule();
 
     m_bDriverStarted = true;
-    int32_t locked = 0;
-    try {
-        locked = Lock();
-    } catch (IsisError) {
-        // The count went up before the transport refused: balance it here, once, and leave
-        // nothing for PixMain to release.
-        try {
-            Unlock();
-        } catch (IsisError) {
-        }
-        throw;
-    }
+    // A refused lock leaves nothing for PixMain to release.
+    const int32_t locked = Lock();
     // PixMain releases the start's lock when the start message returns.
     m_bReleaseDeviceLock = true;
     return locked;

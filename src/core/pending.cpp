@@ -1,5 +1,5 @@
-// Operations whose concerns this build of the framework does not contain: the dialogs, the gamma
-// and dither file readers and network set-up. Each answers
+// Operations whose concerns this build of the framework does not contain: the dialogs and the gamma
+// and dither file readers. Each answers
 // PIX_ERR_NOT_AVAILABLE, so that a host is never told that something happened which did not.
 
 #include "core/driver_base.h"
@@ -17,8 +17,3 @@ int32_t SDKDriverBaseC::LoadGammaTable(SDKTagBaseC*, SDKTagBaseC*, HWND) { Raise
 int32_t SDKDriverBaseC::LoadDitherPattern(SDKTagBaseC*, SDKTagBaseC*, SDKTagBaseC*, HWND) {
     Raise(PIX_ERR_NOT_AVAILABLE);
 }
-
-int32_t SDKDriverBaseC::NetworkShareScanner(int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-int32_t SDKDriverBaseC::NetworkStopSharing(int32_t, int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-int32_t SDKDriverBaseC::NetworkAddConfig(int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-int32_t SDKDriverBaseC::NetworkDeleteConfig(int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }

@@ -159,3 +159,8 @@ ImageProcessor& ImageSteps();
 // The scanner's background reference level: the average of the three feeder bytes, or of the
 // flatbed bytes when the paper lies on the glass.
 uint8_t BackgroundReferenceOf(const DeviceAbilityRecord& ability, uint8_t feedMode);
+
+// A library block's device id: the scanner's USB product id, then its vendor id.
+void SetBlockDeviceId(ImageParamBlock& block, uint32_t usbId);
+// A library block's pixel format and channels for an image of `bitsPerPixel`.
+void SetBlockPixelFormat(ImageParamBlock& block, uint32_t bitsPerPixel);

@@ -106,25 +106,13 @@ uint8_t BackgroundReferenceOf(const DeviceAbilityRecord& ability, uint8_t feedMo
     return static_cast<uint8_t>((reference[0] + reference[1] + reference[2]) / 3);
 }
 
-void ImageProcessor::BeginJob(uint32_t usbId, uint8_t feedMode, uint8_t backgroundReference,
-                              const ScanJobSettings& settings) {
-    m_usbId = usbId;
-    m_feedMode = feedMode;
-    m_backgroundReference = backgroundReference;
-    m_settings = settings;
+void SetBlockDeviceId(ImageParamBlock& block, uint32_t usbId) {
+    snprintf(block.DeviceId, sizeof block.DeviceId, "%04X%04X", static_cast<unsigned>(usbId & 0xFFFF),
+             static_cast<unsigned>(usbId >> 16));
 }
 
-void ImageProcessor::SetImageParams(const ImageDescription& description, ImageParamBlock* destination) {
-    ImageParamBlock block{};
-    snprintf(block.DeviceId, sizeof block.DeviceId, "%04X%04X", static_cast<unsigned>(m_usbId & 0xFFFF),
-             static_cast<unsigned>(m_usbId >> 16));
-    block.FeedMode = m_feedMode;
-    block.BackgroundReference = m_backgroundReference;
-    block.Width = description.Width;
-    block.Length = description.Length;
-    block.BitsPerPixel = description.BitsPerPixel;
-    block.BytesPerLine = description.BytesPerLine;
-    switch (description.BitsPerPixel) {
+void SetBlockPixelFormat(ImageParamBlock& block, uint32_t bitsPerPixel) {
+    switch (bitsPerPixel) {
         case 1:
             block.PixelFormat = PixelFormat::BITONAL, block.Channels = 1;
             break;
@@ -135,6 +123,26 @@ void ImageProcessor::SetImageParams(const ImageDescription& description, ImagePa
             block.PixelFormat = PixelFormat::COLOUR, block.Channels = 3;
             break;
     }
+}
+
+void ImageProcessor::BeginJob(uint32_t usbId, uint8_t feedMode, uint8_t backgroundReference,
+                              const ScanJobSettings& settings) {
+    m_usbId = usbId;
+    m_feedMode = feedMode;
+    m_backgroundReference = backgroundReference;
+    m_settings = settings;
+}
+
+void ImageProcessor::SetImageParams(const ImageDescription& description, ImageParamBlock* destination) {
+    ImageParamBlock block{};
+    SetBlockDeviceId(block, m_usbId);
+    block.FeedMode = m_feedMode;
+    block.BackgroundReference = m_backgroundReference;
+    block.Width = description.Width;
+    block.Length = description.Length;
+    block.BitsPerPixel = description.BitsPerPixel;
+    block.BytesPerLine = description.BytesPerLine;
+    SetBlockPixelFormat(block, description.BitsPerPixel);
     block.XResolution = static_cast<uint16_t>(description.XResolution);
     block.YResolution = static_cast<uint16_t>(description.YResolution);
     block.Options |= OPTIONS_ALWAYS;

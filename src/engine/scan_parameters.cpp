@@ -459,8 +459,7 @@ int32_t SubmitScanParameters(DeviceHandle* handle, DeviceScanParams& params) {
 bool SetLibraryBlock(ImageParamBlock& block, const DeviceScanParams& params, const ScanJobSettings& settings,
                       const DeviceAbilityRecord& ability, const LibraryBlockJob& job) {
     block = {};
-    snprintf(block.DeviceId, sizeof block.DeviceId, "%04X%04X", static_cast<unsigned>(job.usbId & 0xFFFF),
-             static_cast<unsigned>(job.usbId >> 16));
+    SetBlockDeviceId(block, job.usbId);
     block.Width = params.PixelNum;
     block.Length = params.LineNum;
     block.BytesPerLine = params.BytesPerLine;
@@ -468,17 +467,7 @@ bool SetLibraryBlock(ImageParamBlock& block, const DeviceScanParams& params, con
     block.XResolution = params.XRes;
     block.YResolution = params.YRes;
     block.BackgroundReference = BackgroundReferenceOf(ability, job.feedMode);
-    switch (params.BitsPerPixel) {
-        case 1:
-            block.PixelFormat = PixelFormat::BITONAL, block.Channels = 1;
-            break;
-        case 8:
-            block.PixelFormat = PixelFormat::GREY, block.Channels = 1;
-            break;
-        default:
-            block.PixelFormat = PixelFormat::COLOUR, block.Channels = 3;
-            break;
-    }
+    SetBlockPixelFormat(block, params.BitsPerPixel);
     block.FeedMode = job.feedMode;
     block.FormatWord = block.PixelFormat;
 

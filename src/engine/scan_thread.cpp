@@ -265,6 +265,11 @@ int32_t ISISAPI ScannerDevice::GetScanImage(int32_t, int32_t, const uint8_t* dat
     try {
         return Device().OnScanImage(data, bytes, lines, status);
     } catch (...) {
+        // A piece that could not be taken leaves the image incomplete: the scan fails as one
+        // whose data did not fit, and the thread waiting for the page wakes now.
+        ScanTransfer& t = Device().m_transfer;
+        t.overrun = true;
+        if (t.pageReceived) SetEvent(t.pageReceived.get());
         return SCAN_COMPLETE;
     }
 }

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "engine/model_globals.h"
 #include "settings/sdk_driver.h"
+#include "transport/network/network_config_tags.h"
 
 template <class Leaf>
 ModelTagC<Leaf>::ModelTagC(SDK_DRIVERC* owner, const ModelTagInfo& info, std::span<const char* const> dimensions)
@@ -36,6 +37,9 @@ template class ModelTagC<SDKTagModeC>;
 template class ModelTagC<SDKTagConfig_1C>;
 template class ModelTagC<SDKTagPageSizeC>;
 template class ModelTagC<SDKTagProfileNameSelectC>;
+template class ModelTagC<SDKTagNetworkNetworkConfigC>;
+template class ModelTagC<SDKTagNetworkLocalConfigC>;
+template class ModelTagC<SDKTagNetworkSharedConfigC>;
 
 std::string WordedLongTagC::WordOf(int32_t value) const {
     for (const ValueWord& word : m_words) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/isis.h"
+#include "platform/aspi.h"
 
 // The codes of failed commands. Only -4560 has an ISIS name of its own (PIX_ERR_ASPI_NOTFOUND).
 namespace CommandError {
@@ -46,32 +47,7 @@ constexpr uint32_t Mask = 0xFF;
 constexpr uint32_t In = 8;
 constexpr uint32_t Out = 16;
 }  // namespace CommandDirection
-
-// The ASPI request block of one "execute SCSI command" request; the SCSI level fills it and ASPI
-// writes the three states back.
-struct AspiExecRequest {
-    uint8_t command;
-    uint8_t status;
-    uint8_t adapter;
-    uint8_t flags;  // direction, and posting by event
-    uint32_t reserved4;
-    uint8_t target;
-    uint8_t lun;
-    uint16_t reserved10;
-    uint32_t dataLength;
-    uint32_t dataPointer;
-    uint8_t senseLength;
-    uint8_t cdbLength;
-    uint8_t hostStatus;
-    uint8_t targetStatus;
-    uint32_t postEvent;
-    uint8_t reserved28[20];
-    uint8_t cdbAndSense[48];
-};
-static_assert(sizeof(AspiExecRequest) == 96 && offsetof(AspiExecRequest, status) == 1);
-static_assert(offsetof(AspiExecRequest, target) == 8 && offsetof(AspiExecRequest, dataLength) == 12);
-static_assert(offsetof(AspiExecRequest, hostStatus) == 22 && offsetof(AspiExecRequest, postEvent) == 24);
-static_assert(offsetof(AspiExecRequest, cdbAndSense) == 48);
+static_assert(CommandDirection::In == AspiFlag::DataIn && CommandDirection::Out == AspiFlag::DataOut);
 
 // The ISIS code of an ASPI request's outcome; 0 for success.
 IsisError AspiRequestError(const AspiExecRequest& request);

@@ -6,15 +6,21 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class ErrorBoxUser {
 public:
     ErrorBoxUser() : m_thread([this] { Watch(); }) {}
+    // Boxes of another caption, answered in turn by the buttons of `answers` (the last one for
+    // every box after).
+    ErrorBoxUser(std::string caption, std::vector<int> answers)
+        : m_caption(std::move(caption)), m_answers(std::move(answers)), m_thread([this] { Watch(); }) {}
     ~ErrorBoxUser() {
         m_stop = true;
         m_thread.join();
@@ -36,19 +42,24 @@ private:
 
     void Watch() {
         while (!m_stop) {
-            if (HWND box = FindWindowA(DIALOG_CLASS, CAPTION)) {
+            if (HWND box = FindWindowA(DIALOG_CLASS, m_caption.c_str())) {
                 char text[512] = "";
                 GetDlgItemTextA(box, MESSAGE_TEXT_ID, text, sizeof text);
+                size_t answered = 0;
                 {
                     std::lock_guard guard(m_lock);
+                    answered = m_texts.size();
                     m_texts.emplace_back(text);
                 }
-                SendMessageA(box, WM_COMMAND, IDOK, 0);
+                const int answer = m_answers.empty() ? IDOK : m_answers[std::min(answered, m_answers.size() - 1)];
+                SendMessageA(box, WM_COMMAND, answer, 0);
             }
             Sleep(POLL_MS);
         }
     }
 
+    std::string m_caption = CAPTION;
+    std::vector<int> m_answers;  // none: OK
     std::atomic<bool> m_stop{false};
     std::mutex m_lock;
     std::vector<std::string> m_texts;

@@ -48,12 +48,18 @@ TEST(DeviceLock, UnlockWithoutLockRaisesAndKeepsTheCount) {
     EXPECT_EQ(device.unlocks, 1) << "the device is released again after a surplus unlock";
 }
 
-TEST(DeviceLock, RefusedLockLeavesTheCountForTheCallerToBalance) {
+TEST(DeviceLock, RefusedLockLeavesTheCountAsItWas) {
     CountingDevice device;
     device.failLock = true;
     EXPECT_THROW(device.Lock(), IsisError);
-    EXPECT_EQ(device.LockCount(), 1);
+    EXPECT_EQ(device.LockCount(), 0);
+    device.failLock = false;
+    device.Lock();
+    device.failLock = true;
+    EXPECT_THROW(device.Lock(), IsisError);
+    EXPECT_EQ(device.LockCount(), 1) << "a refused inner lock keeps the outer one";
     device.Unlock();
+    EXPECT_EQ(device.unlocks, 1);
     EXPECT_EQ(device.LockCount(), 0);
 }
 

@@ -55,7 +55,10 @@ inline std::string TagText(uint16_t id, int32_t value) {
     return "tag " + std::to_string(id) + "=" + std::to_string(value);
 }
 
-inline std::string Describe(const SDKMsgC& message) {
+// A message as a short text: "start", "done", "next", "scan done", "error C", "tag I=V",
+// "rat I=N/D"; a data message as `dataText` tells it.
+template <class Message, class DataText>
+std::string DescribeWith(Message& message, DataText dataText) {
     switch (message.GetType()) {
         case SDK_MSG_WINDOW_START:
             return "start";
@@ -77,10 +80,15 @@ inline std::string Describe(const SDKMsgC& message) {
                    std::to_string(tag.m_lDen);
         }
         case SDK_MSG_DATA:
-            return "data";
+            return dataText(message);
         default:
             return "type " + std::to_string(message.GetType());
     }
+}
+
+// Every data message reads "data".
+inline std::string Describe(const SDKMsgC& message) {
+    return DescribeWith(message, [](const SDKMsgC&) { return std::string("data"); });
 }
 
 // True when a data message counts no more bytes than it has room for.

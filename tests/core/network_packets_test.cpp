@@ -32,7 +32,7 @@ struct FixedStream {
     size_t at = 0;
 
     PacketReader Reader() {
-        return [this](uint8_t* out, uint32_t count) {
+        return [this](uint8_t* out, uint32_t count, ItemPart) {
             if (count > bytes.size() - at) Raise(error);
             std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), count, out);
             at += count;
@@ -62,7 +62,7 @@ TEST(NetworkPackets, EachKindHasItsWireLayout) {
     CSocketPacketResponse response(-4642);
     CSocketPacketLockControl lock(CSocketPacketLockControl::Lock);
     CSocketPacketExecResult result(CSocketPacketExecResult::Completed);
-    CSocketPacketData greeting = GreetingPacket(ClientGreeting);
+    CSocketPacketData greeting(TextBytes("NETSCAN PROTOCOL HELLO"));
     CSocketPacketData data(Bytes{0xAA, 0xBB, 0xCC});
     CSocketPacketConnection connection("FS-7", "ann");
     CSocketPacketExec emptyRead, commandWrite, commandNoData;
@@ -98,15 +98,6 @@ TEST(NetworkPackets, EachKindHasItsWireLayout) {
         EXPECT_EQ(c.packet.Serialize(true), c.wire) << c.name;
         EXPECT_EQ(c.packet.GetSize(true), c.wire.size()) << c.name;
     }
-}
-
-TEST(NetworkPackets, TypedPacketsCarryAHeaderWithTheirBodySize) {
-    CSocketPacketResponse response(0);
-    EXPECT_EQ(SerializeWithHeader(EPacketType::EPacketTypeData, &response),
-              (Bytes{4, 0, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0,  //
-                     4, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(SerializeWithHeader(EPacketType::EPacketTypeGetSense, nullptr),
-              (Bytes{4, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(NetworkPackets, RunLengthCodingOfHandWorkedItems) {
@@ -162,10 +153,10 @@ TEST(NetworkPackets, ReceivesAHeaderAndItsBody) {
                             {4, 0, 0, 0, 6, 0, 0, 0, 6, 0, 0, 0, 0x12, 0, 0, 0, 0x24, 0},
                             {4, 0, 0, 0, 0x24, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 8}})};
     CSocketPacketHeader header;
-    ReceiveHeader(header, stream.Reader());
+    ReceiveItems(header, CompressionMode::Plain, stream.Reader());
     EXPECT_EQ(header.PacketType(), static_cast<int32_t>(EPacketType::EPacketTypeExec));
     CSocketPacketExec exec;
-    ReceiveBody(header, exec, stream.Reader());
+    ReceiveItems(exec, BodyMode(header), stream.Reader());
     EXPECT_EQ(Of(exec.Command()), (Bytes{0x12, 0, 0, 0, 0x24, 0}));
     EXPECT_EQ(exec.DataLength(), 0x24);
     EXPECT_EQ(exec.Direction(), ExecRead);
@@ -178,9 +169,9 @@ TEST(NetworkPackets, ReceivedItemsInRunLengthModeAreDecoded) {
                         0, 0, 0, 0, 4,    0,    0,    0,    1,    0,   0, 0,  //
                         6, 0, 0, 0, 0x01, 0x00, 0x00, 0x00, 0x2C, 0x01}};
     CSocketPacketHeader header;
-    ReceiveHeader(header, stream.Reader());
+    ReceiveItems(header, CompressionMode::Plain, stream.Reader());
     CSocketPacketData data;
-    ReceiveBody(header, data, stream.Reader());
+    ReceiveItems(data, BodyMode(header), stream.Reader());
     EXPECT_EQ(Of(data.Bytes()), Bytes(300, 0));
 }
 
@@ -201,9 +192,9 @@ TEST(NetworkPackets, IllFormedInputIsRefused) {
         Bytes wire;
         IsisError error;
     } responses[] = {
-        {"over-long fixed-width item", {0xFF, 0xFF, 0xFF, 0xFF}, PIX_ERR_NETPROTOCOL},
-        {"fixed-width item too short", {2, 0, 0, 0, 1, 0}, PIX_ERR_NETPROTOCOL},
-        {"fixed-width item empty", {0, 0, 0, 0}, PIX_ERR_NETPROTOCOL},
+        {"over-long fixed-width item", {0xFF, 0xFF, 0xFF, 0xFF}, PIX_ERR_DATA_LENGTH},
+        {"fixed-width item too short", {2, 0, 0, 0, 1, 0}, PIX_ERR_DATA_LENGTH},
+        {"fixed-width item empty", {0, 0, 0, 0}, PIX_ERR_DATA_LENGTH},
         {"stream fails inside the bytes", {4, 0, 0, 0, 1, 0}, PIX_ERR_TIMEOUT},
         {"stream fails inside the length", {4, 0}, PIX_ERR_TIMEOUT},
     };
@@ -221,19 +212,20 @@ TEST(NetworkPackets, IllFormedInputIsRefused) {
 
     FixedStream unknownMode{Cat({headerMode2, {1, 0, 0, 0, 0}})};
     CSocketPacketHeader header;
-    ReceiveHeader(header, unknownMode.Reader());
-    EXPECT_EQ(ErrorOf([&] { ReceiveBody(header, data, unknownMode.Reader()); }), PIX_ERR_NETPROTOCOL);
+    ReceiveItems(header, CompressionMode::Plain, unknownMode.Reader());
+    EXPECT_EQ(ErrorOf([&] { ReceiveItems(data, BodyMode(header), unknownMode.Reader()); }), PIX_ERR_DATA_LENGTH);
 
     // A few coded bytes may not ask for more than the limit: each group here asks for 65535.
     Bytes bomb = {0x01, 0x00};
     for (int i = 0; i < 20; ++i) bomb.insert(bomb.end(), {0x00, 0x00, 0xFF, 0xFF});
-    EXPECT_EQ(ErrorOf([&] { DecodeRunLength(bomb, 1000000); }), PIX_ERR_NETPROTOCOL);
+    EXPECT_EQ(ErrorOf([&] { DecodeRunLength(bomb, 1000000); }), PIX_ERR_DATA_LENGTH);
     EXPECT_EQ(DecodeRunLength(bomb, 20 * 65535).size(), 20u * 65535);
 }
 
-TEST(NetworkPackets, SessionChecksGreetingsMainHeaderAndRequests) {
-    EXPECT_TRUE(HoldsGreeting(GreetingPacket(ClientGreeting), ClientGreeting));
-    EXPECT_FALSE(HoldsGreeting(GreetingPacket(RefusalGreeting), ServerGreeting));
+TEST(NetworkPackets, SessionChecksGreetingsAndMainHeader) {
+    using NetworkSession::HoldsGreeting;
+    EXPECT_TRUE(HoldsGreeting(CSocketPacketData(TextBytes("NETSCAN PROTOCOL HELLO")), ClientGreeting));
+    EXPECT_FALSE(HoldsGreeting(CSocketPacketData(TextBytes("NETSCAN PROTOCOL ERROR")), ServerGreeting));
     EXPECT_FALSE(HoldsGreeting(CSocketPacketData(Bytes(ClientGreeting.begin(), ClientGreeting.end())),
                                ClientGreeting));
     EXPECT_FALSE(HoldsGreeting(CSocketPacketData(), ClientGreeting));
@@ -250,14 +242,9 @@ TEST(NetworkPackets, SessionChecksGreetingsMainHeaderAndRequests) {
     for (const auto& c : mainHeaders) {
         CSocketPacketMainHeader mainHeader;
         mainHeader.Set(c.mainHeaderSize, c.packetHeaderSize, c.version);
-        EXPECT_EQ(CheckMainHeader(mainHeader), c.answer) << c.packetHeaderSize << " " << c.version;
+        EXPECT_EQ(NetworkSession::CheckMainHeader(mainHeader, 0x00010002, 24), c.answer)
+            << c.packetHeaderSize << " " << c.version;
     }
-
-    const RequestHandling handling[] = {RequestHandling::Unexpected, RequestHandling::Served,
-                                        RequestHandling::Unexpected, RequestHandling::Served,
-                                        RequestHandling::Served,     RequestHandling::Served,
-                                        RequestHandling::Ignored};
-    for (int32_t type = 0; type < 7; ++type) EXPECT_EQ(HandlingOf(type), handling[type]) << type;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/isis.h"
 #include "core/messages.h"
 #include "core/thresholder.h"
+#include "layer_feed.h"
 #include "pipeline/layers/layer_messages.h"
 #include "pipeline/layers/pipeline_control_tags.h"
 #include "pipeline/layers/plane_ring.h"
@@ -56,31 +57,13 @@ std::unique_ptr<SDKMsgDataC<8192>> Data(uint8_t mark, int32_t plane = PlaneCode:
     return data;
 }
 
-// "start", "done", "next", "scan done", "error C", "tag I=V", "data P:M" (plane, first byte).
+// The messages as layer_feed tells them, a data message as "data P:M" (plane, first byte).
 std::string Describe(const SDKMsgC& message) {
-    switch (message.GetType()) {
-        case SDK_MSG_WINDOW_START:
-            return "start";
-        case SDK_MSG_WINDOW_DONE:
-            return "done";
-        case SDK_MSG_NEXTPAGE:
-            return "next";
-        case SDK_MSG_SCAN_DONE:
-            return "scan done";
-        case SDK_MSG_ERROR:
-            return "error " + std::to_string(ErrorCode(message));
-        case SDK_MSG_TAG_LONG: {
-            const SDKMsgTagLongC& tag = *AsLongTag(message);
-            return "tag " + std::to_string(tag.m_wTagID) + "=" + std::to_string(tag.m_lValue);
-        }
-        case SDK_MSG_DATA: {
-            const auto& data = dynamic_cast<const SDKMsgDataC<8192>&>(message);
-            return "data " + std::to_string(static_cast<int32_t>(data.m_dwKind)) + ":" +
-                   std::to_string(data.GetData()[0]);
-        }
-        default:
-            return "type " + std::to_string(message.GetType());
-    }
+    return layer_feed::DescribeWith(message, [](const SDKMsgC& data) {
+        const auto& piece = dynamic_cast<const SDKMsgDataC<8192>&>(data);
+        return "data " + std::to_string(static_cast<int32_t>(piece.m_dwKind)) + ":" +
+               std::to_string(piece.GetData()[0]);
+    });
 }
 
 std::string DataText(int32_t plane, int mark) {

@@ -18,25 +18,13 @@
 #include "core/isis.h"
 #include "core/tags/tag.h"
 
+#include "value_helpers.h"
+
 namespace tagtest {
 
-template <class F>
-IsisError RaisedBy(F&& f) {
-    try {
-        f();
-    } catch (IsisError code) {
-        return code;
-    }
-    return 0;
-}
-
-struct Parts {
-    int32_t num;
-    int32_t den;
-    bool operator==(const Parts&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& out, const Parts& p) { return out << p.num << "/" << p.den; }
-inline Parts PartsOf(SDKRatC r) { return {r.num, r.den}; }
+using ::Parts;
+using ::PartsOf;
+using ::RaisedBy;
 
 class TagTestDriver : public SDKDriverBaseC {
 public:

@@ -17,6 +17,7 @@
 #include "core/isis.h"
 #include "core/messages.h"
 #include "core/thresholder.h"
+#include "layer_feed.h"
 #include "pipeline/layers/layer_messages.h"
 #include "pipeline/layers/pipeline_control_tags.h"
 #include "pipeline/scan_queue_chain.h"
@@ -50,33 +51,10 @@ constexpr int32_t kJpeg = 6;
 constexpr int32_t kResolution = 200;
 constexpr int32_t kResultPiece = 8192;
 
-// "start", "done", "next", "scan done", "error C", "tag I=V", "rat I=N/D", "data N" (bytes).
+// The messages as layer_feed tells them, a data message as "data N" (its bytes).
 std::string Describe(SDKMsgC& message) {
-    switch (message.GetType()) {
-        case SDK_MSG_WINDOW_START:
-            return "start";
-        case SDK_MSG_WINDOW_DONE:
-            return "done";
-        case SDK_MSG_NEXTPAGE:
-            return "next";
-        case SDK_MSG_SCAN_DONE:
-            return "scan done";
-        case SDK_MSG_ERROR:
-            return "error " + std::to_string(ErrorCode(message));
-        case SDK_MSG_TAG_LONG: {
-            const SDKMsgTagLongC& tag = *AsLongTag(message);
-            return "tag " + std::to_string(tag.m_wTagID) + "=" + std::to_string(tag.m_lValue);
-        }
-        case SDK_MSG_TAG_RAT: {
-            const auto& tag = dynamic_cast<const SDKMsgTagRatC&>(message);
-            return "rat " + std::to_string(tag.m_wTagID) + "=" + std::to_string(tag.m_lNum) + "/" +
-                   std::to_string(tag.m_lDen);
-        }
-        case SDK_MSG_DATA:
-            return "data " + std::to_string(PrivateDataBytes(message).size());
-        default:
-            return "type " + std::to_string(message.GetType());
-    }
+    return layer_feed::DescribeWith(
+        message, [](SDKMsgC& data) { return "data " + std::to_string(PrivateDataBytes(data).size()); });
 }
 
 using Seen = std::vector<std::string>;

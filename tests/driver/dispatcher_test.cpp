@@ -125,6 +125,12 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         {PIX_DRV_PROFILE_SAVE, PIX_ERR_FILECREATE, false},
         {PIX_DRV_PROFILE_DELETE, PIX_ERR_PRESETNAME, false},
         {PIX_DRV_PROFILE_IMPORT, PIX_ERR_PRESETIMPORT, false},
+        // Network set-up reads the network tags, which this driver lacks; stopping a share
+        // needs a share name.
+        {PIX_DRV_NETWORK_SHARE, NoTag(), false},
+        {PIX_DRV_NETWORK_UNSHARE, PIX_ERR_SHARE_NAME, false},
+        {PIX_DRV_NETWORK_ADD_CONFIG, NoTag(), false},
+        {PIX_DRV_NETWORK_DELETE_CONFIG, NoTag(), false},
         // Handled by operations that this build does not contain.
         {PIX_DRV_SET_DIALOG, NotAvailable(), false},
         {PIX_DRV_ABOUT_DIALOG, NotAvailable(), false},
@@ -133,10 +139,6 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         {PIX_DRV_AREA_DIALOG, NotAvailable(), false},
         {PIX_DRV_EXTENDED_DIALOG, NotAvailable(), false},
         {PIX_DRV_WIA_DIALOG, NotAvailable(), false},
-        {PIX_DRV_NETWORK_SHARE, NotAvailable(), false},
-        {PIX_DRV_NETWORK_UNSHARE, NotAvailable(), false},
-        {PIX_DRV_NETWORK_ADD_CONFIG, NotAvailable(), false},
-        {PIX_DRV_NETWORK_DELETE_CONFIG, NotAvailable(), false},
         // The chain's business.
         {PIX_DRV_LOADED, kChainAnswer, true},
         {PIX_DRV_SWAP_WINDOWS, kChainAnswer, true},

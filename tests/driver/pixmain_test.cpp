@@ -142,7 +142,7 @@ TEST(PixMain, StartWhoseDeviceLockFailsKeepsTheCountBalanced) {
     ASSERT_EQ(driver.GetLong(test_tags::LOCK_COUNT, 0, count), 0);
     ASSERT_EQ(driver.GetLong(test_tags::TRANSPORT_UNLOCKS, 0, unlocks), 0);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(unlocks, 2) << "the failed start released its own count, once";
+    EXPECT_EQ(unlocks, 1) << "only the first start's lock was given back: the refused one was never got";
 
     ASSERT_EQ(driver.SetLong(test_tags::TRANSPORT_LOCK_FAULT, 0, 0), 0);
     EXPECT_EQ(driver.Start(), 0);

@@ -14,6 +14,7 @@
 #include "core/scoped.h"
 #include "core/text.h"
 #include "settings/sdk_driver.h"
+#include "started_tags.h"
 
 class HostTagsDriver : public SDK_DRIVERC {
 public:
@@ -32,21 +33,7 @@ protected:
         Start();
     }
 
-    void Start() {
-        {
-            ScopedValue<bool> settingAll(driver.SettingAllFlag(), true);
-            for (const SDKTagEntry& row : driver.TagTable()) {
-                try {
-                    row.tag->Initialize();
-                } catch (IsisError) {
-                }
-            }
-        }
-        driver.FixUpTagIds();
-        for (const SDKTagEntry& row : driver.TagTable()) {
-            if (row.tag->IsInitialized()) row.tag->SetAllDefaults();
-        }
-    }
+    void Start() { StartAllTags(driver); }
 
     SDKTagBaseC& Tag(ModelTag tag) { return driver.Tag(tag); }
     int32_t Long(ModelTag tag) { return Tag(tag).GetLong(0); }

@@ -13,6 +13,7 @@
 #include "core/scoped.h"
 #include "engine/model_globals.h"
 #include "settings/sdk_driver.h"
+#include "started_tags.h"
 
 class ImageTagsDriver : public SDK_DRIVERC {
 public:
@@ -36,21 +37,7 @@ protected:
     }
 
     // Every tag gets its values and its id, then its defaults, in the table's order.
-    void Start() {
-        {
-            ScopedValue<bool> settingAll(driver.SettingAllFlag(), true);
-            for (const SDKTagEntry& row : driver.TagTable()) {
-                try {
-                    row.tag->Initialize();
-                } catch (IsisError) {
-                }
-            }
-        }
-        driver.FixUpTagIds();
-        for (const SDKTagEntry& row : driver.TagTable()) {
-            if (row.tag->IsInitialized()) row.tag->SetAllDefaults();
-        }
-    }
+    void Start() { StartAllTags(driver); }
 
     SDKTagBaseC& Tag(ModelTag tag) { return driver.Tag(tag); }
     SDKTagLongC& LongTag(ModelTag tag) { return driver.TagAs<SDKTagLongC>(tag); }

@@ -231,7 +231,7 @@ TEST_F(NetworkTagsTest, SharedScannersAreReadFromTheSetupFolderOnly) {
 }
 
 TEST_F(NetworkTagsTest, TheNetworkingPolicyDecidesWhoSwitchesNetworkingOff) {
-    const std::string address = "Network - 10.0.0.5:57262\\SCAN1";
+    const std::string address = "Network - 127.0.0.1:1\\SCAN1";  // nothing listens there
     EXPECT_EQ(Choices(ModelTag::NetworkDisableNetworking), (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE(Tag(ModelTag::NetworkDisableNetworkingDialog).IsEnabled());
     // A host may keep its users from switching networking off.
@@ -243,7 +243,7 @@ TEST_F(NetworkTagsTest, TheNetworkingPolicyDecidesWhoSwitchesNetworkingOff) {
     EXPECT_FALSE(Tag(ModelTag::NetworkDisableNetworkingDialog).IsEnabled());
     EXPECT_EQ(RaisedBy([&] { driver.Open(address.c_str()); }), PIX_ERR_NET_DISABLED);
     Set(ModelTag::NetworkDisableNetworking, 0);
-    EXPECT_EQ(RaisedBy([&] { driver.Open(address.c_str()); }), PIX_ERR_NODEV)
+    EXPECT_EQ(RaisedBy([&] { driver.Open(address.c_str()); }), PIX_ERR_SOCKET_CONNECT)
         << "allowed, but not reachable here";
 
     driver.networkingPolicy = 1;  // always on

@@ -12,60 +12,25 @@
 #include <string>
 #include <vector>
 
+#include "../common/folder_aside.h"
 #include "../core/setscan_files.h"
 #include "core/config/config_table.h"
 #include "core/scoped.h"
 #include "core/text.h"
 #include "engine/model_globals.h"
 #include "settings/sdk_driver.h"
+#include "started_tags.h"
 
 namespace {
 
 constexpr const char* kDefault = "[Default]";
 
-// Deletes a folder and everything in it, read-only files too.
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string path = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
-            } else {
-                WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
+// The presets of this test program's own module name.
+std::string ModulePresetsFolder() {
+    char folder[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE);
+    return std::string(folder) + "\\ISIS Drivers\\Presets\\" + GetDriverBaseName();
 }
-
-// The presets of this test program's own module name, moved aside and put back.
-class SavedModulePresets {
-public:
-    SavedModulePresets() {
-        char folder[MAX_PATH] = "";
-        SHGetSpecialFolderPathA(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE);
-        m_folder = std::string(folder) + "\\ISIS Drivers\\Presets\\" + GetDriverBaseName();
-        m_aside = m_folder + ".aside";
-        RemoveTree(m_aside);
-        if (FileExists(m_folder)) m_moved = MoveFileA(m_folder.c_str(), m_aside.c_str()) != FALSE;
-    }
-    ~SavedModulePresets() {
-        RemoveTree(m_folder);
-        if (m_moved) MoveFileA(m_aside.c_str(), m_folder.c_str());
-    }
-
-private:
-    std::string m_folder;
-    std::string m_aside;
-    bool m_moved = false;
-};
 
 class PresetTagsDriver : public SDK_DRIVERC {
 public:
@@ -73,22 +38,10 @@ public:
     // as a start gives them.
     void StartTags() {
         ConfigSectionId() = CONFIG_DRIVER_OPTIONS_SECTION;
-        {
-            ScopedValue<bool> settingAll(m_bSettingAll, true);
-            for (const SDKTagEntry& row : m_tagTable) {
-                try {
-                    row.tag->Initialize();
-                } catch (IsisError) {
-                }
-            }
-        }
-        FixUpTagIds();
-        CacheTagPointers();
-        for (const SDKTagEntry& row : m_tagTable) {
-            if (row.tag->IsInitialized()) row.tag->SetAllDefaults();
-        }
+        StartAllTags(*this, [this] { CacheTagPointers(); });
         m_bDriverStarted = true;
     }
+    using SDK_DRIVERC::FixUpTagIds;
     void RefreshControls() { UpdateControls(true); }
 };
 
@@ -183,7 +136,7 @@ protected:
     ScopedValue<bool> m_dialogOpen{ModelGlobals().presetsDialogOpen, false};
     ScopedValue<bool> m_testHost{ModelGlobals().testHost, false};
     SetscanFiles files;
-    SavedModulePresets presets;
+    FolderAside presets{ModulePresetsFolder()};  // moved aside and put back
     SavedIniFile tagFile{TempFolder() + "preset-tags-test.ini"};
     PresetTagsDriver driver;
 };

@@ -283,13 +283,22 @@ TEST_F(ScanControlTagsTest, TheStoredChoiceOfNoneConfiguresTheDriverWithoutAScan
 
 TEST_F(ScanControlTagsTest, AStoredScannerThatCannotBeReachedFailsTheConfiguration) {
     files.perUser.Write(section.c_str(), "Model", "KM772ZTP");
-    for (const char* connection : {"STI - 0001", "SCSI 3", "Network - 10.0.0.5:57262\\SCAN1"}) {
+    // A SCSI device opens, but no adapter answers its INQUIRY: the driver is not configured.
+    const struct {
+        const char* connection;
+        IsisError error;
+    } cases[] = {
+        {"STI - 0001", PIX_ERR_PARAM},  // no still-image device of that name is listed
+        {"SCSI 3", PIX_ERR_NOTCONFIGURED},
+        {"Network - 127.0.0.1:1\\SCAN1", PIX_ERR_SOCKET_CONNECT},  // nothing listens there
+    };
+    for (const auto& [connection, error] : cases) {
         files.perUser.Write(section.c_str(), "Connection", connection);
         try {
             driver.CheckConfiguration();
             ADD_FAILURE() << connection << " was accepted";
         } catch (IsisError code) {
-            EXPECT_EQ(code, PIX_ERR_NODEV) << connection;
+            EXPECT_EQ(code, error) << connection;
         }
         EXPECT_FALSE(driver.GetStateFlag()) << connection;
     }

@@ -49,64 +49,59 @@ public:
 
 // Any value: the tag's current value for every index. ----------------------------------
 
-class SDKChoiceAnyLongC : public SDKChoiceBaseC {
+// What the three value types share: one item, the tag's length, and a logged neutral answer
+// ("bad", 0, 0/1) for every operation of another value type.
+class SDKChoiceAnyC : public SDKChoiceBaseC {
+public:
+    int32_t GetCount() const override { return 1; }
+    uint32_t GetFlags() const override { return CHOICE_ANY; }
+    std::string GetAscii(int32_t index) const override;
+    int32_t GetAsciiLen(int32_t index) const override;
+    int32_t GetLong(int32_t index) const override;
+    SDKRatC GetRational(int32_t index) const override;
+    std::string GetAsciiDefault() const override;
+    int32_t GetLongDefault(int32_t index) const override;
+    SDKRatC GetRationalDefault(int32_t index) const override;
+    int32_t GetLength() const override { return m_length; }
+
+protected:
+    SDKChoiceAnyC(SDKTagBaseC* tag, int32_t length) : m_tag(tag), m_length(length) {}
+
+    SDKTagBaseC* m_tag;
+
+private:
+    int32_t m_length;
+};
+
+class SDKChoiceAnyLongC : public SDKChoiceAnyC {
 public:
     SDKChoiceAnyLongC(SDKTagBaseC* tag, int32_t defaultValue, int32_t length);
-    int32_t GetCount() const override { return 1; }
-    uint32_t GetFlags() const override { return CHOICE_ANY; }
-    std::string GetAscii(int32_t index) const override;
-    int32_t GetAsciiLen(int32_t index) const override;
     int32_t GetLong(int32_t index) const override;
-    SDKRatC GetRational(int32_t index) const override;
-    std::string GetAsciiDefault() const override;
     int32_t GetLongDefault(int32_t index) const override;
-    SDKRatC GetRationalDefault(int32_t index) const override;
-    int32_t GetLength() const override { return m_length; }
 
 private:
-    SDKTagBaseC* m_tag;
     int32_t m_default;
-    int32_t m_length;
 };
 
-class SDKChoiceAnyRatC : public SDKChoiceBaseC {
+class SDKChoiceAnyRatC : public SDKChoiceAnyC {
 public:
     SDKChoiceAnyRatC(SDKTagBaseC* tag, SDKRatC defaultValue, int32_t length);
-    int32_t GetCount() const override { return 1; }
-    uint32_t GetFlags() const override { return CHOICE_ANY; }
-    std::string GetAscii(int32_t index) const override;
-    int32_t GetAsciiLen(int32_t index) const override;
-    int32_t GetLong(int32_t index) const override;
     SDKRatC GetRational(int32_t index) const override;
-    std::string GetAsciiDefault() const override;
-    int32_t GetLongDefault(int32_t index) const override;
     SDKRatC GetRationalDefault(int32_t index) const override;
-    int32_t GetLength() const override { return m_length; }
 
 private:
-    SDKTagBaseC* m_tag;
     SDKRatC m_default;
-    int32_t m_length;
 };
 
-class SDKChoiceAnyAsciiC : public SDKChoiceBaseC {
+class SDKChoiceAnyAsciiC : public SDKChoiceAnyC {
 public:
     SDKChoiceAnyAsciiC(SDKTagBaseC* tag, std::string defaultText, int32_t length);
-    int32_t GetCount() const override { return 1; }
-    uint32_t GetFlags() const override { return CHOICE_ANY; }
     std::string GetAscii(int32_t index) const override;
     int32_t GetAsciiLen(int32_t index) const override;
-    int32_t GetLong(int32_t index) const override;
-    SDKRatC GetRational(int32_t index) const override;
     std::string GetAsciiDefault() const override;
-    int32_t GetLongDefault(int32_t index) const override;
-    SDKRatC GetRationalDefault(int32_t index) const override;
-    int32_t GetLength() const override { return m_length; }
 
 private:
-    SDKTagBaseC* m_tag;
     std::string m_default;
-    int32_t m_length;
 };
 
 // Lists: the values are copied; a manager filters them once, in the constructor. An index

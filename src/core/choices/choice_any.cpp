@@ -30,48 +30,54 @@ SDKRatC UnsupportedRational(const char* operation) {
 
 }  // namespace
 
+// Another value type ----------------------------------------------------------------------
+
+std::string SDKChoiceAnyC::GetAscii(int32_t) const {
+    return UnsupportedText("bad; called SDKChoiceAnyC::GetAscii");
+}
+int32_t SDKChoiceAnyC::GetAsciiLen(int32_t) const {
+    return UnsupportedNumber("bad; called SDKChoiceAnyC::GetAsciiLen");
+}
+int32_t SDKChoiceAnyC::GetLong(int32_t) const {
+    return UnsupportedNumber("bad; called SDKChoiceAnyC::GetLong");
+}
+SDKRatC SDKChoiceAnyC::GetRational(int32_t) const {
+    return UnsupportedRational("bad; called SDKChoiceAnyC::GetRational");
+}
+std::string SDKChoiceAnyC::GetAsciiDefault() const {
+    return UnsupportedText("bad; called SDKChoiceAnyC::GetAsciiDefault");
+}
+int32_t SDKChoiceAnyC::GetLongDefault(int32_t) const {
+    return UnsupportedNumber("bad; called SDKChoiceAnyC::GetLongDefault");
+}
+SDKRatC SDKChoiceAnyC::GetRationalDefault(int32_t) const {
+    return UnsupportedRational("bad; called SDKChoiceAnyC::GetRationalDefault");
+}
+
 // Long ----------------------------------------------------------------------------------
 
 SDKChoiceAnyLongC::SDKChoiceAnyLongC(SDKTagBaseC* tag, int32_t defaultValue, int32_t length)
-    : m_tag(tag), m_default(defaultValue), m_length(length) {}
+    : SDKChoiceAnyC(tag, length), m_default(defaultValue) {}
 
-std::string SDKChoiceAnyLongC::GetAscii(int32_t) const { return UnsupportedText("bad; called SDKChoiceAnyC::GetAscii"); }
-int32_t SDKChoiceAnyLongC::GetAsciiLen(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetAsciiLen"); }
 int32_t SDKChoiceAnyLongC::GetLong(int32_t) const { return m_tag->GetLong(0); }
-SDKRatC SDKChoiceAnyLongC::GetRational(int32_t) const { return UnsupportedRational("bad; called SDKChoiceAnyC::GetRational"); }
-std::string SDKChoiceAnyLongC::GetAsciiDefault() const { return UnsupportedText("bad; called SDKChoiceAnyC::GetAsciiDefault"); }
 int32_t SDKChoiceAnyLongC::GetLongDefault(int32_t) const { return m_default; }
-SDKRatC SDKChoiceAnyLongC::GetRationalDefault(int32_t) const {
-    return UnsupportedRational("bad; called SDKChoiceAnyC::GetRationalDefault");
-}
 
 // Rational ------------------------------------------------------------------------------
 
 SDKChoiceAnyRatC::SDKChoiceAnyRatC(SDKTagBaseC* tag, SDKRatC defaultValue, int32_t length)
-    : m_tag(tag), m_default(defaultValue), m_length(length) {}
+    : SDKChoiceAnyC(tag, length), m_default(defaultValue) {}
 
-std::string SDKChoiceAnyRatC::GetAscii(int32_t) const { return UnsupportedText("bad; called SDKChoiceAnyC::GetAscii"); }
-int32_t SDKChoiceAnyRatC::GetAsciiLen(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetAsciiLen"); }
-int32_t SDKChoiceAnyRatC::GetLong(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetLong"); }
 SDKRatC SDKChoiceAnyRatC::GetRational(int32_t) const { return m_tag->GetRational(0); }
-std::string SDKChoiceAnyRatC::GetAsciiDefault() const { return UnsupportedText("bad; called SDKChoiceAnyC::GetAsciiDefault"); }
-int32_t SDKChoiceAnyRatC::GetLongDefault(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetLongDefault"); }
 SDKRatC SDKChoiceAnyRatC::GetRationalDefault(int32_t) const { return m_default; }
 
 // Text ----------------------------------------------------------------------------------
 
 SDKChoiceAnyAsciiC::SDKChoiceAnyAsciiC(SDKTagBaseC* tag, std::string defaultText, int32_t length)
-    : m_tag(tag), m_default(std::move(defaultText)), m_length(length) {}
+    : SDKChoiceAnyC(tag, length), m_default(std::move(defaultText)) {}
 
 std::string SDKChoiceAnyAsciiC::GetAscii(int32_t) const { return m_tag->GetAscii(); }
 // Counts the terminating zero, as a host sizes its buffer with it.
 int32_t SDKChoiceAnyAsciiC::GetAsciiLen(int32_t) const {
     return static_cast<int32_t>(m_tag->GetAscii().size()) + 1;
 }
-int32_t SDKChoiceAnyAsciiC::GetLong(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetLong"); }
-SDKRatC SDKChoiceAnyAsciiC::GetRational(int32_t) const { return UnsupportedRational("bad; called SDKChoiceAnyC::GetRational"); }
 std::string SDKChoiceAnyAsciiC::GetAsciiDefault() const { return m_default; }
-int32_t SDKChoiceAnyAsciiC::GetLongDefault(int32_t) const { return UnsupportedNumber("bad; called SDKChoiceAnyC::GetLongDefault"); }
-SDKRatC SDKChoiceAnyAsciiC::GetRationalDefault(int32_t) const {
-    return UnsupportedRational("bad; called SDKChoiceAnyC::GetRationalDefault");
-}

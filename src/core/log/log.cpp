@@ -62,6 +62,13 @@ void SDKPrintMask(uint32_t mask, const char* format, ...) {
     va_end(args);
 }
 
+bool SDKIsMaxLogging() {
+    SDKPrintInitC* log = ModuleLogIfOpen();
+    if (log == nullptr) return false;
+    log->Init();
+    return log->IsMaxLogging();
+}
+
 void SDKPrintHexDumpAt(const SDKDebugCategory& category, int level, const char* title, const void* data,
                        int32_t length) {
     SDKPrintInitC* log = ModuleLogIfOpen();

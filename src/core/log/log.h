@@ -45,6 +45,8 @@ void SDKPrintAt(const SDKDebugCategory& category, int level, const char* format,
 void SDKPrintLine(const SDKDebugCategory& category, int level, const char* format, va_list args);
 // A hex dump; longer than 512 bytes it shows the first 64 unless SDKDebugMaxLogging is set.
 void SDKPrintHexDump(uint32_t mask, const char* title, const void* data, int32_t length);
+// SDKDebugMaxLogging is set (the log reads its settings first).
+bool SDKIsMaxLogging();
 void SDKPrintHexDumpAt(const SDKDebugCategory& category, int level, const char* title, const void* data,
                        int32_t length);
 

@@ -57,9 +57,9 @@ void SDKDriverBaseC::ScanPagesThread() {
     if (madeEnd == 0) {
         code = CodeOf([&] {
             LockControl(true);
-            // The count goes up before the transport is asked, so from here it is balanced.
-            lockCounted = true;
+            // A refused lock leaves the count as it was: only a lock got is given back.
             Lock();
+            lockCounted = true;
             ScanPages(m_scanSetup.pagesToScan, m_scanSetup.flags);
             finished = true;
         });

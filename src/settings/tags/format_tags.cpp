@@ -302,12 +302,30 @@ void DataOrientationSuperC::UserSetLong(int32_t index, int32_t value) {
 
 // Size in pixels ------------------------------------------------------------------------------
 
-ImageExtentSuperC::ImageExtentSuperC(SDK_DRIVERC* owner, const ModelTagInfo& info, int32_t axis)
-    : ModelLongTagC(owner, info, kWindowAndSubWindow), m_lAxis(axis) {}
+PixelWindowTagC::PixelWindowTagC(SDK_DRIVERC* owner, const ModelTagInfo& info, int32_t axis, bool extent)
+    : ModelLongTagC(owner, info, kWindowAndSubWindow), m_lAxis(axis), m_bExtent(extent) {}
 
-SDKTagBaseC& ImageExtentSuperC::InchTag() {
-    return Owner().Tag(m_lAxis == GEOMETRY_HORIZONTAL ? ModelTag::ImageWidthInch : ModelTag::ImageLengthInch);
+SDKTagBaseC& PixelWindowTagC::InchTag() {
+    const bool horizontal = m_lAxis == GEOMETRY_HORIZONTAL;
+    if (m_bExtent) return Owner().Tag(horizontal ? ModelTag::ImageWidthInch : ModelTag::ImageLengthInch);
+    return Owner().Tag(horizontal ? ModelTag::XPositionInch : ModelTag::YPositionInch);
 }
+
+int32_t PixelWindowTagC::UserGetLong(int32_t) { return Owner().GetHostWindowPixels(m_lAxis, m_bExtent); }
+
+void PixelWindowTagC::UserSetLong(int32_t, int32_t value) {
+    const ModelTag resolution =
+        m_lAxis == GEOMETRY_HORIZONTAL ? ModelTag::XResolution : ModelTag::YResolution;
+    const SDKRatC inches = SDKRatC::Divide(SDKRatC(value, 1), Owner().Tag(resolution).GetRational(0));
+    InchTag().SetRational(0, inches.num, inches.den);
+}
+
+int32_t PixelWindowTagC::DriverGetLong(int32_t) { return Owner().GetScannerWindowPixels(m_lAxis, m_bExtent); }
+
+void PixelWindowTagC::PushValues() { InchTag().PushValues(); }
+void PixelWindowTagC::PopValues() { InchTag().PopValues(); }
+void PixelWindowTagC::DropValues() { InchTag().DropValues(); }
+void PixelWindowTagC::SetAllDefaults() { InchTag().SetAllDefaults(); }
 
 std::unique_ptr<SDKChoiceBaseC> ImageExtentSuperC::BuildChoice() {
     const WindowPixels window = Owner().GetWindowPixels(m_lAxis);
@@ -322,22 +340,6 @@ std::unique_ptr<SDKChoiceBaseC> ImageExtentSuperC::BuildChoice() {
     return std::make_unique<SDKChoiceRangeC>(SDKRatC(window.minimum, 1), SDKRatC(limit, 1),
                                              SDKRatC(granule, 1), SDKRatC(limit, 1), 1, ValueLists());
 }
-
-int32_t ImageExtentSuperC::UserGetLong(int32_t) { return Owner().GetHostWindowPixels(m_lAxis, true); }
-
-void ImageExtentSuperC::UserSetLong(int32_t, int32_t value) {
-    const ModelTag resolution =
-        m_lAxis == GEOMETRY_HORIZONTAL ? ModelTag::XResolution : ModelTag::YResolution;
-    const SDKRatC inches = SDKRatC::Divide(SDKRatC(value, 1), Owner().Tag(resolution).GetRational(0));
-    InchTag().SetRational(0, inches.num, inches.den);
-}
-
-int32_t ImageExtentSuperC::DriverGetLong(int32_t) { return Owner().GetScannerWindowPixels(m_lAxis, true); }
-
-void ImageExtentSuperC::PushValues() { InchTag().PushValues(); }
-void ImageExtentSuperC::PopValues() { InchTag().PopValues(); }
-void ImageExtentSuperC::DropValues() { InchTag().DropValues(); }
-void ImageExtentSuperC::SetAllDefaults() { InchTag().SetAllDefaults(); }
 
 // Pixel format --------------------------------------------------------------------------------
 

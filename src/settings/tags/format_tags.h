@@ -123,12 +123,12 @@ public:
 
 // Size in pixels -------------------------------------------------------------------------------
 
-// ImageWidth (horizontal) or ImageLength (vertical): the window extent in pixels, a view of
-// the inch tag that holds it at the current resolution.
-class ImageExtentSuperC : public ModelLongTagC {
+// The window extent (ImageWidth, ImageLength) or offset (XPosition, YPosition) on one axis in
+// pixels: a view of the inch tag that holds it at the current resolution. The inch tag keeps
+// the value, so saving, restoring and defaulting go to it.
+class PixelWindowTagC : public ModelLongTagC {
 public:
-    ImageExtentSuperC(SDK_DRIVERC* owner, const ModelTagInfo& info, int32_t axis);
-    std::unique_ptr<SDKChoiceBaseC> BuildChoice() override;
+    PixelWindowTagC(SDK_DRIVERC* owner, const ModelTagInfo& info, int32_t axis, bool extent);
     int32_t UserGetLong(int32_t index) override;
     void UserSetLong(int32_t index, int32_t value) override;
     int32_t DriverGetLong(int32_t index) override;
@@ -137,9 +137,20 @@ public:
     void DropValues() override;
     void SetAllDefaults() override;
 
-private:
+protected:
     SDKTagBaseC& InchTag();
     int32_t m_lAxis;
+
+private:
+    bool m_bExtent;
+};
+
+// ImageWidth (horizontal) or ImageLength (vertical).
+class ImageExtentSuperC : public PixelWindowTagC {
+public:
+    ImageExtentSuperC(SDK_DRIVERC* owner, const ModelTagInfo& info, int32_t axis)
+        : PixelWindowTagC(owner, info, axis, true) {}
+    std::unique_ptr<SDKChoiceBaseC> BuildChoice() override;
 };
 
 // Pixel format ---------------------------------------------------------------------------------

@@ -11,32 +11,29 @@
 #include <vector>
 
 #include "settings/model_tag.h"
+#include "transport/network/network_config_tags.h"
 #include "settings/model_tags.h"
 
-// The configured connections of setscan.ini; each item carries its entry number, so that a
-// deleted connection is found again whatever empty entries lie before it. One empty item when
-// there is none.
-class NetworkNetworkConfigSuperC : public ModelAsciiTagC {
+// The setup sheet's three lists, over the framework's list classes.
+class NetworkNetworkConfigSuperC : public ModelTagC<SDKTagNetworkNetworkConfigC> {
 public:
-    using ModelAsciiTagC::ModelAsciiTagC;
-    std::unique_ptr<SDKChoiceBaseC> BuildChoice() override;
+    using ModelTagC::ModelTagC;
+    std::unique_ptr<SDKChoiceBaseC> BuildChoice() override { return SDKTagNetworkNetworkConfigC::GetChoice(); }
 };
 
-// The scanners of this computer: the scanner choice's list without its network and Citrix
-// entries, built afresh; "None" when there is none. Its default changes nothing.
-class NetworkLocalConfigSuperC : public ModelAsciiTagC {
+// Setting its default changes nothing.
+class NetworkLocalConfigSuperC : public ModelTagC<SDKTagNetworkLocalConfigC> {
 public:
-    using ModelAsciiTagC::ModelAsciiTagC;
-    std::unique_ptr<SDKChoiceBaseC> BuildChoice() override;
+    using ModelTagC::ModelTagC;
+    std::unique_ptr<SDKChoiceBaseC> BuildChoice() override { return SDKTagNetworkLocalConfigC::GetChoice(); }
     void SetDefaultOne() override {}
 };
 
-// The local scanners that daroviva.ini lists as shared, each with its share; "None" when there
-// is none. Its default changes nothing.
-class NetworkSharedConfigSuperC : public ModelAsciiTagC {
+// Setting its default changes nothing.
+class NetworkSharedConfigSuperC : public ModelTagC<SDKTagNetworkSharedConfigC> {
 public:
-    using ModelAsciiTagC::ModelAsciiTagC;
-    std::unique_ptr<SDKChoiceBaseC> BuildChoice() override;
+    using ModelTagC::ModelTagC;
+    std::unique_ptr<SDKChoiceBaseC> BuildChoice() override { return SDKTagNetworkSharedConfigC::GetChoice(); }
     void SetDefaultOne() override {}
 };
 

@@ -942,13 +942,6 @@ SDKRatC ImageLengthInchSuperC::UserGetRational(int32_t index) {
 
 // The window offset in pixels ------------------------------------------------------------------
 
-PositionSuperC::PositionSuperC(SDK_DRIVERC* owner, const ModelTagInfo& info, int32_t axis)
-    : ModelLongTagC(owner, info, kWindowAndSubWindow), m_lAxis(axis) {}
-
-SDKTagBaseC& PositionSuperC::InchTag() {
-    return Owner().Tag(m_lAxis == GEOMETRY_HORIZONTAL ? ModelTag::XPositionInch : ModelTag::YPositionInch);
-}
-
 std::unique_ptr<SDKChoiceBaseC> PositionSuperC::BuildChoice() {
     const WindowPixels window = Owner().GetWindowPixels(m_lAxis);
     const int32_t granule = window.offsetGranule;
@@ -956,19 +949,3 @@ std::unique_ptr<SDKChoiceBaseC> PositionSuperC::BuildChoice() {
     return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(farthest, 1), SDKRatC(granule, 1),
                                              SDKRatC(0, 1), 1, ValueLists());
 }
-
-int32_t PositionSuperC::UserGetLong(int32_t) { return Owner().GetHostWindowPixels(m_lAxis, false); }
-
-void PositionSuperC::UserSetLong(int32_t, int32_t value) {
-    const ModelTag resolution =
-        m_lAxis == GEOMETRY_HORIZONTAL ? ModelTag::XResolution : ModelTag::YResolution;
-    const SDKRatC inches = SDKRatC::Divide(SDKRatC(value, 1), Owner().Tag(resolution).GetRational(0));
-    InchTag().SetRational(0, inches.num, inches.den);
-}
-
-int32_t PositionSuperC::DriverGetLong(int32_t) { return Owner().GetScannerWindowPixels(m_lAxis, false); }
-
-void PositionSuperC::PushValues() { InchTag().PushValues(); }
-void PositionSuperC::PopValues() { InchTag().PopValues(); }
-void PositionSuperC::DropValues() { InchTag().DropValues(); }
-void PositionSuperC::SetAllDefaults() { InchTag().SetAllDefaults(); }

@@ -130,21 +130,11 @@ public:
 };
 
 // XPosition or YPosition: the window offset in pixels, a view of its inch tag.
-class PositionSuperC : public ModelLongTagC {
+class PositionSuperC : public PixelWindowTagC {
 public:
-    PositionSuperC(SDK_DRIVERC* owner, const ModelTagInfo& info, int32_t axis);
+    PositionSuperC(SDK_DRIVERC* owner, const ModelTagInfo& info, int32_t axis)
+        : PixelWindowTagC(owner, info, axis, false) {}
     std::unique_ptr<SDKChoiceBaseC> BuildChoice() override;
-    int32_t UserGetLong(int32_t index) override;
-    void UserSetLong(int32_t index, int32_t value) override;
-    int32_t DriverGetLong(int32_t index) override;
-    void PushValues() override;
-    void PopValues() override;
-    void DropValues() override;
-    void SetAllDefaults() override;
-
-private:
-    SDKTagBaseC& InchTag();
-    int32_t m_lAxis;
 };
 
 struct WindowTags {

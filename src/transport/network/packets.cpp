@@ -16,12 +16,12 @@ void PutLength(uint8_t*& cursor, uint32_t value) {
 }
 
 std::vector<uint8_t> Code(CompressionMode mode, std::span<const uint8_t> plain) {
-    if (mode != CompressionMode::ItemRunLength) Raise(PIX_ERR_NETPROTOCOL);
+    if (mode != CompressionMode::ItemRunLength) Raise(PIX_ERR_DATA_LENGTH);
     return EncodeRunLength(plain);
 }
 
 std::vector<uint8_t> Decode(CompressionMode mode, std::span<const uint8_t> coded) {
-    if (mode != CompressionMode::ItemRunLength) Raise(PIX_ERR_NETPROTOCOL);
+    if (mode != CompressionMode::ItemRunLength) Raise(PIX_ERR_DATA_LENGTH);
     return DecodeRunLength(coded, MAX_ITEM_LENGTH);
 }
 
@@ -64,7 +64,7 @@ void CPacketItem::SetData(const void* bytes, uint32_t length, bool plain) {
         m_plain = std::move(copy);
         Compress();
     } else {
-        if (length > MAX_ITEM_LENGTH) Raise(PIX_ERR_NETPROTOCOL);
+        if (length > MAX_ITEM_LENGTH) Raise(PIX_ERR_DATA_LENGTH);
         m_encoded = std::move(copy);
         m_hasEncoded = true;
         Decompress();
@@ -255,18 +255,15 @@ std::span<const uint8_t> CSocketPacketExec::Data() const {
     return Direction() == ExecRead ? std::span<const uint8_t>() : Bounded(m_data, DataLength());
 }
 
-// Sending and receiving --------------------------------------------------------------------
+// Receiving --------------------------------------------------------------------------------
 
-std::vector<uint8_t> SerializeWithHeader(EPacketType type, CSocketPacketBase* body, CompressionMode mode) {
-    if (body) body->SetMode(mode);
-    const uint32_t bodySize = body ? body->GetSize(true) : 0;
-    std::vector<uint8_t> bytes =
-        CSocketPacketHeader(static_cast<int32_t>(bodySize), type, mode).Serialize(false);
-    if (body) {
-        const std::vector<uint8_t> serialized = body->Serialize(true);
-        bytes.insert(bytes.end(), serialized.begin(), serialized.end());
+CompressionMode BodyMode(const CSocketPacketHeader& header) {
+    const int32_t mode = header.Mode();
+    if (mode != static_cast<int32_t>(CompressionMode::Plain) &&
+        mode != static_cast<int32_t>(CompressionMode::ItemRunLength)) {
+        Raise(PIX_ERR_DATA_LENGTH);
     }
-    return bytes;
+    return static_cast<CompressionMode>(mode);
 }
 
 void ReceiveItems(CSocketPacketBase& packet, CompressionMode mode, const PacketReader& read) {
@@ -274,7 +271,7 @@ void ReceiveItems(CSocketPacketBase& packet, CompressionMode mode, const PacketR
     for (size_t i = 0; i < packet.ItemCount(); ++i) {
         CPacketItem& item = packet.Item(i);
         uint8_t lengthBytes[LENGTH_WIDTH];
-        read(lengthBytes, LENGTH_WIDTH);
+        read(lengthBytes, LENGTH_WIDTH, ItemPart::Length);
         uint32_t length = 0;
         for (uint32_t b = 0; b < LENGTH_WIDTH; ++b) length |= uint32_t{lengthBytes[b]} << (8 * b);
         // Peers go on after an over-long item, so the stream is left where it is.
@@ -282,58 +279,23 @@ void ReceiveItems(CSocketPacketBase& packet, CompressionMode mode, const PacketR
             item.SetString("");
         } else {
             std::vector<uint8_t> bytes(length);
-            if (length != 0) read(bytes.data(), length);
+            if (length != 0) read(bytes.data(), length, ItemPart::Bytes);
             item.SetData(bytes.data(), length, false);
         }
-        if (item.GetLength() < packet.FixedWidth(i)) Raise(PIX_ERR_NETPROTOCOL);
+        if (item.GetLength() < packet.FixedWidth(i)) Raise(PIX_ERR_DATA_LENGTH);
     }
-}
-
-void ReceiveHeader(CSocketPacketHeader& header, const PacketReader& read) {
-    ReceiveItems(header, CompressionMode::Plain, read);
-}
-
-void ReceiveBody(const CSocketPacketHeader& header, CSocketPacketBase& body, const PacketReader& read) {
-    const int32_t mode = header.Mode();
-    if (mode != static_cast<int32_t>(CompressionMode::Plain) &&
-        mode != static_cast<int32_t>(CompressionMode::ItemRunLength)) {
-        Raise(PIX_ERR_NETPROTOCOL);
-    }
-    ReceiveItems(body, static_cast<CompressionMode>(mode), read);
 }
 
 // Session ----------------------------------------------------------------------------------
 
-CSocketPacketData GreetingPacket(std::string_view greeting) {
-    const std::string text(greeting);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.c_str());
-    return CSocketPacketData({bytes, text.size() + 1});
-}
-
-bool HoldsGreeting(const CSocketPacketData& packet, std::string_view greeting) {
+bool NetworkSession::HoldsGreeting(const CSocketPacketData& packet, std::string_view greeting) {
     const std::span<const uint8_t> bytes = packet.Bytes();
     return bytes.size() > greeting.size() &&
            std::memcmp(bytes.data(), greeting.data(), greeting.size()) == 0 && bytes[greeting.size()] == 0;
 }
 
-IsisError CheckMainHeader(const CSocketPacketMainHeader& mainHeader) {
-    const bool sameProtocol =
-        mainHeader.Version() == ProtocolVersion &&
-        mainHeader.PacketHeaderSize() == static_cast<int32_t>(CSocketPacketHeader().GetSize(false));
+IsisError NetworkSession::CheckMainHeader(const CSocketPacketMainHeader& mainHeader, int32_t version,
+                                          int32_t headerSize) {
+    const bool sameProtocol = mainHeader.Version() == version && mainHeader.PacketHeaderSize() == headerSize;
     return sameProtocol ? 0 : PIX_ERR_PROTOCOL_VERSION;
-}
-
-RequestHandling HandlingOf(int32_t packetType) {
-    switch (packetType) {
-        case static_cast<int32_t>(EPacketType::EPacketTypeExec):
-        case static_cast<int32_t>(EPacketType::EPacketTypeGetSense):
-        case static_cast<int32_t>(EPacketType::EPacketTypeLockControl):
-        case static_cast<int32_t>(EPacketType::EPacketTypeShutdown):
-            return RequestHandling::Served;
-        case static_cast<int32_t>(EPacketType::EPacketTypeData):
-        case static_cast<int32_t>(EPacketType::EPacketTypeConnection):
-            return RequestHandling::Unexpected;
-        default:
-            return RequestHandling::Ignored;
-    }
 }

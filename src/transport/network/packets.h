@@ -51,8 +51,11 @@ static_assert(ClientGreeting.size() == GREETING_LENGTH && ServerGreeting.size() 
 // No item or decoded item grows beyond this; a peer cannot make us allocate more.
 constexpr uint32_t MAX_ITEM_LENGTH = 0x10000000;
 
+// Which part of an item a read takes: the stream may wait differently for a length, which
+// starts an item, than for the bytes that follow it.
+enum class ItemPart { Length, Bytes };
 // Fills exactly `count` bytes from the stream or raises the stream's error.
-using PacketReader = std::function<void(uint8_t* bytes, uint32_t count)>;
+using PacketReader = std::function<void(uint8_t* bytes, uint32_t count, ItemPart part)>;
 
 // One item: its plain bytes and, in a coding mode, its coded form.
 class CPacketItem {
@@ -242,48 +245,28 @@ private:
     CPacketItem m_commandLength, m_command, m_dataLength, m_data, m_direction;
 };
 
-// Header and body in one buffer, as a typed packet travels. The body's items take `mode`; the
-// header stays plain. Without a body the header states a body size of 0.
-std::vector<uint8_t> SerializeWithHeader(EPacketType type, CSocketPacketBase* body,
-                                         CompressionMode mode = CompressionMode::Plain);
+// The coding mode that a header announces for its body. A mode this side cannot decode raises
+// PIX_ERR_DATA_LENGTH: the body's bytes could not be taken apart, so nothing after them can be
+// read in step either.
+CompressionMode BodyMode(const CSocketPacketHeader& header);
 
 // Reads the packet's items from the stream, each coded in `mode`. An item whose length is
 // over the limit keeps the stream where it is and becomes the empty text; a fixed-width item
-// that holds fewer bytes than its width raises PIX_ERR_NETPROTOCOL. Errors of the stream are
+// that holds fewer bytes than its width raises PIX_ERR_DATA_LENGTH. Errors of the stream are
 // raised as they come.
 void ReceiveItems(CSocketPacketBase& packet, CompressionMode mode, const PacketReader& read);
-// Reads a header and, after it, the body's items in the header's mode. The
-// caller decides from its type whether `body` was the packet to expect (an unknown type reads no
-// body). A mode this side cannot decode raises PIX_ERR_NETPROTOCOL.
-void ReceiveHeader(CSocketPacketHeader& header, const PacketReader& read);
-void ReceiveBody(const CSocketPacketHeader& header, CSocketPacketBase& body, const PacketReader& read);
 
-// The opening of a session, in order. After it the client sends requests, each answered before
-// the next: Exec, GetSense, LockControl and Shutdown are served; Data and Connection end the
-// session with PIX_ERR_UNEXPECTED_PACKET; unknown types are ignored without reading a body.
-enum class SessionSide { Client, Server };
-enum class SessionPacket { Greeting, MainHeader, Response, Connection };
-struct SessionStep {
-    SessionSide sender;
-    SessionPacket packet;
-    bool withHeader;
-    EPacketType type;  // when sent with a header
-};
-inline constexpr SessionStep SESSION_OPENING[] = {
-    {SessionSide::Client, SessionPacket::Greeting, false, EPacketType::EPacketTypeData},
-    {SessionSide::Server, SessionPacket::Greeting, false, EPacketType::EPacketTypeData},
-    {SessionSide::Client, SessionPacket::MainHeader, false, EPacketType::EPacketTypeData},
-    {SessionSide::Server, SessionPacket::Response, false, EPacketType::EPacketTypeData},
-    {SessionSide::Client, SessionPacket::Connection, true, EPacketType::EPacketTypeConnection},
-    {SessionSide::Server, SessionPacket::Response, true, EPacketType::EPacketTypeData},
-};
-
-CSocketPacketData GreetingPacket(std::string_view greeting);
+// The order of packets on one connection. Sent without a header, in turn: the client's
+// greeting, the server's greeting (ServerGreeting, or RefusalGreeting and the end), the client's
+// main header, the server's Response (0, or PIX_ERR_PROTOCOL_VERSION and the end). Then, typed:
+// the client's Connection and the server's Response, which opens the session when it is 0. After
+// it the client sends requests, each answered before the next: Exec, GetSense, LockControl and
+// Shutdown are served; Data and Connection end the session with PIX_ERR_UNEXPECTED_PACKET;
+// unknown types are ignored without reading a body.
+namespace NetworkSession {
 // Whether a received Data packet holds the greeting's 22 characters followed by a NUL.
 bool HoldsGreeting(const CSocketPacketData& packet, std::string_view greeting);
-// The server's answer to a main header: 0, or PIX_ERR_PROTOCOL_VERSION when the version or the
-// packet-header size differs from ours.
-IsisError CheckMainHeader(const CSocketPacketMainHeader& mainHeader);
-
-enum class RequestHandling { Served, Unexpected, Ignored };
-RequestHandling HandlingOf(int32_t packetType);
+// The server's answer to a main header: 0 when its version and packet-header size are the
+// given ones, else PIX_ERR_PROTOCOL_VERSION. The main header's own size is not compared.
+IsisError CheckMainHeader(const CSocketPacketMainHeader& mainHeader, int32_t version, int32_t headerSize);
+}  // namespace NetworkSession

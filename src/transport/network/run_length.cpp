@@ -8,8 +8,8 @@
 namespace {
 
 constexpr size_t MAX_TABLE_SIZE = 255;     // the table's size must fit its one count byte
-constexpr uint32_t MIN_REPEATS = 10;      // a run byte repeats more often than this...
-constexpr size_t MAX_RUN = 0xFFFF;        // ...and one group covers at most this many bytes
+constexpr uint32_t MIN_REPEATS = 10;       // a run byte repeats more often than this...
+constexpr size_t MAX_RUN = 0xFFFF;         // ...and one group covers at most this many bytes
 constexpr size_t SHORT_RUN_LIMIT = 0x100;  // runs below this take a one-byte count
 constexpr uint8_t LONG_RUN_MARKER = 0;     // a zero count announces the 16-bit count
 
@@ -37,7 +37,7 @@ ByteSet RunBytes(std::span<const uint8_t> plain, std::vector<uint8_t>& table) {
 }
 
 void Append(std::vector<uint8_t>& out, uint8_t byte, size_t count, size_t limit) {
-    if (count > limit - out.size()) Raise(PIX_ERR_NETPROTOCOL);
+    if (count > limit - out.size()) Raise(PIX_ERR_DATA_LENGTH);
     out.insert(out.end(), count, byte);
 }
 

@@ -16,6 +16,6 @@
 std::vector<uint8_t> EncodeRunLength(std::span<const uint8_t> plain);
 
 // Decodes a coded form. A truncated form decodes as far as it goes; a result that would grow
-// beyond `limit` bytes raises PIX_ERR_NETPROTOCOL, since a few bytes from a peer can otherwise
+// beyond `limit` bytes raises PIX_ERR_DATA_LENGTH, since a few bytes from a peer can otherwise
 // ask for any amount of memory.
 std::vector<uint8_t> DecodeRunLength(std::span<const uint8_t> coded, size_t limit);

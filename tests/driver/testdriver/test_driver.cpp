@@ -376,7 +376,11 @@ private:
 
 }  // namespace
 
+// The driver of the Citrix tests (citrix_driver.cpp).
+SDKDriverBaseC* NewCitrixTestDriver();
+
 SDKDriverBaseC* CreateDriverObject() {
     if (GetEnvironmentVariableA(test_tags::REFUSE_DRIVER_VARIABLE, nullptr, 0) != 0) return nullptr;
+    if (GetEnvironmentVariableA(test_tags::CITRIX_DRIVER_VARIABLE, nullptr, 0) != 0) return NewCitrixTestDriver();
     return new TestDriver;
 }

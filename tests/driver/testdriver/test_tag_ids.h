@@ -203,4 +203,17 @@ constexpr int32_t LONG_STRING_ERROR = -4631;
 // Set in the environment, the module makes no driver object: a load that fails.
 constexpr const char* REFUSE_DRIVER_VARIABLE = "TESTDRV_REFUSE_DRIVER";
 
+// The driver of the Citrix tests (made instead of the test driver while CITRIX_DRIVER_VARIABLE
+// is set): the framework's driver class with its network device, allowed to open "Citrix".
+constexpr const char* CITRIX_DRIVER_VARIABLE = "TESTDRV_CITRIX_DRIVER";
+constexpr uint16_t CITRIX_PERMISSION = 5923;
+constexpr uint16_t NETWORK_CONNECTION_INFO = 5748;
+constexpr uint16_t DEVICE_OPEN = 5190;     // text: writing a device name opens it
+constexpr uint16_t DEVICE_COMMAND = 5191;  // writing N runs a read command of N bytes; reads the bytes' sum
+constexpr uint16_t DEVICE_CLOSE = 5192;    // writing closes the device
+constexpr uint16_t CITRIX_PROCEDURES = 5193;  // the address of the client end's procedure table
+// The served device answers a read command with these bytes: byte i is (opcode + 3 i) mod 256.
+constexpr uint8_t DEVICE_READ_OPCODE = 0x28;
+constexpr uint8_t DEVICE_READ_STEP = 3;
+
 }  // namespace test_tags
