@@ -30,14 +30,14 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-bool IsSimulatedDeviceName(const char* name) { return name && lstrcmpiA(name, DeviceName::None) == 0; }
-bool IsStiDeviceName(const char* name) { return StartsWithNoCase(name, DeviceName::StiPrefix); }
-bool IsNetworkDeviceName(const char* name) { return StartsWithNoCase(name, DeviceName::NetworkPrefix); }
-bool IsCitrixDeviceName(const char* name) { return StartsWithNoCase(name, DeviceName::Citrix); }
+bool IsSimulatedDeviceName(const char* name) { return name && lstrcmpiA(name, DeviceNameScheme::None) == 0; }
+bool IsStiDeviceName(const char* name) { return StartsWithNoCase(name, DeviceNameScheme::StiPrefix); }
+bool IsNetworkDeviceName(const char* name) { return StartsWithNoCase(name, DeviceNameScheme::NetworkPrefix); }
+bool IsCitrixDeviceName(const char* name) { return StartsWithNoCase(name, DeviceNameScheme::Citrix); }
 
 std::optional<ScsiAddress> ParseScsiDeviceName(const char* name) {
-    const size_t prefixLength = std::strlen(DeviceName::ScsiPrefix);
-    if (!name || std::strncmp(name, DeviceName::ScsiPrefix, prefixLength) != 0) return std::nullopt;
+    const size_t prefixLength = std::strlen(DeviceNameScheme::ScsiPrefix);
+    if (!name || std::strncmp(name, DeviceNameScheme::ScsiPrefix, prefixLength) != 0) return std::nullopt;
     const char* cursor = name + prefixLength;
     ScsiAddress address;
     address.target = ReadByteNumber(cursor);
@@ -56,13 +56,13 @@ std::optional<ScsiAddress> ParseScsiDeviceName(const char* name) {
 
 std::optional<ScannerChoiceParts> SplitScannerChoice(const std::string& choice) {
     // The device name is what follows the last separator that has anything after it.
-    const size_t separatorLength = std::strlen(DeviceName::ChoiceSeparator);
+    const size_t separatorLength = std::strlen(DeviceNameScheme::ChoiceSeparator);
     if (choice.size() <= separatorLength) return std::nullopt;
-    const size_t at = choice.rfind(DeviceName::ChoiceSeparator, choice.size() - separatorLength - 1);
+    const size_t at = choice.rfind(DeviceNameScheme::ChoiceSeparator, choice.size() - separatorLength - 1);
     if (at == std::string::npos) return std::nullopt;
     return ScannerChoiceParts{choice.substr(0, at), choice.substr(at + separatorLength)};
 }
 
 std::string JoinScannerChoice(const std::string& model, const std::string& device) {
-    return model + DeviceName::ChoiceSeparator + device;
+    return model + DeviceNameScheme::ChoiceSeparator + device;
 }

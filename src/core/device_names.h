@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-namespace DeviceName {
+namespace DeviceNameScheme {
 constexpr const char* None = "None";
 constexpr const char* ScsiPrefix = "SCSI ";  // compared exactly, case and blank included
 constexpr const char* StiPrefix = "STI - ";
@@ -25,7 +25,7 @@ constexpr const char* Citrix = "Citrix";
 constexpr const char* SimulatedDescription = "Simulated Connection";
 // Between the model name and the device name of a scanner choice.
 constexpr const char* ChoiceSeparator = " on ";
-}  // namespace DeviceName
+}  // namespace DeviceNameScheme
 
 // `text` begins with `prefix`, compared without regard to case (ANSI letters).
 bool StartsWithNoCase(const char* text, const char* prefix);

@@ -40,9 +40,9 @@ constexpr const char* CITRIX_USER_NAME = "Citrix Client";
 constexpr int32_t SHUTDOWN_ANSWER_WAIT_SECONDS = 1;
 constexpr int32_t HIGHEST_PORT = 65535;
 
-// The longest command block a transport carries. A served command is copied into a block of
-// this size, zero-filled, so a device that takes the length from the operation code's group
-// reads nothing beyond what the peer sent.
+// The longest command block a transport carries: a client sends none longer, and a served
+// command is copied into a block of this size, zero-filled, so a device that takes the length
+// from the operation code's group reads nothing beyond what the peer sent.
 constexpr int32_t MAX_COMMAND_BLOCK_LENGTH = 16;
 
 // Called by the serve loop after every request header; a non-zero answer ends the loop with it.
@@ -199,9 +199,8 @@ private:
             return CSocketPacketExecResult::Failed;
         }
         // The driver class's error check may be silent; the transport's own judges the command.
-        // The simulated device runs nothing, so it leaves no status to judge.
-        const bool failed = !m_device.GetStateFlag() && m_device.LastCommandError() != 0;
-        return failed ? CSocketPacketExecResult::Failed : CSocketPacketExecResult::Completed;
+        return m_device.LastCommandError() != 0 ? CSocketPacketExecResult::Failed
+                                                : CSocketPacketExecResult::Completed;
     }
 
     void ServeLockControl(CompressionMode mode) {
@@ -341,7 +340,7 @@ void SDKNetworkDevC::OpenNetworkAddress(const char* deviceName) {
     m_connectionKind = ConnectionKind::Tcp;
     const std::string userName = StoredUserName(deviceName);
     const std::optional<NetworkAddress> address =
-        ParseNetworkAddress(deviceName + std::strlen(DeviceName::NetworkPrefix), false);
+        ParseNetworkAddress(deviceName + std::strlen(DeviceNameScheme::NetworkPrefix), false);
     if (!address || address->address == INADDR_NONE || address->port <= 0 || address->port > HIGHEST_PORT ||
         address->scannerName.empty()) {
         Raise(PIX_ERR_BADNETSETUP);
@@ -364,7 +363,7 @@ void SDKNetworkDevC::OpenCitrix() {
 
 std::string SDKNetworkDevC::StoredUserName(const char* deviceName) {
     const std::string section = GetDriverBaseName();
-    const std::string connection = section + DeviceName::ChoiceSeparator + deviceName;
+    const std::string connection = section + DeviceNameScheme::ChoiceSeparator + deviceName;
     for (int32_t number = 1;; ++number) {
         const std::optional<StoredNetworkConnection> stored = ReadNetworkConnection(number, section.c_str());
         if (!stored) return std::string();
@@ -497,7 +496,7 @@ bool SDKNetworkDevC::IterateNext(std::string& name, std::string& description) {
     if (IsCitrixPermitted() && IsCitrixSession()) {
         if (m_bCitrixOffered) return false;
         m_bCitrixOffered = true;
-        name = DeviceName::Citrix;
+        name = DeviceNameScheme::Citrix;
         return true;
     }
     if (!m_bLocalEnumerationDone) {
@@ -511,7 +510,7 @@ bool SDKNetworkDevC::IterateNext(std::string& name, std::string& description) {
     while (const std::optional<StoredNetworkConnection> stored =
                ReadNetworkConnection(m_lIterationIndex, m_moduleBaseName.c_str())) {
         ++m_lIterationIndex;
-        const size_t device = stored->connection.find(DeviceName::NetworkPrefix);
+        const size_t device = stored->connection.find(DeviceNameScheme::NetworkPrefix);
         if (device != std::string::npos) {
             name = stored->connection.substr(device);
             return true;

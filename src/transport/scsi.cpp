@@ -328,8 +328,8 @@ bool SDKScsiC::IterateNext(std::string& name, std::string& description) {
         m_bFirstEnumerationCall = false;
         if (IsSimulatedDeviceRequested()) {
             SDKPrintMask(LogMask::IO_CMD, "KVD: IterateNext returns true here");
-            name = DeviceName::None;
-            description = DeviceName::SimulatedDescription;
+            name = DeviceNameScheme::None;
+            description = DeviceNameScheme::SimulatedDescription;
             return true;
         }
     }

@@ -95,7 +95,7 @@ void SDKSTIPassthroughC::Open(const char* deviceName) {
     }
     m_bAspiDeviceOpen = false;
     MakeStillImageObject();
-    const char* wanted = name + std::strlen(DeviceName::StiPrefix);
+    const char* wanted = name + std::strlen(DeviceNameScheme::StiPrefix);
     bool chosen = false;
     for (const std::shared_ptr<StiDeviceNameStruct>& device : m_pSti->Devices()) {
         if (!MatchDeviceName(*device)) continue;
@@ -142,8 +142,8 @@ bool SDKSTIPassthroughC::IterateNext(std::string& name, std::string& description
     if (m_bFirstEnumerationCall) {
         m_bFirstEnumerationCall = false;
         if (IsSimulatedDeviceRequested()) {
-            name = DeviceName::None;
-            description = DeviceName::SimulatedDescription;
+            name = DeviceNameScheme::None;
+            description = DeviceNameScheme::SimulatedDescription;
             return true;
         }
     }
@@ -157,7 +157,7 @@ bool SDKSTIPassthroughC::IterateNext(std::string& name, std::string& description
         }
         m_pSti->ChooseDevice(device->internalName);
         const std::string deviceName =
-            std::string(DeviceName::StiPrefix) + StiNameSuffix(device->internalName).value_or(std::string());
+            std::string(DeviceNameScheme::StiPrefix) + StiNameSuffix(device->internalName).value_or(std::string());
         if (!listing && !PassesEnumerationTest(deviceName)) {
             ++m_lCursor;
             continue;
@@ -348,6 +348,8 @@ void SDKSTIPassthroughC::UnlockAfterError() {
 }
 
 IsisError SDKSTIPassthroughC::LastCommandError() const {
+    // The simulated device runs nothing, so its commands leave no status that could fail.
+    if (m_bSimulatedDevice) return 0;
     if (m_bAspiDeviceOpen) return LastRequestError();
     return StiStatusError(m_status.status);
 }

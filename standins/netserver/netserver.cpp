@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/isis.h"
 #include "isis_host.h"
 
 namespace {
@@ -39,7 +40,7 @@ constexpr int32_t PACKET_TYPE_CONNECTION = 2;
 constexpr uint32_t INT_WIDTH = 4;
 constexpr uint32_t MAX_HANDSHAKE_ITEM = 4096;  // no greeting or name is longer
 constexpr int ACCEPTED_CONNECTIONS = 1;       // the program serves one client and ends
-
+constexpr WORD WINSOCK_VERSION_2_2 = MAKEWORD(2, 2);
 
 constexpr uint16_t TAG_NETWORK_CONNECTION_INFO = 5748;
 constexpr uint16_t TAG_NETWORK_SOCKET_HANDLE = 5790;
@@ -301,7 +302,7 @@ int main(int argc, char** argv) {
         return PIX_ERR_PARAM;
     }
     WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return PIX_ERR_SOCKET_CREATE;
+    if (WSAStartup(WINSOCK_VERSION_2_2, &data) != 0) return PIX_ERR_SOCKET_CREATE;
     int32_t result = 0;
     try {
         result = Serve(*options);

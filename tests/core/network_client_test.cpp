@@ -160,6 +160,25 @@ TEST_F(NetworkClient, AFailedCommandStatusIsTheDriversToJudge) {
     }
 }
 
+// What the local levels refuse does not travel either: a command longer than any command block,
+// and one given without its length whose group has none (operation codes 0x60 to 0x9F).
+TEST_F(NetworkClient, ACommandWithoutAUsableLengthIsRefusedBeforeItTravels) {
+    std::vector<Step> steps = Opening("SCAN1", "");
+    steps.push_back({Exec(WRITE_8, 8, EIGHT_BYTES, WRITE), ExecResult(COMPLETED)});
+    Serve(steps, 300);
+    driver.Open(DeviceName().c_str());
+    Bytes data = EIGHT_BYTES;
+    const Bytes longCommand(17, 0x2A);
+    const Bytes groupThree = {0x7F, 0, 0, 0, 0, 0};
+    EXPECT_EQ(RaisedBy([&] { driver.ExecCommand(longCommand.data(), 17, data.data(), 8, CommandDirection::Out); }),
+              PIX_ERR_PARAM);
+    EXPECT_EQ(RaisedBy([&] { driver.ExecCommand(groupThree.data(), 0, data.data(), 8, CommandDirection::Out); }),
+              PIX_ERR_PARAM);
+    EXPECT_EQ(RaisedBy([&] { driver.ExecCommand(WRITE_8.data(), 0, data.data(), 8, CommandDirection::Out); }), 0)
+        << "a group with a length gives it";
+    ExpectHeard(steps);
+}
+
 TEST_F(NetworkClient, ALockAnswerThatIsNotZeroFails) {
     const struct {
         int32_t answer;

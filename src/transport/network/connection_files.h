@@ -34,7 +34,7 @@ struct NetworkAddress {
     std::string scannerName;
     std::string hostName;  // the name form's computer
 };
-using NetworkAddressParts = NetworkAddress;  // the network device's older name for it
+
 // Nothing when a name-form address's serving computer names no usable daroviva.ini: its
 // zaderos.ini must name "\\<computer>\<share>\daroviva.ini" with the address's own computer and
 // a plain share name, and the port is read from that file on the address's computer. With

@@ -23,7 +23,7 @@ constexpr int32_t NOT_AN_ENTRY = 0;
 
 // A device that is reached through the network is no local scanner.
 bool IsRemoteDevice(const std::string& choice) {
-    return Contains(choice, DeviceName::NetworkPrefix) || Contains(choice, DeviceName::Citrix);
+    return Contains(choice, DeviceNameScheme::NetworkPrefix) || Contains(choice, DeviceNameScheme::Citrix);
 }
 
 }  // namespace

@@ -139,11 +139,11 @@ int32_t SDKDriverBaseC::NetworkShareScanner(int32_t flags) {
     // The name becomes a folder, a Windows share and part of an elevated command line.
     if (!IsPlainFolderName(share)) return PIX_ERR_SHARE_NAME;
 
-    const size_t separator = local.find(DeviceName::ChoiceSeparator);
+    const size_t separator = local.find(DeviceNameScheme::ChoiceSeparator);
     const std::string model = local.substr(0, separator);
     const std::string connection = separator == std::string::npos
                                        ? std::string()
-                                       : local.substr(separator + std::strlen(DeviceName::ChoiceSeparator));
+                                       : local.substr(separator + std::strlen(DeviceNameScheme::ChoiceSeparator));
 
     const std::string setupShare = EnsureNetworkShare();
 

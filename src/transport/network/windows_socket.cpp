@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <winsock2.h>
 
+#include <algorithm>
+
 #include "core/isis.h"
 #include "core/log/log.h"
 #include "transport/network/socket.h"
@@ -139,6 +141,9 @@ void CSDKWindowsSocket::WaitForBytes(int32_t timeoutSeconds) {
         } else {
             SDKPrintMask(LogMask::NETWORK, "Recv large wait");
         }
+        // No wait runs past the deadline: a large wait begun on the deadline's own tick would
+        // otherwise stretch the time-out by a second.
+        period = std::min(period, *deadline - now + 1);
         // A closed peer leaves the socket readable with nothing waiting: the receive then tells
         // it at once, instead of the wait running into the time-out.
         if (BecomesReadable(m_socket, period)) return;

@@ -26,7 +26,7 @@ constexpr int32_t DEFAULT_LIST_TIMEOUT_MS = 1000;
 // Devices that answer no INQUIRY: the choice of them is the user's.
 bool IsListedWithoutMatch(const std::string& device) {
     return IsNetworkDeviceName(device.c_str()) || IsCitrixDeviceName(device.c_str()) ||
-           StartsWithNoCase(device.c_str(), DeviceName::None);
+           StartsWithNoCase(device.c_str(), DeviceNameScheme::None);
 }
 
 }  // namespace
