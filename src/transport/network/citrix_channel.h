@@ -188,7 +188,9 @@ private:
     static DWORD WINAPI ReadThreadEntry(void* server);
     static DWORD WINAPI WriteThreadEntry(void* server);
 
-    char m_channelName[256] = {};
+    // Room for any channel name the API takes; ours is seven letters and a NUL.
+    static constexpr size_t CHANNEL_NAME_FIELD = 256;
+    char m_channelName[CHANNEL_NAME_FIELD] = {};
     std::mutex m_channelLock;  // the channel and the API's memory, freed by either disconnect
     void* m_clientData = nullptr;
     char* m_sessionInformation = nullptr;
