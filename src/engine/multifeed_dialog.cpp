@@ -135,11 +135,12 @@ bool WriteBitmapFile(const char* path, const uint8_t* image, const ImageDescript
     return written;
 }
 
-void ScannerDevice::WriteMultifeedBitmaps() {
+void ScannerDevice::WriteMultifeedBitmaps(MultifeedPreview preview) {
     ScanTransfer& t = m_transfer;
+    char temporary[MAX_PATH] = "";
+    GetTempPathA(sizeof temporary, temporary);
+    t.temporaryFolder = temporary;
     const std::string& folder = t.temporaryFolder;
-    HeldImage& current = t.previewCopy;
-    HeldImage& held = t.heldFront;
     const auto write = [&](const HeldImage& image, const char* name, bool first) {
         const std::string path = folder + name;
         WriteBitmapFile(path.c_str(), image.pixels.data(), image.description);
@@ -149,19 +150,20 @@ void ScannerDevice::WriteMultifeedBitmaps() {
             t.previewLength = static_cast<int32_t>(image.description.Length);
         }
     };
-    const bool heldPairs = m_iFeedMode == FeedMode::FEEDER_BOTH_SIDES && !t.joinSides &&
-                           (ModelGlobals().ability.ScannerCapability3 & Capability3::HeldMultifeedPreview);
-    if (heldPairs && !m_bBlankPending && !m_bFirstOfPair) {
-        write(current, MULTIFEED_BACK_BITMAP, true);
-        if (!held.Empty()) write(held, MULTIFEED_FRONT_BITMAP, false);
-    } else if (m_bBlankPending && !held.Empty()) {
-        write(held, MULTIFEED_BITMAP, true);
-    } else {
-        write(current, MULTIFEED_BITMAP, true);
-        if (!held.Empty()) write(held, MULTIFEED_FRONT_BITMAP, false);
+    switch (preview) {
+        case MultifeedPreview::Pair:
+            write(t.previewCopy, MULTIFEED_BACK_BITMAP, true);
+            write(t.heldFront, MULTIFEED_FRONT_BITMAP, false);
+            break;
+        case MultifeedPreview::HeldFrontAlone:
+            write(t.heldFront, MULTIFEED_BITMAP, true);
+            break;
+        case MultifeedPreview::Single:
+            write(t.previewCopy, MULTIFEED_BITMAP, true);
+            break;
     }
     m_bFirstOfPair = true;
-    held.Clear();
+    t.heldFront.Clear();
 }
 
 void ScannerDevice::ShowMultifeedDialog() {

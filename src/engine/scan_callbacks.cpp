@@ -291,11 +291,6 @@ void SDK_DRIVERC::ApplyDitherChoice(const ScanJobSettings& job, int32_t scanType
 }
 
 void SDK_DRIVERC::FillJobSettings(ScanJobSettings& job) {
-    const ModelGlobalsC& globals = ModelGlobals();
-    // kelui.ini may decide scan-ahead for every host but DeskPage; the record takes the result.
-    if (globals.keluiBatchScan != KELUI_BATCH_SCAN_UNSET && !globals.IsHost(HostProgram::DeskPage)) {
-        Tag(ModelTag::ScanAhead).SetLong(0, globals.keluiBatchScan);
-    }
     const int32_t frontMode = job.FrontImageMode, backMode = job.BackImageMode;
     const int32_t frontCount = job.FrontCount, backCount = job.BackCount;
     CopySameNamedTags(*this, job);
@@ -306,6 +301,13 @@ void SDK_DRIVERC::FillJobSettings(ScanJobSettings& job) {
     job.Mode = MODE_COLOUR_SCAN;
     job.XResolution = Tag(ModelTag::XResolution).GetRationalAsLong();
     job.PaperSource = Tag(ModelTag::PaperSourceCombo).GetLongValue();
+    // kelui.ini may decide scan-ahead for every host but DeskPage. The record has its copy of
+    // the tag already, and the scan start read the tag before the batch began: the value holds
+    // from the next batch on, so that no batch mixes the two.
+    const ModelGlobalsC& globals = ModelGlobals();
+    if (globals.keluiBatchScan != KELUI_BATCH_SCAN_UNSET && !globals.IsHost(HostProgram::DeskPage)) {
+        Tag(ModelTag::ScanAhead).SetLong(0, globals.keluiBatchScan);
+    }
     job.PageSize = GetPageSizeIndex(Tag(ModelTag::PageSize));
     job.MergeOption = Tag(ModelTag::MergeCombo).GetLongValue();
     job.UltrasonicSensor = (Tag(ModelTag::UltrasonicSensorLeft).GetLongValue() ? SENSOR_LEFT : 0) |

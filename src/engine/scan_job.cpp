@@ -374,7 +374,7 @@ int32_t ScannerDevice::GetXferImage(uint8_t** image, ImageFrame* frame, int32_t 
 int32_t ScannerDevice::NextImageOfSheet(int32_t page) {
     while (page == 1 || m_iImagesLeft <= 0) {
         if (const int32_t result = TakeHandOver(); result != DeviceCode::OK) return result;
-        if (m_bSimulated || !m_transfer.decisionPending) return DeviceCode::OK;
+        if (!m_bAwaitsDecision) return DeviceCode::OK;
         if (AwaitMultifeedDecision()) return DeviceCode::OK;
         // The sheet is not kept: the next handover is the image.
         page = 0;
@@ -395,6 +395,9 @@ int32_t ScannerDevice::TakeHandOver() {
     m_iImagesLeft = m_iLatchedCount;
     m_handedWindow = m_scanWindow;
     m_bSideCopied = false;
+    // The thread holds this side for the user's answer on its sheet; it clears the flag only
+    // after it has scanned the back, which waits for the go that this side gives.
+    m_bAwaitsDecision = !m_bSimulated && m_transfer.decisionPending;
     return m_bSimulated ? DeviceCode::OK : m_transfer.pageStatus.load();
 }
 
@@ -403,15 +406,15 @@ int32_t ScannerDevice::TakeHandOver() {
 bool ScannerDevice::AwaitMultifeedDecision() {
     ScanTransfer& t = m_transfer;
     const uint32_t bytes = ImageByteCount(m_handedWindow);
-    if (bytes > t.scanBuffer.size()) return false;
-    m_sideCopy.assign(t.scanBuffer.begin(), t.scanBuffer.begin() + bytes);
-    m_bSideCopied = true;
+    // A side that does not fit its buffer cannot be kept; the back is still scanned and
+    // judged, so that the thread is not left waiting.
+    m_bSideCopied = bytes <= t.scanBuffer.size();
+    if (m_bSideCopied) m_sideCopy.assign(t.scanBuffer.begin(), t.scanBuffer.begin() + bytes);
     ++m_iImagesDelivered;
     SetEvent(t.go.get());
     // A thread that ends without deciding keeps nothing of the sheet either.
     const bool decided = WaitForThreadOr(t.decision.get());
-    t.decisionPending = false;
-    if (decided && !t.stopRequested && !t.discardRequested) return true;
+    if (decided && m_bSideCopied && !t.stopRequested && !t.discardRequested) return true;
     --m_iImagesDelivered;
     m_iImagesLeft = 0;
     return false;

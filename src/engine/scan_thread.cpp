@@ -72,6 +72,8 @@ void ScannerDevice::ScanThread() {
         m_scanWindow = jobWindow;
         const int32_t scanned = ++t.imagesScanned;
         if (m_iFeedMode == FeedMode::FEEDER_BOTH_SIDES) m_bFrontSide = scanned % 2 == 1;
+        // A blank side dropped on an earlier sheet says nothing about this one.
+        if (m_iFeedMode != FeedMode::FEEDER_BOTH_SIDES || IsFrontOfTwoSidedSheet()) m_bBlankPending = false;
 
         int32_t result = ReceiveImage();
         if (jobEnding()) break;
@@ -88,6 +90,8 @@ void ScannerDevice::ScanThread() {
             SplitImageHalves();
             if (jobEnding()) break;
         }
+        // A held front is answered with its back, whatever the back turned out to be; any
+        // other side is asked about when it is a multifeed that scanned.
         if ((t.decisionPending || (t.multifeedAsk && result == DeviceCode::OK)) &&
             DecideMultifeed(result) == Next::ScanNextSheet) {
             continue;
@@ -415,11 +419,68 @@ ScannerDevice::Next ScannerDevice::DropBlankImage(int32_t& result) {
     return Next::HandOver;
 }
 
+// The user decides on a multifeed sheet once, seeing what the host would get of it. A scanner
+// that holds the sheet lets both sides be judged together: its front is handed over with the
+// decision still open, and the answer comes when the back is in. Every other multifeed side is
+// judged alone. A side that is no multifeed, or that belongs to another sheet, is never shown
+// and never dropped by an answer.
 ScannerDevice::Next ScannerDevice::DecideMultifeed(int32_t& result) {
     ScanTransfer& t = m_transfer;
+    const bool heldPairs = m_iFeedMode == FeedMode::FEEDER_BOTH_SIDES && !t.joinSides &&
+                           (ModelGlobals().ability.ScannerCapability3 & Capability3::HeldMultifeedPreview);
+    // The held front of this sheet waits for its back: this side brings the answer for both.
+    const bool backOfHeldSheet = t.decisionPending.load();
+    // A blank side of the sheet in hand was dropped: the blank back of a held front waits for
+    // the answer, a blank front leaves its back to be judged alone.
+    const bool blankBack = backOfHeldSheet && m_bBlankPending;
+    const bool currentShown = result == DeviceCode::OK && !blankBack;
     t.stopRequested = false;
     t.discardRequested = false;
+    if (currentShown) PreparePreviewCopy();
 
+    if (heldPairs && !backOfHeldSheet && currentShown && IsFrontOfTwoSidedSheet() && !m_bBlankPending &&
+        m_bFirstOfPair) {
+        std::swap(t.heldFront, t.previewCopy);
+        t.decisionPending = true;
+        m_bFirstOfPair = false;
+        return Next::HandOver;
+    }
+    WriteMultifeedBitmaps(!backOfHeldSheet            ? MultifeedPreview::Single
+                          : currentShown && heldPairs ? MultifeedPreview::Pair
+                                                      : MultifeedPreview::HeldFrontAlone);
+    ShowMultifeedDialog();
+
+    Next next = Next::HandOver;
+    const bool paper = GetSensorStatus();
+    if (t.stopRequested) {
+        // A side that failed keeps its own error; the batch ends either way.
+        if (result == DeviceCode::OK) result = DeviceCode::USER_STOPPED;
+    } else if (result != DeviceCode::OK) {
+        // Nothing of this side can be kept: the answer was about the held front alone.
+    } else if (t.discardRequested || blankBack) {
+        if (paper) {
+            if (t.discardRequested) {
+                m_iMultifeedDropped += backOfHeldSheet ? 2 : 1;
+            } else {
+                CountBlankPage();
+            }
+            SetEvent(t.go.get());
+            next = Next::ScanNextSheet;
+        } else {
+            result = DeviceCode::NO_PAPER;
+        }
+    }
+    m_bBlankPending = false;
+    if (backOfHeldSheet) {
+        // The answer and its flags are in place before the pipeline reads them.
+        t.decisionPending = false;
+        SetEvent(t.decision.get());
+    }
+    return next;
+}
+
+void ScannerDevice::PreparePreviewCopy() {
+    ScanTransfer& t = m_transfer;
     const bool front = m_bFrontSide;
     t.previewCopy.frame = m_scanWindow;
     t.previewCopy.pixels.assign(
@@ -427,9 +488,6 @@ ScannerDevice::Next ScannerDevice::DecideMultifeed(int32_t& result) {
         t.scanBuffer.begin() + std::min<size_t>(ImageByteCount(m_scanWindow), t.scanBuffer.size()));
     t.previewCopy.pixels.resize(ImageByteCount(m_scanWindow), 0);
     t.previewCopy.description = BuildImageDescription(m_scanWindow);
-    char folder[MAX_PATH] = "";
-    GetTempPathA(sizeof folder, folder);
-    t.temporaryFolder = folder;
     // The preview shows the side as the host will get it: grey, or bitonal, or colour.
     const int32_t modes = front ? m_jobSettings.FrontImageMode : m_jobSettings.BackImageMode;
     constexpr int32_t GREY_BIT = 0x2, COLOUR_BITS = 0xC;
@@ -440,43 +498,4 @@ ScannerDevice::Next ScannerDevice::DecideMultifeed(int32_t& result) {
             Entries().GrayToBW(t.previewCopy.pixels.data(), &t.previewCopy.description, PREVIEW_THRESHOLD);
         }
     }
-
-    const bool heldPairs = m_iFeedMode == FeedMode::FEEDER_BOTH_SIDES && !t.joinSides &&
-                           (ModelGlobals().ability.ScannerCapability3 & Capability3::HeldMultifeedPreview);
-    if (heldPairs && !m_bBlankPending && m_bFirstOfPair) {
-        // The scanner holds the sheet: both sides are shown together once the back is in.
-        std::swap(t.heldFront, t.previewCopy);
-        if (t.decision) ResetEvent(t.decision.get());
-        t.decisionPending = true;
-        m_bFirstOfPair = false;
-        return Next::HandOver;
-    }
-    WriteMultifeedBitmaps();
-    ShowMultifeedDialog();
-
-    const bool paper = GetSensorStatus();
-    if (t.stopRequested) {
-        result = DeviceCode::USER_STOPPED;
-    } else if (t.discardRequested) {
-        if (paper) {
-            m_iMultifeedDropped += t.decisionPending && heldPairs ? 2 : 1;
-            SetEvent(t.go.get());
-            SetEvent(t.decision.get());
-            m_bBlankPending = false;
-            return Next::ScanNextSheet;
-        }
-        result = DeviceCode::NO_PAPER;
-    } else if (t.decisionPending && m_bBlankPending) {
-        if (paper) {
-            SetEvent(t.decision.get());
-            SetEvent(t.go.get());
-            m_bBlankPending = false;
-            CountBlankPage();
-            return Next::ScanNextSheet;
-        }
-        result = DeviceCode::NO_PAPER;
-    }
-    if (heldPairs) SetEvent(t.decision.get());
-    m_bBlankPending = false;
-    return Next::HandOver;
 }

@@ -143,7 +143,12 @@ private:
     Next JoinSheetSides(int32_t& result);
     Next DropBlankImage(int32_t& result);
     Next DecideMultifeed(int32_t& result);
-    void WriteMultifeedBitmaps();
+    // Copies the side just scanned for the multifeed preview, in the form the host gets.
+    void PreparePreviewCopy();
+    // What the multifeed dialog shows: the side just scanned, a held sheet's two sides, or a
+    // held front whose back is blank or failed.
+    enum class MultifeedPreview { Single, Pair, HeldFrontAlone };
+    void WriteMultifeedBitmaps(MultifeedPreview preview);
     bool HasMorePaper();
     Next AfterHandOver(bool morePaper);
     void HandOver(int32_t result);
@@ -217,6 +222,7 @@ private:
     ImageFrame m_handedWindow{};
     std::vector<uint8_t> m_sideCopy;
     bool m_bSideCopied = false;
+    bool m_bAwaitsDecision = false;  // the side in hand waits for the answer on its sheet
     std::atomic<HWND> m_multifeedDialog{nullptr};
     HBITMAP m_hPreviewBitmap = nullptr;
     ScanTransfer m_transfer;

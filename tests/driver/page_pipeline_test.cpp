@@ -159,6 +159,8 @@ TEST_F(ScanTest, AnIdleHostHoldsTheScannerFivePagesAhead) {
     ExpectNoBatch();
 }
 
+// A callback's ISIS error reaches the host as it is; anything else it throws is a software
+// error. Either way page and batch are finished and the feeder's rest is the next batch's.
 TEST_F(ScanTest, AnErrorAtTheThirdSideEndsTheBatchAfterTwoWholePagesAndTheNextBatchWorks) {
     const struct {
         int32_t step;
@@ -168,31 +170,36 @@ TEST_F(ScanTest, AnErrorAtTheThirdSideEndsTheBatchAfterTwoWholePagesAndTheNextBa
         {test_tags::STEP_FIRST_DATA, "first data"},   {test_tags::STEP_LATER_DATA, "later data"},
         {test_tags::STEP_PAGE_FINISH, "page finish"},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        Reload();
-        int32_t side = 0;
-        ScanAhead();
-        Load(5);
-        Fault(side + 3, step.step, DEVICE_ERROR);
-        ExpectWholePage(++side);
-        ExpectWholePage(++side);
-        ++side;  // the failing side
-        int32_t answer = host.StartPage();
-        if (answer == 0) {
-            const Page page = host.ReadPage(4096);
-            answer = page.End();
-            EXPECT_LT(page.bytes.size(), 10000u) << "the failing side is not delivered whole";
-            EXPECT_EQ(page.bytes, ExpectedSide(side, static_cast<int32_t>(page.bytes.size())));
+    const struct {
+        int32_t fault, answer;
+    } faults[] = {{DEVICE_ERROR, DEVICE_ERROR}, {test_tags::FAULT_FOREIGN_EXCEPTION, PIX_ERR_SOFTWARE}};
+    for (const auto& fault : faults) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.name << ", fault " << fault.fault);
+            Reload();
+            int32_t side = 0;
+            ScanAhead();
+            Load(5);
+            Fault(side + 3, step.step, fault.fault);
+            ExpectWholePage(++side);
+            ExpectWholePage(++side);
+            ++side;  // the failing side
+            int32_t answer = host.StartPage();
+            if (answer == 0) {
+                const Page page = host.ReadPage(4096);
+                answer = page.End();
+                EXPECT_LT(page.bytes.size(), 10000u) << "the failing side is not delivered whole";
+                EXPECT_EQ(page.bytes, ExpectedSide(side, static_cast<int32_t>(page.bytes.size())));
+            }
+            EXPECT_EQ(answer, fault.answer);
+            EXPECT_EQ(host.Get(test_tags::SCAN_STATE), 0);
+            EXPECT_EQ(host.Get(test_tags::SCAN_BUSY), 0);
+            EXPECT_EQ(host.Get(test_tags::SCAN_BATCH_STARTS), host.Get(test_tags::SCAN_BATCH_FINISHES));
+            // What is left in the feeder is the next batch's.
+            ExpectWholePage(++side);
+            ASSERT_EQ(host.ScanAheadClear() >= 0, true);
+            ExpectNoBatch();
         }
-        EXPECT_EQ(answer, DEVICE_ERROR);
-        EXPECT_EQ(host.Get(test_tags::SCAN_STATE), 0);
-        EXPECT_EQ(host.Get(test_tags::SCAN_BUSY), 0);
-        EXPECT_EQ(host.Get(test_tags::SCAN_BATCH_STARTS), host.Get(test_tags::SCAN_BATCH_FINISHES));
-        // What is left in the feeder is the next batch's.
-        ExpectWholePage(++side);
-        ASSERT_EQ(host.ScanAheadClear() >= 0, true);
-        ExpectNoBatch();
     }
 }
 

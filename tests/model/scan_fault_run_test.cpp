@@ -2,8 +2,10 @@
 // scan-ahead, read sizes and a slow host; a scanner that jams, stalls, sends a side short or
 // long, or stops feeding; a host that ends the stack, clears what was scanned ahead or
 // unloads the driver in the middle of a page; and a host that asks for turned pages, which the
-// filter stage turns, whose runtime parts may fail. In every run each delivered page is whole and the
-// next side of the stack, a batch the scanner cuts short ends in an error, no call hangs (the
+// filter stage turns, whose runtime parts may fail; blank sides that blank-page removal drops, and
+// a multifeed sheet whose question the scanner's panel answers (continue, discard or stop). In
+// every run each delivered page is whole and the next side of the stack that is neither blank
+// nor discarded, a batch the scanner cuts short ends in an error, no call hangs (the
 // test program's time limit ends one that does), and the batches that follow work through the
 // rest of the stack.
 //
@@ -30,6 +32,8 @@ using modelscan::BatchSetup;
 using modelscan::ScanSession;
 
 constexpr int16_t PIX_ERR_JAM = -4426;
+// Where the paper ends on a blank side and every side of the batch was blank.
+constexpr int32_t ALL_SIDES_BLANK = -4739;
 // A run's stack is scanned in at most this many batches.
 constexpr int MOST_BATCHES = 4;
 
@@ -40,6 +44,8 @@ uint32_t EnvironmentNumber(const char* name, uint32_t fallback) {
 }
 
 enum class Fault { None, Jam, Stall, Short, Surplus, EmptyAfter };
+// The answers of the scanner's panel to the multifeed question.
+enum class MultifeedAnswer { Continue = 1, Discard = 2, Stop = 3 };
 enum class Interruption { None, EndStack, Clear, Unload };
 
 constexpr uint16_t TAG_DATA_ORIENTATION = 276;
@@ -122,6 +128,35 @@ struct Plan {
     int32_t interruptRead = 0;
     bool turned = false;  // the host asks for turned pages: a filter stage runs
     const RuntimeFault* runtimeFault = nullptr;
+    bool blankRemoval = false;
+    std::vector<int32_t> blankSides;
+    int32_t multifeedSheet = 0;  // 0: none
+    MultifeedAnswer answer = MultifeedAnswer::Continue;
+
+    bool Blank(int32_t side) const {
+        return blankRemoval && std::find(blankSides.begin(), blankSides.end(), side) != blankSides.end();
+    }
+    // The multifeed sheet has a side to show, so the question is asked.
+    bool MultifeedAsked() const {
+        return multifeedSheet != 0 &&
+               (!Blank(2 * multifeedSheet - 1) || (duplex && !Blank(2 * multifeedSheet)));
+    }
+    // A side that never reaches the host: dropped as blank, or discarded with its sheet.
+    bool Gone(int32_t side) const {
+        const int32_t sheet = (side + 1) / 2;
+        return Blank(side) ||
+               (sheet == multifeedSheet && answer == MultifeedAnswer::Discard && MultifeedAsked());
+    }
+    // The first side the stop question is asked on.
+    int32_t StopSide() const {
+        return Blank(2 * multifeedSheet - 1) ? 2 * multifeedSheet : 2 * multifeedSheet - 1;
+    }
+    std::string ModelSettings() const {
+        std::string text;
+        if (blankRemoval) text += "BlankPageRemoval=1\r\n";
+        if (multifeedSheet) text += "UltrasonicDetection=1\r\nMultifeedStopScan=1\r\nMultifeedReaction=1\r\n";
+        return text;
+    }
 
     // The sides the stack gives, in the order it gives them.
     std::vector<int32_t> StackSides() const {
@@ -134,7 +169,20 @@ struct Plan {
     }
     std::string ScannerSettings() const {
         std::ostringstream text;
-        text << "[Feeder]\r\nSheets=" << sheets << "\r\n[Fault]\r\n";
+        // A scanner that detects multifeeds by ultrasound and holds the sheet for the question,
+        // which its panel answers.
+        if (multifeedSheet)
+            text << "[Device]\r\nScannerCapability0=0x1\r\nScannerCapability2=0x4\r\n"
+                 << "ScannerCapability3=0x8000\r\n";
+        text << "[Feeder]\r\nSheets=" << sheets << "\r\n";
+        if (multifeedSheet) text << "PanelChoice=" << static_cast<int>(answer) << "\r\n";
+        text << "[Fault]\r\n";
+        if (multifeedSheet) text << "MultifeedAt=" << multifeedSheet << "\r\n";
+        if (!blankSides.empty()) {
+            text << "Blank=";
+            for (size_t i = 0; i < blankSides.size(); ++i) text << (i ? "," : "") << blankSides[i];
+            text << "\r\n";
+        }
         switch (fault) {
             case Fault::Jam:
                 text << "JamAt=" << faultAt << "\r\n";
@@ -164,6 +212,12 @@ struct Plan {
              << ", interruption " << static_cast<int>(interruption) << " at page " << interruptPage
              << " read " << interruptRead << (turned ? ", turned" : "") << ", runtime fault "
              << (runtimeFault ? runtimeFault - RUNTIME_FAULTS + 1 : 0);
+        if (blankRemoval) {
+            text << ", blank";
+            for (int32_t side : blankSides) text << " " << side;
+        }
+        if (multifeedSheet)
+            text << ", multifeed at " << multifeedSheet << " answered " << static_cast<int>(answer);
         return text.str();
     }
 };
@@ -198,6 +252,22 @@ Plan MakePlan(std::mt19937& random) {
         // The runtime's failure is the run's only one, so that the first batch's end is known.
         plan.fault = Fault::None;
         plan.interruption = Interruption::None;
+    }
+    if (!plan.runtimeFault && pick(0, 2) == 0) {
+        plan.blankRemoval = true;
+        for (int32_t side : plan.StackSides()) {
+            if (pick(0, 4) == 0) plan.blankSides.push_back(side);
+        }
+    }
+    // A side sent short or long, or a feeder that empties before the multifeed sheet, would
+    // make the question's outcome depend on timing; those runs have no multifeed.
+    const bool sideFault = plan.fault == Fault::Short || plan.fault == Fault::Surplus;
+    if (!plan.runtimeFault && !sideFault && pick(0, 2) == 0) {
+        plan.multifeedSheet = pick(1, plan.sheets);
+        plan.answer = static_cast<MultifeedAnswer>(pick(1, 3));
+        const bool jamOnIt = plan.fault == Fault::Jam && plan.faultAt == plan.multifeedSheet;
+        const bool neverFed = plan.fault == Fault::EmptyAfter && plan.faultAt < plan.multifeedSheet;
+        if (jamOnIt || neverFed) plan.multifeedSheet = 0;
     }
     return plan;
 }
@@ -319,6 +389,7 @@ protected:
 
     static BatchSetup Setup(const Plan& plan) {
         BatchSetup setup;
+        setup.modelSettings = plan.ModelSettings();
         setup.format = plan.format;
         setup.duplex = plan.duplex;
         setup.scanAhead = plan.scanAhead;
@@ -351,6 +422,14 @@ protected:
         const auto indexOf = [&stack](int32_t side) {
             return static_cast<size_t>(std::find(stack.begin(), stack.end(), side) - stack.begin());
         };
+        // The next side the host can get, from `from` on and at most `limit`: blank and
+        // discarded sides are passed over.
+        const auto nextDelivered = [&](size_t from, size_t limit) {
+            while (from < limit && from < stack.size() && plan.Gone(stack[from])) ++from;
+            return from;
+        };
+        bool stopPending = plan.MultifeedAsked() && plan.answer == MultifeedAnswer::Stop;
+        const size_t stopIndex = indexOf(plan.StopSide());
         for (int batchNumber = 0; batchNumber < MOST_BATCHES; ++batchNumber) {
             SCOPED_TRACE(testing::Message() << "batch " << batchNumber + 1);
             const BatchResult batch = RunBatch(session, plan, batchNumber == 0);
@@ -365,7 +444,9 @@ protected:
                 ASSERT_TRUE(position < stack.size() && position >= next)
                     << "side " << side << " out of order\n"
                     << session.Scanner().JournalText();
+                ASSERT_FALSE(plan.Gone(side)) << "side " << side << " should have been dropped";
                 if (!batch.interrupted) {
+                    next = nextDelivered(next, stack.size());
                     EXPECT_EQ(position, next) << "side " << stack[next] << " was lost";
                 }
                 next = position + 1;
@@ -375,6 +456,7 @@ protected:
                 // stack back.
                 next = 0;
                 jamPending = plan.fault == Fault::Jam;
+                stopPending = plan.MultifeedAsked() && plan.answer == MultifeedAnswer::Stop;
                 continue;
             }
             // The sheets the scanner fed for a batch that was broken off or failed are gone with
@@ -382,8 +464,14 @@ protected:
             const auto passOverFed = [&] {
                 next = std::max(next, static_cast<size_t>(LastFedSheet(session)) * (plan.duplex ? 2 : 1));
             };
+            // A question on a sheet fed before the interruption may or may not have been answered.
+            const auto passOverAsked = [&] {
+                if (stopPending && static_cast<int32_t>(next) > static_cast<int32_t>(stopIndex))
+                    stopPending = false;
+            };
             if (batch.interrupted) {
                 passOverFed();
+                passOverAsked();
                 continue;
             }
             if (plan.runtimeFault && batchNumber == 0) {
@@ -392,20 +480,40 @@ protected:
                 passOverFed();
                 continue;
             }
-            if (jamPending && indexOf(jammedSide) >= first) {
+            // The jam or the stop that comes first in the stack ends this batch.
+            const bool jamFirst = jamPending && indexOf(jammedSide) >= first &&
+                                  !(stopPending && stopIndex >= first && stopIndex < indexOf(jammedSide));
+            if (jamFirst) {
                 EXPECT_EQ(batch.end, PIX_ERR_JAM) << "a jam must end the batch in an error";
-                EXPECT_EQ(next, indexOf(jammedSide)) << "the pages before the jam";
+                EXPECT_EQ(nextDelivered(next, indexOf(jammedSide)), indexOf(jammedSide))
+                    << "the pages before the jam";
                 jamPending = false;
+                passOverFed();
+                passOverAsked();
+                continue;
+            }
+            if (stopPending && stopIndex >= first) {
+                EXPECT_EQ(batch.end, PIX_ERR_CANCEL) << "the multifeed's stop must end the batch\n"
+                                                     << session.Scanner().JournalText();
+                EXPECT_EQ(nextDelivered(next, stopIndex), stopIndex) << "the pages before the multifeed";
+                stopPending = false;
                 passOverFed();
                 continue;
             }
-            if (batch.end == PIX_ERR_NOPAGE) {
+            // Paper that ends on a blank side after nothing but blank sides of the scanner's job
+            // ends the batch so. Without scan-ahead every page the host asks for is a job of its
+            // own, so pages may come before it.
+            if (batch.end == ALL_SIDES_BLANK && plan.scanAhead) {
+                EXPECT_TRUE(batch.sides.empty()) << "a batch that delivered pages was all blank";
+            }
+            if (batch.end == PIX_ERR_NOPAGE || batch.end == ALL_SIDES_BLANK) {
                 if (plan.fault == Fault::EmptyAfter) {
                     const size_t fed = static_cast<size_t>(plan.faultAt) * (plan.duplex ? 2 : 1);
-                    EXPECT_EQ(next, std::max(first, std::min(fed, stack.size())))
+                    const size_t expected = std::max(first, std::min(fed, stack.size()));
+                    EXPECT_EQ(nextDelivered(next, expected), expected)
                         << "sides of the sheets that fed were lost";
                 } else {
-                    EXPECT_EQ(next, stack.size())
+                    EXPECT_EQ(nextDelivered(next, stack.size()), stack.size())
                         << "no page after the last sheet, yet sides were not delivered";
                 }
                 // Asked again, the empty feeder still has nothing.
@@ -417,7 +525,7 @@ protected:
             // A side the scanner sent short or long may end its batch in an error, after the
             // whole pages before it.
             const bool mayFail = plan.fault == Fault::Short || plan.fault == Fault::Surplus;
-            EXPECT_TRUE(mayFail && next == indexOf(plan.faultAt))
+            EXPECT_TRUE(mayFail && nextDelivered(next, indexOf(plan.faultAt)) == indexOf(plan.faultAt))
                 << "the batch ended in " << batch.end << "\n"
                 << session.Scanner().JournalText();
             if (HasFailure()) return;

@@ -19,6 +19,8 @@
 
 namespace {
 
+// Runs a step and answers the code it raised. Whatever a callback throws ends up here, so that
+// page and batch are finished in every outcome: what is no ISIS code is a fault of the software.
 template <class Step>
 int32_t CodeOf(Step&& step) {
     try {
@@ -28,8 +30,27 @@ int32_t CodeOf(Step&& step) {
         return code;
     } catch (const std::bad_alloc&) {
         return PIX_ERR_NOMEM;
+    } catch (...) {
+        SDKPrintMask(LogMask::SCAN_THRD, "ScanPages caught an exception that is no ISIS code\n");
+        return PIX_ERR_SOFTWARE;
     }
 }
+
+// How the loop takes a callback's answer; each callback's answers are logged under its name.
+struct CallbackRule {
+    const char* name;
+    // A no-page while the feeder is tried first sends the loop to the flatbed; where it cannot
+    // come (after the page has started) it is a fault, logged under `noPageName`.
+    bool noPageTriesFlatbed;
+    const char* noPageName;
+    // Only a failure counts, and a success is not logged (the stop request).
+    bool failuresOnly;
+};
+
+constexpr CallbackRule BATCH_START{"ScanBatchStart", true, "ScanBatchStart", false};
+constexpr CallbackRule PAGE_START{"ScanPageStart", true, "ScanPageStart", false};
+constexpr CallbackRule FORWARD_TAGS{"ScanForwardTags", false, "ScanForwardTags", false};
+constexpr CallbackRule STOP{"ScanStop", false, "ScanStopTags", true};
 
 int32_t LongOr(SDKTagBaseC* tag, int32_t absent) { return tag ? tag->GetLong(0) : absent; }
 
@@ -47,6 +68,8 @@ private:
     // Steps 2 to 4 of one batch: true when the source choice ended the batch at once.
     bool RunBatch(bool chooseSource);
     bool ChooseSource();
+    // Pages, or TryFlatbed; raises what ends the batch.
+    Next Judge(const CallbackRule& rule, int32_t code);
     Next StartBatch();
     Next RunPages();
     Next OnePage();
@@ -127,6 +150,37 @@ bool ScanLoop::ChooseSource() {
     return false;
 }
 
+ScanLoop::Next ScanLoop::Judge(const CallbackRule& rule, int32_t code) {
+    if (code == PIX_ERR_NOPAGE && m_tryFlatbed) {
+        if (rule.noPageTriesFlatbed) {
+            SDKPrintMask(LogMask::SCAN_THRD, "%s() returned PIX_ERR_NOPAGE, trying flatbed\n", rule.name);
+            return Next::TryFlatbed;
+        }
+        SDKPrintMask(LogMask::SCAN_THRD,
+                     "%s() returned PIX_ERR_NOPAGE, PIX_ERR_NOPAGE must be detected in ScanBatchStart or "
+                     "ScanPageStart\n",
+                     rule.noPageName);
+        Raise(PIX_ERR_SOFTWARE);
+    }
+    if (rule.failuresOnly) {
+        if (code < 0) {
+            SDKPrintMask(LogMask::SCAN_THRD, "%s() returned %d", rule.name, code);
+            Raise(code);
+        }
+        return Next::Pages;
+    }
+    if (code == PIX_ERR_NOPAGE) {
+        SDKPrintMask(LogMask::SCAN_THRD, "%s() returns PIX_ERR_NOPAGE", rule.name);
+        Raise(PIX_ERR_NOPAGE);
+    }
+    if (code != 0) {
+        SDKPrintMask(LogMask::SCAN_THRD, "%s() returns %d", rule.name, code);
+        Raise(code);
+    }
+    SDKPrintMask(LogMask::SCAN_THRD, "%s() returns PIX_SUCCESS", rule.name);
+    return Next::Pages;
+}
+
 ScanLoop::Next ScanLoop::StartBatch() {
     s.batchContinue = true;
     for (;;) {
@@ -137,21 +191,7 @@ ScanLoop::Next ScanLoop::StartBatch() {
         const int32_t code = CodeOf([&] { d.ScanBatchStart(m_flags); });
         d.StopTagValueCache();
         if (code == PIX_ERR_BATCHSEP) continue;
-        if (code == PIX_ERR_NOPAGE) {
-            if (m_tryFlatbed) {
-                SDKPrintMask(LogMask::SCAN_THRD,
-                             "ScanBatchStart() returned PIX_ERR_NOPAGE, trying flatbed\n");
-                return Next::TryFlatbed;
-            }
-            SDKPrintMask(LogMask::SCAN_THRD, "ScanBatchStart() returns PIX_ERR_NOPAGE");
-            Raise(PIX_ERR_NOPAGE);
-        }
-        if (code != 0) {
-            SDKPrintMask(LogMask::SCAN_THRD, "ScanBatchStart() returns %d", code);
-            Raise(code);
-        }
-        SDKPrintMask(LogMask::SCAN_THRD, "ScanBatchStart() returns PIX_SUCCESS");
-        return Next::Pages;
+        return Judge(BATCH_START, code);
     }
 }
 
@@ -215,19 +255,7 @@ ScanLoop::Next ScanLoop::StartPage() {
                      "ScanPageStart() returns PIX_ERR_BATCHSEP.  illegal.  throwing PIX_ERR_SOFTWARE");
         Raise(PIX_ERR_SOFTWARE);
     }
-    if (code == PIX_ERR_NOPAGE && m_tryFlatbed) {
-        SDKPrintMask(LogMask::SCAN_THRD, "ScanPageStart() returned PIX_ERR_NOPAGE, trying flatbed\n");
-        return Next::TryFlatbed;
-    }
-    if (code == PIX_ERR_NOPAGE) {
-        SDKPrintMask(LogMask::SCAN_THRD, "ScanPageStart() returns PIX_ERR_NOPAGE");
-        Raise(PIX_ERR_NOPAGE);
-    }
-    if (code != 0) {
-        SDKPrintMask(LogMask::SCAN_THRD, "ScanPageStart() returns %d", code);
-        Raise(code);
-    }
-    SDKPrintMask(LogMask::SCAN_THRD, "ScanPageStart() returns PIX_SUCCESS");
+    if (Judge(PAGE_START, code) == Next::TryFlatbed) return Next::TryFlatbed;
     // The first page after a separator restart continues the page the separator opened.
     if (!m_restartNoted) Put(std::make_unique<SDKMsgWindowStartC>(WINDOW_FRONT));
     return Next::Pages;
@@ -236,22 +264,7 @@ ScanLoop::Next ScanLoop::StartPage() {
 void ScanLoop::ForwardTags() {
     if (!s.pageHasData) return;
     SDKPrintMask(LogMask::SCAN_THRD, "Calling ScanForwardTags(0x%x)", m_flags);
-    const int32_t code = CodeOf([&] { d.ScanForwardTags(m_flags); });
-    if (code == PIX_ERR_NOPAGE && m_tryFlatbed) {
-        SDKPrintMask(LogMask::SCAN_THRD,
-                     "ScanForwardTags() returned PIX_ERR_NOPAGE, PIX_ERR_NOPAGE must be detected in "
-                     "ScanBatchStart or ScanPageStart\n");
-        Raise(PIX_ERR_SOFTWARE);
-    }
-    if (code == PIX_ERR_NOPAGE) {
-        SDKPrintMask(LogMask::SCAN_THRD, "ScanForwardTags() returns PIX_ERR_NOPAGE");
-        Raise(PIX_ERR_NOPAGE);
-    }
-    if (code != 0) {
-        SDKPrintMask(LogMask::SCAN_THRD, "ScanForwardTags() returns %d", code);
-        Raise(code);
-    }
-    SDKPrintMask(LogMask::SCAN_THRD, "ScanForwardTags() returns PIX_SUCCESS");
+    Judge(FORWARD_TAGS, CodeOf([&] { d.ScanForwardTags(m_flags); }));
 }
 
 void ScanLoop::ReadPage() {
@@ -262,16 +275,7 @@ void ScanLoop::ReadPage() {
             SDKPrintMask(LogMask::SCAN_THRD, "Calling ScanStop(0x%x)", m_flags);
             const int32_t code = CodeOf([&] { d.ScanStop(m_flags); });
             m_stopDone = true;
-            if (code == PIX_ERR_NOPAGE && m_tryFlatbed) {
-                SDKPrintMask(LogMask::SCAN_THRD,
-                             "ScanStopTags() returned PIX_ERR_NOPAGE, PIX_ERR_NOPAGE must be detected in "
-                             "ScanBatchStart or ScanPageStart\n");
-                Raise(PIX_ERR_SOFTWARE);
-            }
-            if (code < 0) {
-                SDKPrintMask(LogMask::SCAN_THRD, "ScanStop() returned %d", code);
-                Raise(code);
-            }
+            Judge(STOP, code);
         }
         SDKPrintMask(LogMask::SCAN_THRD, "Calling ScanReadData(...,0x%x)", m_flags);
         std::unique_ptr<SDKMsgC> piece;

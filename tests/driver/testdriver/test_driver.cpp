@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -298,7 +300,9 @@ private:
     // The scripted fault, once, when the scan reaches its step at its side.
     void Fault(int32_t step, int32_t side) {
         if (m_faultStep != step || m_faultSide != side) return;
-        if (const int32_t code = m_faultCode.exchange(0); code != 0) Raise(code);
+        const int32_t code = m_faultCode.exchange(0);
+        if (code == test_tags::FAULT_FOREIGN_EXCEPTION) throw std::runtime_error("scripted");
+        if (code != 0) Raise(code);
     }
 
     std::atomic<int32_t> m_sheets{0};

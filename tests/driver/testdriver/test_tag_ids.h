@@ -143,6 +143,9 @@ enum ScriptStep : int32_t {
     STEP_PAGE_FINISH = 6,
 };
 
+// A scripted fault code that throws what is no ISIS code, as a library's exception would.
+constexpr int32_t FAULT_FOREIGN_EXCEPTION = 1;
+
 // Side n of the scripted scanner (from 1), byte i: the side number in the first four bytes,
 // then a pattern of both.
 constexpr uint8_t ScriptPageByte(int32_t side, int32_t i) {
