@@ -5,11 +5,10 @@
 #include "core/config/capabilities.h"
 #include "core/config/config_table.h"
 #include "core/driver_base.h"
+#include "core/isis_tag_ids.h"
 #include "core/tags/tag_base.h"
 
 namespace {
-
-constexpr uint16_t TAG_ID_BAR_TYPE = 1692;
 
 // Barcode type codes in BarType that the barcode reader does not take: the empty entry, and
 // the patch code, whose reading is switched by a tag of its own.
@@ -24,7 +23,7 @@ bool SDKDriverBaseC::IsBarcodeSupported() {
 }
 
 void SDKDriverBaseC::CopyBarcodeTypes(SDKBarcodeTypeListC& manager) {
-    SDKTagBaseC* barType = FindTag(TAG_ID_BAR_TYPE);
+    SDKTagBaseC* barType = FindTag(TagId::BarType);
     if (!barType) return;
     manager.ClearBarcodeTypes();
     const int32_t length = barType->GetLength();

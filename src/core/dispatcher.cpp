@@ -10,6 +10,7 @@
 #include "core/driver_base.h"
 #include "core/errors.h"
 #include "core/isis.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/message_names.h"
 #include "core/scoped.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr uint16_t TAG_ID_USE_OLD_AFFECTS = 5374;
-constexpr uint16_t TAG_ID_SCANNER_ID = 1290;
 // Tag writes in this range stay with the driver and are not passed down the chain.
 constexpr uint16_t PRIVATE_TAG_FIRST = 0x700;
 constexpr uint16_t PRIVATE_TAG_LAST = 0x76A;
@@ -356,17 +355,17 @@ int32_t SDKDriverBaseC::PassDownChain(uint32_t message, int32_t lParam1, int32_t
 int32_t SDKDriverBaseC::RunDialogWithoutOldAffects(DialogRunner dialog, HWND parent, int32_t flags) {
     // The dialogs want every affected tag reported, so the old affects rule is off while they
     // run; it comes back however the dialog ends.
-    SDKTagBaseC* useOldAffects = FindTag(TAG_ID_USE_OLD_AFFECTS);
+    SDKTagBaseC* useOldAffects = FindTag(TagId::UseOldAffects);
     if (!useOldAffects) return dialog(*this, parent, flags);
-    TagSaveValue(TAG_ID_USE_OLD_AFFECTS);
+    TagSaveValue(TagId::UseOldAffects);
     ScopeExit restore([this] {
         try {
-            TagRestoreValue(TAG_ID_USE_OLD_AFFECTS);
+            TagRestoreValue(TagId::UseOldAffects);
         } catch (IsisError) {
             // Nothing was pushed any more: the value stays as the dialog left it.
         }
     });
-    TagSetLong(TAG_ID_USE_OLD_AFFECTS, 0, 0);
+    TagSetLong(TagId::UseOldAffects, 0, 0);
     return dialog(*this, parent, flags);
 }
 
@@ -490,5 +489,5 @@ void SDKDriverBaseC::DriverPerms(const char* model, uint32_t permissions) {
     SDKPrintMask(LogMask::ISIS_MSG, "DriverPerms(model=%s  dwDrvPerm=0x%x)", model ? model : "",
                  static_cast<unsigned>(permissions));
     if (!model || !*model) return;
-    if (SDKTagBaseC* scannerId = FindTag(TAG_ID_SCANNER_ID)) scannerId->SetAscii(model);
+    if (SDKTagBaseC* scannerId = FindTag(TagId::ScannerId)) scannerId->SetAscii(model);
 }

@@ -3,31 +3,17 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <utility>
 
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/tags/tag_base.h"
 #include "core/text.h"
 
 namespace {
 
-constexpr uint16_t TAG_ID_BITS_PER_SAMPLE = 258;
-constexpr uint16_t TAG_ID_COMPRESSION = 259;
-constexpr uint16_t TAG_ID_PHOTOMETRIC = 262;
-constexpr uint16_t TAG_ID_SCAN_ORIENTATION = 275;
-constexpr uint16_t TAG_ID_DATA_ORIENTATION = 276;
-constexpr uint16_t TAG_ID_SAMPLES_PER_PIXEL = 277;
-constexpr uint16_t TAG_ID_XRESOLUTION = 282;
-constexpr uint16_t TAG_ID_XPOSITION = 286;
-constexpr uint16_t TAG_ID_YPOSITION = 287;
-constexpr uint16_t TAG_ID_IMAGE_WIDTH = 256;
-constexpr uint16_t TAG_ID_IMAGE_LENGTH = 257;
-constexpr uint16_t TAG_ID_SCAN_AHEAD = 1293;
-constexpr uint16_t TAG_ID_SCANNER_ID = 1290;
-constexpr uint16_t TAG_ID_SUBWINDOW_SELECT = 5955;
 constexpr int32_t PHOTOMETRIC_PALETTE = 3;
 constexpr int32_t COMPRESSION_NONE = 1;
 
@@ -56,10 +42,7 @@ std::vector<std::string> g_resourceStrings;
 SDKDriverBaseC::SDKDriverBaseC() {
     SDKPrint("SDKDriverBaseC init\n");
     SetOwningDriver(this);
-    m_moduleBaseNameUpper = GetDriverBaseName();
-    for (char& c : m_moduleBaseNameUpper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    m_moduleBaseNameUpper = AsciiUpperCase(GetDriverBaseName());
     // The image library is searched for resources only; none of its code runs.
     m_hImageLibrary = LoadLibraryExA("qdimglib.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
 }
@@ -79,8 +62,8 @@ bool SDKDriverBaseC::UsesScanValueSet() const { return m_scan.snapshot.load() &&
 bool SDKDriverBaseC::TakeDeviceLockRelease() { return std::exchange(m_bReleaseDeviceLock, false); }
 
 int32_t SDKDriverBaseC::GetRelativeOrientation() {
-    const int32_t data = TagGetLongNE(TAG_ID_DATA_ORIENTATION, 0, 1);
-    const int32_t scan = TagGetLongNE(TAG_ID_SCAN_ORIENTATION, 0, 1);
+    const int32_t data = TagGetLongNE(TagId::DataOrientation, 0, 1);
+    const int32_t scan = TagGetLongNE(TagId::ScanOrientation, 0, 1);
     return ((data - scan) & 3) + 1;
 }
 
@@ -88,16 +71,17 @@ int32_t SDKDriverBaseC::GetRelativeOrientation() {
 static bool AllowsPalette(SDKDriverBaseC& driver) { return driver.AllowsPaletteImages(); }
 
 int32_t SDKDriverBaseC::GetPixelClass() {
-    if (TagGetLongNE(TAG_ID_SAMPLES_PER_PIXEL, 0, 1) == 3) return 2;
-    if (TagGetLongNE(TAG_ID_BITS_PER_SAMPLE, 0, 1) <= 1) return 0;
-    if (AllowsPalette(*this) && TagGetLongNE(TAG_ID_PHOTOMETRIC, 0, 0) == PHOTOMETRIC_PALETTE) return 2;
+    if (TagGetLongNE(TagId::SamplesPerPixel, 0, 1) == 3) return 2;
+    if (TagGetLongNE(TagId::BitsPerSample, 0, 1) <= 1) return 0;
+    if (AllowsPalette(*this) && TagGetLongNE(TagId::PhotoMetric, 0, 0) == PHOTOMETRIC_PALETTE) return 2;
     return 1;
 }
 
 bool SDKDriverBaseC::IsPixelClass(int32_t pixelClass) {
-    const int32_t samples = TagGetLongNE(TAG_ID_SAMPLES_PER_PIXEL, 0, 1);
-    const int32_t bits = TagGetLongNE(TAG_ID_BITS_PER_SAMPLE, 0, 1);
-    const bool palette = AllowsPalette(*this) && TagGetLongNE(TAG_ID_PHOTOMETRIC, 0, 0) == PHOTOMETRIC_PALETTE;
+    const int32_t samples = TagGetLongNE(TagId::SamplesPerPixel, 0, 1);
+    const int32_t bits = TagGetLongNE(TagId::BitsPerSample, 0, 1);
+    const bool palette =
+        AllowsPalette(*this) && TagGetLongNE(TagId::PhotoMetric, 0, 0) == PHOTOMETRIC_PALETTE;
     switch (pixelClass) {
         case 0: return samples == 1 && bits == 1;
         case 1: return samples == 1 && bits >= 1 && !palette;
@@ -110,13 +94,13 @@ bool SDKDriverBaseC::IsDialogFlag01() const { return m_dialog.inDialog && (m_dia
 bool SDKDriverBaseC::IsDialogFlag10() const { return m_dialog.inDialog && (m_dialog.flags & 0x10); }
 
 void SDKDriverBaseC::ResetWindowSelection() {
-    if (m_tags.window && m_tags.window->GetID() == TAG_ID_WINDOW) m_tags.window->SetLong(0, WINDOW_BOTH);
-    if (SDKTagBaseC* subWindow = FindTag(TAG_ID_SUBWINDOW_SELECT)) subWindow->SetLong(0, 0);
+    if (m_tags.window && m_tags.window->GetID() == TagId::Window) m_tags.window->SetLong(0, WINDOW_BOTH);
+    if (SDKTagBaseC* subWindow = FindTag(TagId::SubWindowSelect)) subWindow->SetLong(0, 0);
 }
 
 const char* SDKDriverBaseC::GetScannerIdText() {
     if (g_scannerIdText[0] == '\0') {
-        if (SDKTagBaseC* scannerId = FindTag(TAG_ID_SCANNER_ID)) {
+        if (SDKTagBaseC* scannerId = FindTag(TagId::ScannerId)) {
             CopyTextBounded(g_scannerIdText, scannerId->GetAscii().c_str(), SCANNER_ID_TEXT_SIZE - 1);
         }
     }
@@ -194,26 +178,25 @@ void SDKDriverBaseC::SetPreviewPipeTags() {
         int32_t num, den;
     } resolution{0, 1};
     int32_t largest = 0;
-    send(PIX_TAG_SET_LONG, TAG_ID_SCAN_AHEAD, 0, 0);
-    send(PIX_TAG_SET_LONG, TAG_ID_COMPRESSION, 0, COMPRESSION_NONE);
-    send(PIX_CHOICE_GET_RATIONAL, TAG_ID_XRESOLUTION, 0xFFFF, ValueOf(&resolution));
-    send(PIX_TAG_SET_RATIONAL, TAG_ID_XRESOLUTION, 0, ValueOf(&resolution));
-    send(PIX_TAG_SET_LONG, TAG_ID_XPOSITION, 0, 0);
-    send(PIX_TAG_SET_LONG, TAG_ID_YPOSITION, 0, 0);
-    send(PIX_CHOICE_GET_LONG, TAG_ID_IMAGE_WIDTH, 0xFFFE, ValueOf(&largest));
-    send(PIX_TAG_SET_LONG, TAG_ID_IMAGE_WIDTH, 0, largest);
-    send(PIX_CHOICE_GET_LONG, TAG_ID_IMAGE_LENGTH, 0xFFFE, ValueOf(&largest));
-    send(PIX_TAG_SET_LONG, TAG_ID_IMAGE_LENGTH, 0, largest);
+    send(PIX_TAG_SET_LONG, TagId::ScanAhead, 0, 0);
+    send(PIX_TAG_SET_LONG, TagId::Compression, 0, COMPRESSION_NONE);
+    send(PIX_CHOICE_GET_RATIONAL, TagId::XResolution, 0xFFFF, ValueOf(&resolution));
+    send(PIX_TAG_SET_RATIONAL, TagId::XResolution, 0, ValueOf(&resolution));
+    send(PIX_TAG_SET_LONG, TagId::XPosition, 0, 0);
+    send(PIX_TAG_SET_LONG, TagId::YPosition, 0, 0);
+    send(PIX_CHOICE_GET_LONG, TagId::ImageWidth, 0xFFFE, ValueOf(&largest));
+    send(PIX_TAG_SET_LONG, TagId::ImageWidth, 0, largest);
+    send(PIX_CHOICE_GET_LONG, TagId::ImageLength, 0xFFFE, ValueOf(&largest));
+    send(PIX_TAG_SET_LONG, TagId::ImageLength, 0, largest);
 }
 
 namespace {
-constexpr uint16_t TAG_ID_MODE_LIMIT = 5371;
 constexpr int32_t DIALOG_FLAG_ALL_MODES = 0x40;
 constexpr const char* kInchWindowTags[] = {"XPositionInch", "YPositionInch", "ImageWidthInch", "ImageLengthInch"};
 }  // namespace
 
 bool SDKDriverBaseC::AllowsAllModes() {
-    if (SDKTagBaseC* limit = FindTag(TAG_ID_MODE_LIMIT)) {
+    if (SDKTagBaseC* limit = FindTag(TagId::ModeLimit)) {
         if (static_cast<uint32_t>(limit->GetLong(0)) & m_dwSupportedModes) return false;
     }
     return !(m_dialog.inDialog && !(m_dialog.flags & DIALOG_FLAG_ALL_MODES));

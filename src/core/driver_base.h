@@ -486,6 +486,9 @@ public:
     // section, which CheckConfiguration finds (every key gives its default before that).
     SDKConfigTableC ConfigSection(int32_t section) { return SDKConfigTableC(GetConfigTable(), section); }
     SDKConfigTableC ModelConfig() { return ConfigSection(m_lConfigSection); }
+    // Initialises the device layer with the time-out for finding the scanner, once per driver;
+    // the end terminates it.
+    void InitializeDeviceLayer();
 
     // Device choice and host interface (device_choice.cpp) ------------------------------------
     // Set while the scanner-choice tag walks the transports for its list; the transports skip
@@ -662,7 +665,6 @@ protected:
     // The section of the model's configuration table for a model name: 150 for the module's
     // first model name, 151 for its second, ...
     std::optional<int32_t> FindModelSection(const std::string& model);
-    void InitializeDeviceLayer();
     void RunConfigureDialogForAllModels();
     void ForgetDeviceList();
     void SetUpImageProcessing();

@@ -5,15 +5,11 @@
 #include <string>
 
 #include "core/driver_base.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/tags/tag_base.h"
 
 namespace {
-
-constexpr uint16_t TAG_ID_IMPRINTER_TEMPLATE = 1411;   // the text with its codes
-constexpr uint16_t TAG_ID_IMPRINTER_CODE = 5878;       // keeps a code only when the model knows it
-constexpr uint16_t TAG_ID_IMPRINTER_CODE_TEXT = 5879;  // the text that stands for that code
-constexpr uint16_t TAG_ID_IMPRINTER_COUNTER = 5874;    // which counter a counter code shows
 
 constexpr size_t EXAMPLE_TEXT_LIMIT = 8191;
 // A code whose text holds the code again would be expanded for ever; no real template needs
@@ -89,14 +85,14 @@ const char* SDKDriverBaseC::GetNextCode(const char* text, std::string& code) {
 
 std::string SDKDriverBaseC::GetImprinterExampleString() {
     SDKPrint("GetImprinterExampleString enter.");
-    SDKTagBaseC* templateTag = FindTag(TAG_ID_IMPRINTER_TEMPLATE);
-    SDKTagBaseC* codeTag = FindTag(TAG_ID_IMPRINTER_CODE);
-    SDKTagBaseC* codeText = FindTag(TAG_ID_IMPRINTER_CODE_TEXT);
+    SDKTagBaseC* templateTag = FindTag(TagId::ImprinterTemplate);
+    SDKTagBaseC* codeTag = FindTag(TagId::ImprinterCode);
+    SDKTagBaseC* codeText = FindTag(TagId::ImprinterCodeText);
     if (!templateTag || !codeTag || !codeText) {
         SDKPrint("GetImprinterExampleString exit A.");
         return {};
     }
-    SDKTagBaseC* counter = FindTag(TAG_ID_IMPRINTER_COUNTER);
+    SDKTagBaseC* counter = FindTag(TagId::ImprinterCounter);
 
     // The expansion writes the code and counter tags; they get their values back however it ends.
     const std::string keptCode = codeTag->GetAscii();

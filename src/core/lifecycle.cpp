@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -13,6 +12,7 @@
 
 #include "core/driver_base.h"
 #include "core/errors.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/scanner_choice.h"
 #include "core/scoped.h"
@@ -67,49 +67,8 @@ constexpr std::array<const char*, 37> kFrameworkTagNames = {
     "WiaHandle",
 };
 
-// Tags whose values a start keeps: the configuration choices and the scanner id.
-constexpr uint16_t TAG_ID_CONFIGURATIONS_FIRST = 1536;
-constexpr uint16_t TAG_ID_CONFIGURATIONS_LAST = 1540;
-constexpr uint16_t TAG_ID_SCANNER_ID = 1290;
+// Besides the configuration choices and the scanner id, a start keeps the values of this id.
 constexpr uint16_t TAG_ID_UNUSED = 0x7FFF;
-
-// Tags the framework finds by their ISIS id.
-namespace TagId {
-constexpr uint16_t ZoomLevel = 5780;
-constexpr uint16_t SubWindowSelect = 5955;
-constexpr uint16_t ScanType = 1300;
-constexpr uint16_t ScanOrientation = 275;
-constexpr uint16_t DataOrientation = 276;
-constexpr uint16_t FilterEnabled = 5409;
-constexpr uint16_t FilterParameters = 5408;
-constexpr uint16_t BarType = 1692;
-constexpr uint16_t SamplesPerPixel = 277;
-constexpr uint16_t BitsPerSample = 258;
-constexpr uint16_t Compression = 259;
-constexpr uint16_t Group3Options = 292;
-constexpr uint16_t PhotoMetric = 262;
-constexpr uint16_t ColorReductMethod = 4159;
-constexpr uint16_t ScanBitsPerPixel = 5412;
-constexpr uint16_t ModeLimit = 5371;
-constexpr uint16_t UseOldAffects = 5374;
-constexpr uint16_t NopageTimeout = 5361;
-constexpr uint16_t JobSepDetected = 1448;
-constexpr uint16_t DetectJobSep = 1447;
-constexpr uint16_t XResolution = 282;
-constexpr uint16_t YResolution = 283;
-constexpr uint16_t PageSize = 1294;
-constexpr uint16_t XPosition = 286;
-constexpr uint16_t YPosition = 287;
-constexpr uint16_t ImageWidth = 256;
-constexpr uint16_t ImageLength = 257;
-constexpr uint16_t Brightness = 1282;
-constexpr uint16_t Contrast = 1281;
-constexpr uint16_t BusyIndicator = 5632;
-constexpr uint16_t CounterEnable = 5777;
-constexpr uint16_t Counters[4] = {1412, 1770, 1771, 1772};
-// Texts the driver hands its filter module.
-constexpr uint16_t FilterModuleScannerId = 5981;
-}  // namespace TagId
 
 // The first paper check of a start must not wait for the one before it.
 constexpr DWORD PAPER_CHECK_HEADSTART_MS = 3600000;
@@ -120,21 +79,19 @@ constexpr int32_t BARCODE_ENGINE_DEFAULT = 1;
 constexpr int32_t NO_PIXM_LIBRARY_ON = 1;
 constexpr const char* FILTER_MODULE = "zozizivu";
 constexpr uint32_t DEVICE_LAYER_FLAGS = 0;
+// The device time-outs while the driver looks for its scanner and once it has started.
+constexpr int32_t DEFAULT_LIST_TIMEOUT_MS = 1000;
+constexpr int32_t DEFAULT_START_TIMEOUT_MS = 25000;
 
 bool KeepsValueOverStart(SDKTagBaseC& tag) {
     const uint16_t id = tag.GetID();
-    if (id >= TAG_ID_CONFIGURATIONS_FIRST && id <= TAG_ID_CONFIGURATIONS_LAST) return true;
-    if (id == TAG_ID_SCANNER_ID || id == TAG_ID_UNUSED) return true;
+    if (id >= TagId::Configurations && id <= TagId::ConfigurationsLast) return true;
+    if (id == TagId::ScannerId || id == TAG_ID_UNUSED) return true;
     return std::strcmp(tag.GetName(), "Rescan") == 0;
 }
 
 std::string Cut(std::string text, size_t limit) {
     if (text.size() > limit) text.resize(limit);
-    return text;
-}
-
-std::string UpperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -256,7 +213,7 @@ bool SDKDriverBaseC::TryConfiguration(int pass, IsisError& error) {
     // The scanner choice names model and device; a model without a device, or a second look,
     // takes both from the settings file, where the configure dialog leaves them.
     const std::string section = GetDriverBaseName();
-    SDKTagBaseC* scannerId = FindTag(TAG_ID_SCANNER_ID);
+    SDKTagBaseC* scannerId = FindTag(TagId::ScannerId);
     ModelAndConnection chosen{scannerId ? Cut(scannerId->GetAscii(), MODEL_TEXT_LIMIT) : std::string(), {}};
     std::optional<ModelAndConnection> fromChoice;
     if (m_tags.config1) fromChoice = SplitScannerChoice(m_tags.config1->GetAscii());
@@ -286,7 +243,7 @@ bool SDKDriverBaseC::TryConfiguration(int pass, IsisError& error) {
     if (Match(pattern, config.GetString(ConfigKey::MATCH_MASK, ""),
               config.GetLong(ConfigKey::MATCH_LENGTH, 36)) &&
         (m_bSimulatedDevice || IsDeviceAccepted(pattern))) {
-        if (scannerId) TagSetAscii(TAG_ID_SCANNER_ID, chosen.model.c_str());
+        if (scannerId) TagSetAscii(TagId::ScannerId, chosen.model.c_str());
         return true;
     }
     Close();
@@ -306,7 +263,8 @@ std::optional<int32_t> SDKDriverBaseC::FindModelSection(const std::string& model
 void SDKDriverBaseC::InitializeDeviceLayer() {
     if (m_bDeviceInitialised) return;
     Initialize(DEVICE_LAYER_FLAGS);
-    SetTimeout(ConfigSection(CONFIG_DRIVER_OPTIONS_SECTION).GetLong(ConfigKey::LIST_TIMEOUT, 1000));
+    SetTimeout(ConfigSection(CONFIG_DRIVER_OPTIONS_SECTION)
+                   .GetLong(ConfigKey::LIST_TIMEOUT, DEFAULT_LIST_TIMEOUT_MS));
     m_bDeviceInitialised = true;
 }
 
@@ -335,7 +293,8 @@ int32_t SDKDriverBaseC::StartDriver() {
     CheckConfiguration();
     // A repeated start replaces the managers of the one before.
     m_pIPManager.reset(new CIPManager(this));
-    SetTimeout(ConfigSection(CONFIG_DRIVER_OPTIONS_SECTION).GetLong(ConfigKey::START_TIMEOUT, 25000));
+    SetTimeout(ConfigSection(CONFIG_DRIVER_OPTIONS_SECTION)
+                   .GetLong(ConfigKey::START_TIMEOUT, DEFAULT_START_TIMEOUT_MS));
     LoadCapabilities();
     SetUpImageProcessing();
 
@@ -385,10 +344,9 @@ void SDKDriverBaseC::StackFilterModule() {
     }
     // The module learns which scanner and which driver it works for.
     const std::string scannerId = m_tags.scannerId ? m_tags.scannerId->GetAscii() : std::string();
-    m_pixmPipe.entry(m_pixmPipe.handle, PIX_TAG_SET_ASCII, TagId::FilterModuleScannerId,
-                     ValueOf(scannerId.c_str()));
-    const std::string driverName = UpperCase(GetDriverBaseName());
-    m_pixmPipe.entry(m_pixmPipe.handle, PIX_TAG_SET_ASCII, TAG_ID_SCANNER_ID, ValueOf(driverName.c_str()));
+    m_pixmPipe.entry(m_pixmPipe.handle, PIX_TAG_SET_ASCII, TagId::ScannerModel, ValueOf(scannerId.c_str()));
+    const std::string driverName = AsciiUpperCase(GetDriverBaseName());
+    m_pixmPipe.entry(m_pixmPipe.handle, PIX_TAG_SET_ASCII, TagId::ScannerId, ValueOf(driverName.c_str()));
 }
 
 void SDKDriverBaseC::CacheTagPointers() {
@@ -461,7 +419,7 @@ void SDKDriverBaseC::CacheTagPointers() {
     t.blackBorderColorContrast = FindTagByName("BlackBorderColorContrast");
     t.blackBorderGreyThreshold = FindTagByName("BlackBorderGreyThreshold");
     t.blackBorderGreyContrast = FindTagByName("BlackBorderGreyContrast");
-    t.scannerId = FindTag(TAG_ID_SCANNER_ID);
+    t.scannerId = FindTag(TagId::ScannerId);
 
     t.profileNameSelectUpdate = FindTagByName("ProfileNameSelectUpdate");
     t.profileNameSelect = FindTagByName("ProfileNameSelect");

@@ -9,6 +9,7 @@
 
 #include "core/choices/choice.h"
 #include "core/driver_base.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/scoped.h"
 #include "core/tags/tag.h"
@@ -43,18 +44,19 @@ void WriteRational(int32_t lParam2, SDKRatC value) { Out<HostRational>(lParam2) 
 // The image-format tags whose choices depend on another tag.
 uint16_t AffectCount(uint16_t id) {
     switch (id) {
-        case 258: return 2;  // BitsPerSample
-        case 259: return 1;  // Compression
-        case 277: return 3;  // SamplesPerPixel
+        case TagId::BitsPerSample: return 2;
+        case TagId::Compression: return 1;
+        case TagId::SamplesPerPixel: return 3;
         default: return 0;
     }
 }
 
 uint16_t AffectedTag(uint16_t id, int32_t index) {
+    using namespace TagId;
     switch (id) {
-        case 258: return index == 1 ? 262 : 259;
-        case 259: return 262;
-        case 277: return index == 1 ? 259 : index == 2 ? 262 : 258;
+        case BitsPerSample: return index == 1 ? PhotoMetric : Compression;
+        case Compression: return PhotoMetric;
+        case SamplesPerPixel: return index == 1 ? Compression : index == 2 ? PhotoMetric : BitsPerSample;
         default: return 0;
     }
 }

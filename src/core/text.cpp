@@ -22,6 +22,8 @@ constexpr size_t LONGEST_PATH = 32768;
 constexpr uint32_t LONGEST_TRANSLATION = 64 * 1024;
 constexpr DWORD WINDOWS_VISTA_MAJOR_VERSION = 6;
 
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
 
 void CopyTextBounded(char* buffer, const char* text, size_t size) {
@@ -93,8 +95,13 @@ size_t ReplaceFirst(char* buffer, size_t capacity, const char* find, const char*
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return fold(x) == fold(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+}
+
+std::string AsciiUpperCase(std::string text) {
+    for (char& c : text) c = AsciiUpper(c);
+    return text;
 }
 
 void* GetModuleInstance() { return &__ImageBase; }

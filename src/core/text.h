@@ -26,6 +26,9 @@ size_t ReplaceFirst(char* buffer, size_t capacity, const char* find, const char*
 
 // Equal texts when ASCII letters compare without regard to case.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// The text with its ASCII letters in upper case and every other byte as it is, whatever the
+// locale or code page.
+std::string AsciiUpperCase(std::string text);
 
 // The file name of the module holding this code, without folder and cut at its first ".";
 // raises PIX_ERR_SOFTWARE when the name cannot be read.

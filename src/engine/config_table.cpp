@@ -7,6 +7,7 @@
 
 #include "core/config/capabilities.h"
 #include "engine/model_globals.h"
+#include "platform/maker_libraries.h"
 #include "settings/sdk_driver.h"
 
 namespace {
@@ -32,7 +33,6 @@ constexpr int32_t KIND_SAME_AS_X = 2;  // a Y resolution block that the loader l
 
 // What the device sets (initially the limits of an A3 feeder).
 constexpr size_t LIMIT_TEXT_SIZE = 32;
-constexpr uint32_t UNITS_PER_INCH = 300;
 constexpr uint32_t PIXELS_PER_SIZE_UNIT = 3;  // the minimum numbers are sizes / 3
 constexpr int32_t INITIAL_MINIMUM_PIXELS = 208;
 
@@ -217,7 +217,8 @@ void RefreshDeviceRows() {
 }
 
 void FormatInches(char (&text)[LIMIT_TEXT_SIZE], uint32_t size) {
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(static_cast<float>(size) / UNITS_PER_INCH));
+    std::snprintf(text, sizeof text, "%.1f",
+                  static_cast<double>(static_cast<float>(size) / DEVICE_UNITS_PER_INCH));
 }
 
 // The smallest window in pixels: a third of the size, rounded up to the alignment.

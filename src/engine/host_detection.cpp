@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/isis_tag_ids.h"
 #include "core/settings/setscan.h"
 #include "core/text.h"
 #include "engine/owned_handles.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr const char* DRIVER_VERSION_TEXT = "Version 4.0.240712";
-constexpr int32_t BARCODE_DETECTION_TAG_ID = 1691;
 constexpr const char* KOFAX_PROCESS_MODULE = "KAdminServices.dll";
 constexpr size_t SELECTED_SCANNER_SIZE = 256;
 constexpr size_t VERSION_TEXT_SIZE = 64;
@@ -118,7 +118,7 @@ void DetectHostApplication() {
     if (Trace().Level() != TraceLevel::OFF) {
         Trace().Number("DebugLevel", static_cast<int32_t>(Trace().Level()));
     }
-    globals.barcodeDetectionId = BARCODE_DETECTION_TAG_ID;
+    globals.barcodeDetectionId = TagId::Barcode;
     globals.testHost = false;
     TraceFolders();
 

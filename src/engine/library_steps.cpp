@@ -44,9 +44,6 @@ constexpr int32_t ORIENTATION_BY_TEXT = 2;
 constexpr uint8_t ORIENTATION_MODE_PLAIN = 1;
 constexpr uint8_t ORIENTATION_MODE_TEXT = 6;
 
-// Line lengths are set in millimetres; the library counts dots at this resolution.
-constexpr int32_t LINE_LENGTH_RESOLUTION = 300;
-
 uint8_t Byte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
 // The drop-out settings of one output mode.
@@ -269,7 +266,7 @@ int32_t ImageProcessor::DoLineRemoval(uint8_t* image, const ImageDescription& de
     m_block.LineRemoval = Byte(m_settings.LineRemoval);
     if (m_settings.LineRemoval > 1) {
         m_block.LineRemovalLength =
-            static_cast<uint16_t>(MillimetresToDots(m_settings.LineRemovalLength, LINE_LENGTH_RESOLUTION));
+            static_cast<uint16_t>(MillimetresToDots(m_settings.LineRemovalLength, DEVICE_UNITS_PER_INCH));
     }
     return CallStepInPlace("DoLineRemoval", m_entries.FormLinesRemoval, image, m_block);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/config/capabilities.h"
+#include "core/isis_tag_ids.h"
 #include "platform/maker_libraries.h"
 
 // The device's capability record as the model keeps it: a copy of the first 222 bytes the
@@ -99,7 +100,7 @@ struct ModelGlobalsC {
     // The host -----------------------------------------------------------------------------
     std::array<bool, static_cast<size_t>(HostProgram::Count)> hostFlags{};  // set once, never cleared
     bool testHost = false;              // the Driver Test word: drvrtest.exe at the last detection
-    int32_t barcodeDetectionId = 1691;  // 0 under drvrtest.exe and deskpage.exe
+    int32_t barcodeDetectionId = TagId::Barcode;  // 0 under drvrtest.exe and deskpage.exe
     std::string setscanPath;            // the per-user setscan.ini
 
     // Files --------------------------------------------------------------------------------
@@ -127,3 +128,7 @@ struct ModelGlobalsC {
 
 // The one object of the module.
 ModelGlobalsC& ModelGlobals();
+
+// A property page while it is open. The handle of a page that has closed may be left behind,
+// so a handle that names no window is no page.
+HWND OpenPage(ModelPage page);

@@ -26,8 +26,7 @@ constexpr const char* MULTIFEED_FRONT_BITMAP = "Multifeed1.bmp";
 constexpr const char* MULTIFEED_BACK_BITMAP = "Multifeed2.bmp";
 constexpr const char* PAIR_MARKS[] = {"Multifeed1", "Multifeed2"};
 
-// While the scanner holds the sheet, its panel may answer instead of the user.
-constexpr UINT_PTR PANEL_POLL_TIMER = 11006;
+// How often the panel is asked while the scanner holds the sheet.
 constexpr UINT PANEL_POLL_MS = 1000;
 namespace PanelAnswer {
 constexpr uint8_t CONTINUE = 1;
@@ -213,12 +212,12 @@ INT_PTR ScannerDevice::OnShowImageMessage(HWND dialog, UINT message, WPARAM wPar
             ShowWindow(GetDlgItem(dialog, IDC_SHOWIMAGE_SWITCH), pair ? SW_SHOW : SW_HIDE);
             if (pair) t.previewPath = t.temporaryFolder + MULTIFEED_FRONT_BITMAP;
             loadBitmap(t.previewPath);
-            if (heldSheet) SetTimer(dialog, PANEL_POLL_TIMER, PANEL_POLL_MS, nullptr);
+            if (heldSheet) SetTimer(dialog, IDT_SHOWIMAGE_PANEL_POLL, PANEL_POLL_MS, nullptr);
             SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             return TRUE;
         }
         case WM_TIMER: {
-            if (wParam != PANEL_POLL_TIMER || !Entries().TMSensorStatus) return FALSE;
+            if (wParam != IDT_SHOWIMAGE_PANEL_POLL || !Entries().TMSensorStatus) return FALSE;
             uint32_t query = SensorQuery::MULTIFEED_CHOICE;
             uint8_t answer = 0;
             Entries().TMSensorStatus(DEVICE_CALLER_ID, &m_dwHandle, &query, &answer, 0);
@@ -265,7 +264,7 @@ INT_PTR ScannerDevice::OnShowImageMessage(HWND dialog, UINT message, WPARAM wPar
         }
         case WM_DESTROY: {
             m_multifeedDialog = nullptr;
-            if (heldSheet) KillTimer(dialog, PANEL_POLL_TIMER);
+            if (heldSheet) KillTimer(dialog, IDT_SHOWIMAGE_PANEL_POLL);
             if (m_hPreviewBitmap) DeleteObject(m_hPreviewBitmap);
             m_hPreviewBitmap = nullptr;
             const std::string& folder = t.temporaryFolder;

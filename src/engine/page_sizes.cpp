@@ -4,12 +4,11 @@
 
 #include "core/text.h"
 #include "engine/model_globals.h"
+#include "platform/maker_libraries.h"
 
 namespace {
 
-constexpr uint16_t SIZE_DENOMINATOR = 300;  // the table's sizes are 1/300 inch
-
-PackedInches Packed(int32_t size) { return PackInches(static_cast<uint16_t>(size), SIZE_DENOMINATOR); }
+PackedInches Packed(int32_t size) { return PackInches(static_cast<uint16_t>(size), DEVICE_UNITS_PER_INCH); }
 
 }  // namespace
 

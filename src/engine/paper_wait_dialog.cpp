@@ -14,7 +14,8 @@
 #include "engine/kelui_loc.h"
 #include "engine/model_globals.h"
 #include "engine/scanner_device.h"
-#include "resources/transport_timeout_ids.h"
+#include "resources/transport_timeout_dialog.h"
+#include "settings/tags/paper_source.h"
 
 namespace {
 
@@ -22,9 +23,6 @@ constexpr const char* PAPER_WAIT_TEMPLATE = "TRANSPORTTIMEOUT";
 constexpr UINT TICK_MS = 1000;
 constexpr uint8_t ANSWER_MORE_PAPER = 1;
 constexpr uint16_t KEY_DOWN_NOW = 0x8000;
-// PaperSourceCombo's choices that scan from the glass.
-constexpr int32_t PAPER_SOURCE_FLATBED = 2;
-constexpr int32_t PAPER_SOURCE_FLATBED_BOOK = 3;
 
 // What one dialog needs between its messages; lives on the stack of ShowPaperWaitDialog.
 struct PaperWait {
@@ -97,6 +95,6 @@ INT_PTR CALLBACK TransportTimeoutDlgProc(HWND dialog, UINT message, WPARAM wPara
 void ShowPaperWaitDialog(HINSTANCE module, const ScanJobSettings& job) {
     PaperWait wait;
     wait.secondsLeft = job.TransportTimeout;
-    wait.flatbed = job.PaperSource == PAPER_SOURCE_FLATBED || job.PaperSource == PAPER_SOURCE_FLATBED_BOOK;
+    wait.flatbed = IsFlatbedSource(job.PaperSource);
     DialogBoxParamA(module, PAPER_WAIT_TEMPLATE, nullptr, TransportTimeoutDlgProc, reinterpret_cast<LPARAM>(&wait));
 }

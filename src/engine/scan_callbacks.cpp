@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/choices/choice.h"
+#include "core/isis_tag_ids.h"
 #include "core/text.h"
 #include "core/isis.h"
 #include "core/messages.h"
@@ -28,18 +29,6 @@
 #include "settings/sdk_driver.h"
 
 namespace {
-
-// The page tags the model adds to the framework's, by ISIS id.
-namespace PageTag {
-constexpr uint16_t SAMPLES_PER_PIXEL = 277;
-constexpr uint16_t BITS_PER_SAMPLE = 258;
-constexpr uint16_t IMAGE_WIDTH = 256;
-constexpr uint16_t IMAGE_LENGTH = 257;
-constexpr uint16_t X_RESOLUTION = 282;
-constexpr uint16_t Y_RESOLUTION = 283;
-constexpr uint16_t BAR_DATA_TYPE = 1730;
-constexpr uint16_t BAR_DATA_TEXT = 1735;
-}  // namespace PageTag
 
 // The pieces the page's bytes travel in.
 using PageDataMessage = SDKMsgDataC<8192>;
@@ -405,16 +394,18 @@ void SDK_DRIVERC::ScanForwardTags(uint32_t flags) {
     SDKBaseC::ScanForwardTags(flags);
     SDKScanQueueC& queue = ScanQueue();
     const IsisFormat pageFormat = FormatOf(m_PageFrame.ImageType);
-    queue.PutBuffer(std::make_unique<SDKMsgTagLongC>(PageTag::SAMPLES_PER_PIXEL, pageFormat.samples));
-    queue.PutBuffer(std::make_unique<SDKMsgTagLongC>(PageTag::BITS_PER_SAMPLE, pageFormat.bits));
-    queue.PutBuffer(std::make_unique<SDKMsgTagLongC>(PageTag::IMAGE_WIDTH, static_cast<int32_t>(m_PageFrame.Width)));
-    queue.PutBuffer(std::make_unique<SDKMsgTagLongC>(PageTag::IMAGE_LENGTH, static_cast<int32_t>(m_PageFrame.Length)));
-    queue.PutBuffer(std::make_unique<SDKMsgTagRatC>(PageTag::X_RESOLUTION, m_PageFrame.Resolution, 1));
-    queue.PutBuffer(std::make_unique<SDKMsgTagRatC>(PageTag::Y_RESOLUTION, m_PageFrame.Resolution, 1));
+    queue.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::SamplesPerPixel, pageFormat.samples));
+    queue.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::BitsPerSample, pageFormat.bits));
+    queue.PutBuffer(
+        std::make_unique<SDKMsgTagLongC>(TagId::ImageWidth, static_cast<int32_t>(m_PageFrame.Width)));
+    queue.PutBuffer(
+        std::make_unique<SDKMsgTagLongC>(TagId::ImageLength, static_cast<int32_t>(m_PageFrame.Length)));
+    queue.PutBuffer(std::make_unique<SDKMsgTagRatC>(TagId::XResolution, m_PageFrame.Resolution, 1));
+    queue.PutBuffer(std::make_unique<SDKMsgTagRatC>(TagId::YResolution, m_PageFrame.Resolution, 1));
     if (m_jobSettings.BarcodeDetection != 0) {
-        queue.PutBuffer(std::make_unique<SDKMsgTagLongC>(PageTag::BAR_DATA_TYPE,
-                                                         Tag(ModelTag::BarDataType).GetLongValue()));
-        queue.PutBuffer(std::make_unique<SDKMsgTagAsciiC>(PageTag::BAR_DATA_TEXT, FirstBarcodeText().c_str()));
+        queue.PutBuffer(
+            std::make_unique<SDKMsgTagLongC>(TagId::BarDataType, Tag(ModelTag::BarDataType).GetLongValue()));
+        queue.PutBuffer(std::make_unique<SDKMsgTagAsciiC>(TagId::BarDataText, FirstBarcodeText().c_str()));
     }
 }
 

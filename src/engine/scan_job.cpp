@@ -18,16 +18,9 @@
 #include "engine/scanner_device.h"
 #include "engine/trace_log.h"
 #include "resources/show_image_dialog.h"
+#include "settings/tags/paper_source.h"
 
 namespace {
-
-// The job settings' PaperSource.
-namespace PaperSourceValue {
-constexpr int32_t AUTOMATIC = 0;
-constexpr int32_t FLATBED = 2;
-constexpr int32_t FLATBED_BOOK = 3;
-constexpr int32_t MERGE_SIDES = 4;  // the feeder, both sides joined into one image
-}  // namespace PaperSourceValue
 
 // The job settings' image-mode bits of a side.
 namespace ImageModeBit {
@@ -128,13 +121,13 @@ void ScannerDevice::ChooseFeedMode() {
     ScanJobSettings& s = m_jobSettings;
     int32_t mode = FeedMode::FEEDER;
     // Automatic takes the glass when the feeder is empty.
-    if (s.PaperSource == PaperSourceValue::AUTOMATIC && !GetSensorStatus()) mode = FeedMode::FLATBED;
-    if (s.PaperSource == PaperSourceValue::FLATBED || s.PaperSource == PaperSourceValue::FLATBED_BOOK) {
+    if (s.PaperSource == PaperSource::Automatic && !GetSensorStatus()) mode = FeedMode::FLATBED;
+    if (IsFlatbedSource(s.PaperSource)) {
         mode = FeedMode::FLATBED;
     } else if (s.FrontCount && s.BackCount && mode != FeedMode::FLATBED) {
         mode = FeedMode::FEEDER_BOTH_SIDES;
     }
-    if (s.PaperSource == PaperSourceValue::MERGE_SIDES) {
+    if (s.PaperSource == PaperSource::MergeSides) {
         mode = FeedMode::FEEDER_BOTH_SIDES;
         m_transfer.joinSides = true;
         // The joined sheet is cropped to the paper, or the two windows would not meet.

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t UNITS = SCAN_PARAMS_BASE_RESOLUTION;
-
 constexpr uint32_t CAP1_FIXED_PLACEMENT = 0x8000 | 0x10000;  // the scanner places the window itself
 constexpr uint32_t CAP2_ANY_MULTIFEED_REACTION = 0x7;
 constexpr uint32_t CAP2_MULTIFEED_STOP = 0x1;
@@ -45,8 +43,8 @@ constexpr uint8_t CONTENT = 6;
 }  // namespace OrientationMode
 
 // A size in 1/300 inch at the scan resolution.
-int32_t AtResolution(int32_t units, int32_t resolution) { return units * resolution / UNITS; }
-int32_t InUnits(int32_t pixels, int32_t resolution) { return pixels * UNITS / resolution; }
+int32_t AtResolution(int32_t units, int32_t resolution) { return units * resolution / DEVICE_UNITS_PER_INCH; }
+int32_t InUnits(int32_t pixels, int32_t resolution) { return pixels * DEVICE_UNITS_PER_INCH / resolution; }
 
 struct ScannerLimits {
     int32_t maxWidth, maxLength, minWidth, minLength;
@@ -299,7 +297,7 @@ DeviceScanParams BuildDeviceScanParams(ScanJobSettings& settings, ImageFrame& wi
     DeviceScanParams params{};
     params.Version = SCAN_PARAMS_VERSION;
     params.Size = sizeof(DeviceScanParams);
-    params.BaseRes = SCAN_PARAMS_BASE_RESOLUTION;
+    params.BaseRes = DEVICE_UNITS_PER_INCH;
     params.Highlight = SCAN_PARAMS_HIGHLIGHT;
     params.reserved73 = SCAN_PARAMS_BYTE_73;
 

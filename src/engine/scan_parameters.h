@@ -75,7 +75,6 @@ static_assert(offsetof(DeviceScanParams, MultifeedHold) == 82 &&
               offsetof(DeviceScanParams, ExtParam0) == 96);
 
 constexpr uint16_t SCAN_PARAMS_VERSION = 200;
-constexpr uint16_t SCAN_PARAMS_BASE_RESOLUTION = 300;
 constexpr uint8_t SCAN_PARAMS_BYTE_73 = 128;  // the library expects it; its meaning is the maker's
 constexpr uint8_t SCAN_PARAMS_HIGHLIGHT = 255;
 constexpr uint16_t TUNE_VALUE_PRESENT = 0x8000;

@@ -13,8 +13,6 @@
 
 namespace {
 
-// Sizes exchanged with the device library are kept at this resolution.
-constexpr uint16_t ENGINE_BASE_RESOLUTION = 300;
 // The library's texts are read up to this length at most.
 constexpr size_t LIBRARY_TEXT_LIMIT = 256;
 constexpr uint16_t MONTHS_PER_YEAR = 12;
@@ -42,7 +40,7 @@ std::string Hex(uint32_t value) {
 
 template <class T>
 void Rescale(T& size, uint16_t fromResolution) {
-    size = static_cast<T>(static_cast<uint64_t>(size) * ENGINE_BASE_RESOLUTION / fromResolution);
+    size = static_cast<T>(static_cast<uint64_t>(size) * DEVICE_UNITS_PER_INCH / fromResolution);
 }
 
 }  // namespace
@@ -165,8 +163,8 @@ void ScannerDevice::KeepAbility(const DeviceAbilityRecord& record) {
 
     // The engine works at 300 dpi whatever the scanner counts in.
     const uint16_t base = kept.BaseRes;
-    if (base != ENGINE_BASE_RESOLUTION && base != 0) {
-        kept.BaseRes = ENGINE_BASE_RESOLUTION;
+    if (base != DEVICE_UNITS_PER_INCH && base != 0) {
+        kept.BaseRes = DEVICE_UNITS_PER_INCH;
         for (uint32_t* size : {&kept.FlatbedMaxWidth, &kept.FlatbedMaxLength, &kept.ADFMaxWidth,
                                &kept.ADFMaxLength, &kept.SecondMaxWidth, &kept.SecondMaxLength}) {
             Rescale(*size, base);
@@ -333,7 +331,7 @@ void ScannerDevice::SimulateDevice() {
     a.vendorName = m_szVendor;
     a.modelName = m_szModel;
     a.firmwareVersion = m_szFirmware;
-    a.BaseRes = ENGINE_BASE_RESOLUTION;
+    a.BaseRes = DEVICE_UNITS_PER_INCH;
     a.FlatbedMaxWidth = 2550;
     a.FlatbedMaxLength = 3508;
     a.ADFMaxWidth = 2550;

@@ -322,12 +322,12 @@ void CIPManager::ReadRecognitionResults(IEngineImage& result, const IsisModuleRe
                                                  [mark](const PatchcodeKind& k) { return k.mark == mark; });
                 if (kindOf != std::end(PATCHCODE_KINDS)) {
                     // Patch codes have no position: the host is told zeros.
-                    for (uint16_t tag : {RecognitionTag::XPosition, RecognitionTag::YPosition, RecognitionTag::Value4,
-                                         RecognitionTag::Value3}) {
+                    for (uint16_t tag : {TagId::BarDataXPosition, TagId::BarDataYPosition,
+                                         TagId::BarDataValue4, TagId::BarDataValue3}) {
                         SendLong(sink, tag, 0);
                     }
-                    SendLong(sink, RecognitionTag::Type, kindOf->type);
-                    SendText(sink, RecognitionTag::Text, kindOf->text);
+                    SendLong(sink, TagId::BarDataType, kindOf->type);
+                    SendText(sink, TagId::BarDataText, kindOf->text);
                     SendResultEnd(sink);
                     continue;
                 }
@@ -343,18 +343,19 @@ void CIPManager::ReadRecognitionResults(IEngineImage& result, const IsisModuleRe
         long mask = 0;
         CheckEngine(barcode->get_TypeMask(&mask), IID_IBarcodeResult);
         if (const std::optional<uint32_t> type = IsisBarcodeTypeOf(static_cast<uint32_t>(mask))) {
-            SendLong(sink, RecognitionTag::Type, static_cast<int32_t>(*type));
+            SendLong(sink, TagId::BarDataType, static_cast<int32_t>(*type));
         }
         // A barcode without a text, or with one the code page cannot hold, is told an empty one.
         EngineText text;
-        SendText(sink, RecognitionTag::Text, SUCCEEDED(barcode->get_Text(text.Out())) ? text.Ansi() : std::string());
+        SendText(sink, TagId::BarDataText,
+                 SUCCEEDED(barcode->get_Text(text.Out())) ? text.Ansi() : std::string());
         long values[4] = {};
         CheckEngine(barcode->get_Value1(&values[0]), IID_IBarcodeResult);
         CheckEngine(barcode->get_Value2(&values[1]), IID_IBarcodeResult);
         CheckEngine(barcode->get_Value3(&values[2]), IID_IBarcodeResult);
         CheckEngine(barcode->get_Value4(&values[3]), IID_IBarcodeResult);
-        const uint16_t valueTags[] = {RecognitionTag::XPosition, RecognitionTag::YPosition, RecognitionTag::Value3,
-                                      RecognitionTag::Value4};
+        const uint16_t valueTags[] = {TagId::BarDataXPosition, TagId::BarDataYPosition, TagId::BarDataValue3,
+                                      TagId::BarDataValue4};
         for (size_t i = 0; i < std::size(values); ++i) SendLong(sink, valueTags[i], static_cast<int32_t>(values[i]));
         SendResultEnd(sink);
     }

@@ -23,6 +23,9 @@ constexpr const char* BARCODE = "DynamicBarcode.dll";
 // is calling.
 constexpr uint32_t DEVICE_CALLER_ID = 0x5A37374B;  // "K77Z"
 
+// The device's unit of length: its sizes, positions and base resolution count 1/300 inch.
+constexpr int32_t DEVICE_UNITS_PER_INCH = 300;
+
 // Codes of the device library ---------------------------------------------------------------
 
 namespace DeviceCode {

@@ -11,3 +11,6 @@
 #define IDC_SHOWIMAGE_MESSAGE 5
 #define IDC_SHOWIMAGE_PICTURE 10  // owner-drawn: the sheet's image, stretched
 #define IDC_SHOWIMAGE_DISCARD 11  // drop the image and scan on
+
+// While the scanner holds the sheet, its panel may answer instead of the user.
+#define IDT_SHOWIMAGE_PANEL_POLL 11006

@@ -13,6 +13,7 @@
 #include "core/device_names.h"
 #include "core/driver_base.h"
 #include "core/isis.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/tags/tag_base.h"
 #include "core/text.h"
@@ -26,14 +27,6 @@
 #include "transport/transport_status.h"
 
 namespace {
-
-constexpr uint16_t TAG_ID_NETWORK_CONNECTION_INFO = 5748;  // the local device a server serves
-constexpr uint16_t TAG_ID_NETWORK_SOCKET_HANDLE = 5790;    // the accepted connection
-constexpr uint16_t TAG_ID_NETWORK_SOCKET_TIMEOUT = 5791;   // seconds to wait for a request
-constexpr uint16_t TAG_ID_NETWORK_YIELD_PROC = 5824;
-constexpr uint16_t TAG_ID_NETWORK_YIELD_PROC_PARAM = 5825;
-constexpr uint16_t TAG_ID_NETWORK_DISABLE_NETWORKING = 5834;
-constexpr uint16_t TAG_ID_CITRIX_PERMISSION = 5923;  // no tag of this model answers it
 
 constexpr const char* CITRIX_SCANNER_NAME = "Citrix";
 constexpr const char* CITRIX_USER_NAME = "Citrix Client";
@@ -71,9 +64,9 @@ public:
         : m_device(device),
           m_socket(socket),
           m_yield(reinterpret_cast<NetworkYieldProc>(
-              static_cast<uintptr_t>(static_cast<uint32_t>(device.TagLong(TAG_ID_NETWORK_YIELD_PROC))))),
-          m_lYieldParameter(device.TagLong(TAG_ID_NETWORK_YIELD_PROC_PARAM)),
-          m_lTimeout(device.TagLong(TAG_ID_NETWORK_SOCKET_TIMEOUT)) {}
+              static_cast<uintptr_t>(static_cast<uint32_t>(device.TagLong(TagId::NetworkYieldProc))))),
+          m_lYieldParameter(device.TagLong(TagId::NetworkYieldProcParam)),
+          m_lTimeout(device.TagLong(TagId::NetworkSocketTimeout)) {}
 
     int32_t Run() {
         int32_t result = 0;
@@ -286,9 +279,9 @@ std::string SDKNetworkDevC::TagText(uint16_t id) const {
     return tag ? tag->GetAscii() : std::string();
 }
 
-bool SDKNetworkDevC::IsNetworkingDisabled() const { return TagLong(TAG_ID_NETWORK_DISABLE_NETWORKING) != 0; }
+bool SDKNetworkDevC::IsNetworkingDisabled() const { return TagLong(TagId::NetworkDisableNetworking) != 0; }
 
-bool SDKNetworkDevC::IsCitrixPermitted() const { return TagLong(TAG_ID_CITRIX_PERMISSION) != 0; }
+bool SDKNetworkDevC::IsCitrixPermitted() const { return TagLong(TagId::CitrixPermission) != 0; }
 
 void SDKNetworkDevC::CloseCurrentSocket() { CurrentSocket().Close(); }
 
@@ -522,11 +515,12 @@ bool SDKNetworkDevC::IterateNext(std::string& name, std::string& description) {
 // Serving ------------------------------------------------------------------------------------
 
 int32_t SDKNetworkDevC::NetworkOpen() {
-    const std::string name = TagText(TAG_ID_NETWORK_CONNECTION_INFO);
+    const std::string name = TagText(TagId::NetworkConnectionInfo);
     m_connectionKind = name == CITRIX_SCANNER_NAME ? ConnectionKind::Citrix : ConnectionKind::Tcp;
     try {
         if (m_connectionKind == ConnectionKind::Tcp) {
-            m_tcpSocket->Attach(static_cast<SOCKET>(static_cast<uint32_t>(TagLong(TAG_ID_NETWORK_SOCKET_HANDLE))));
+            m_tcpSocket->Attach(
+                static_cast<SOCKET>(static_cast<uint32_t>(TagLong(TagId::NetworkSocketHandle))));
             if (m_pOwner && !m_pOwner->DeviceInitialisedFlag()) {
                 Initialize(0);
                 m_pOwner->DeviceInitialisedFlag() = true;

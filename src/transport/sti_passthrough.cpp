@@ -73,9 +73,10 @@ void SDKSTIPassthroughC::MakeStillImageObject() {
 
 int32_t SDKSTIPassthroughC::SetTimeout(int32_t milliseconds) {
     // Still-image requests carry a time-out of their own; the SCSI level's bounds its commands.
+    // The SCSI level answers the time-out it replaces, while this level answers the one it was
+    // given: set twice, the SCSI level's answer is the new time-out, and the chain answers that.
     SDKScsiC::SetTimeout(milliseconds);
-    SDKScsiC::SetTimeout(milliseconds);
-    return milliseconds;
+    return SDKScsiC::SetTimeout(milliseconds);
 }
 
 // Opening ---------------------------------------------------------------------------------

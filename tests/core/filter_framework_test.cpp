@@ -7,10 +7,9 @@
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <thread>
 
+#include "../common/dialog_watcher.h"
 #include "core/isis.h"
 #include "filter_fixture.h"
 #include "pipeline/filters/filter_group.h"
@@ -50,64 +49,6 @@ public:
 
 private:
     int32_t m_raised;
-};
-
-// Answers the message boxes of this process with OK and keeps their caption and texts.
-class MessageBoxAnswerer {
-public:
-    MessageBoxAnswerer()
-        : m_thread([this] {
-              while (!m_stop) {
-                  EnumWindows(Visit, reinterpret_cast<LPARAM>(this));
-                  Sleep(50);
-              }
-          }) {}
-    ~MessageBoxAnswerer() {
-        m_stop = true;
-        m_thread.join();
-    }
-    std::vector<std::string> Seen() {
-        std::lock_guard guard(m_lock);
-        return m_seen;
-    }
-
-private:
-    static BOOL CALLBACK Visit(HWND window, LPARAM self) {
-        auto* answerer = reinterpret_cast<MessageBoxAnswerer*>(self);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        char className[64] = "";
-        GetClassNameA(window, className, sizeof className);
-        if (process != GetCurrentProcessId() || std::strcmp(className, "#32770") != 0 ||
-            !IsWindowVisible(window) || answerer->m_answered.count(window)) {
-            return TRUE;
-        }
-        answerer->m_answered.insert(window);
-        char title[256] = "";
-        GetWindowTextA(window, title, sizeof title);
-        std::string seen = title;
-        EnumChildWindows(window, CollectText, reinterpret_cast<LPARAM>(&seen));
-        {
-            std::lock_guard guard(answerer->m_lock);
-            answerer->m_seen.push_back(seen);
-        }
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return TRUE;
-    }
-    static BOOL CALLBACK CollectText(HWND child, LPARAM out) {
-        char className[32] = "", text[256] = "";
-        GetClassNameA(child, className, sizeof className);
-        GetWindowTextA(child, text, sizeof text);
-        if (_stricmp(className, "Static") == 0 && text[0])
-            *reinterpret_cast<std::string*>(out) += "|" + std::string(text);
-        return TRUE;
-    }
-
-    std::atomic<bool> m_stop{false};
-    std::mutex m_lock;
-    std::vector<std::string> m_seen;
-    std::set<HWND> m_answered;
-    std::thread m_thread;
 };
 
 }  // namespace
@@ -237,7 +178,7 @@ TEST(BaseFilter, StartingARunningFilterAgainTellsTheUserAndStartsNoSecondThread)
     filter.SetOutputQueue(&output);
     ASSERT_EQ(filter.Start(), 0);
     {
-        MessageBoxAnswerer answerer;
+        dialogs::DialogWatcher answerer({"", true}, dialogs::Press(IDOK));
         EXPECT_NE(filter.Start(), 0);
         EXPECT_EQ(answerer.Seen(), std::vector<std::string>{"Error|Filter thread already started"});
     }

@@ -16,7 +16,7 @@ public:
 
 TEST(StartDriver, AMissingRequiredTagFailsTheStartBeforeTheDeviceIsLocked) {
     BareDriver driver;
-    tagtest::RangeTag window{&driver, "Window", -1, 1, 1, 0, {}, TAG_ID_WINDOW};
+    tagtest::RangeTag window{&driver, "Window", -1, 1, 1, 0, {}, TagId::Window};
     EXPECT_EQ(tagtest::RaisedBy([&] { driver.StartDriver(); }), PIX_ERR_NOTAG)
         << "SamplesPerPixel is missing";
     EXPECT_FALSE(driver.IsDriverStarted());

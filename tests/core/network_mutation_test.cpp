@@ -16,6 +16,7 @@
 #include <random>
 #include <thread>
 
+#include "../common/environment.h"
 #include "network_device_fixture.h"
 #include "network_wire.h"
 #include "setscan_files.h"
@@ -24,11 +25,6 @@ namespace {
 
 using namespace wire;
 using nettest::RECORDER;
-
-uint32_t EnvironmentNumber(const char* name, uint32_t fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
-}
 
 const Bytes INQUIRY_36 = {0x12, 0, 0, 0, 36, 0};
 const Bytes WRITE_8 = {0x0A, 0, 0, 0, 8, 0};

@@ -173,7 +173,7 @@ protected:
     }
 
     TagTestDriver driver;
-    RangeTag window{&driver, "Window", -1, 1, 1, 0, {}, TAG_ID_WINDOW};
+    RangeTag window{&driver, "Window", -1, 1, 1, 0, {}, TagId::Window};
 };
 
 }  // namespace tagtest

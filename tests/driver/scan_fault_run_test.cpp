@@ -21,6 +21,7 @@
 #include <string>
 
 #include "driver_fixture.h"
+#include "environment.h"
 #include "error_boxes.h"
 #include "image_engine/image_engine_standin.h"
 #include "pixmdln/pixmdln_standin.h"
@@ -31,12 +32,6 @@ namespace {
 
 constexpr int32_t SIMPLEX = 3;
 constexpr int32_t DUPLEX = 4;
-
-uint32_t EnvironmentNumber(const char* name, uint32_t fallback) {
-    char text[32] = "";
-    if (GetEnvironmentVariableA(name, text, sizeof text) == 0) return fallback;
-    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
-}
 
 enum class Interruption { None, Cancel, Clear, EndStack, Unload };
 

@@ -20,6 +20,7 @@
 #include <random>
 #include <sstream>
 
+#include "environment.h"
 #include "error_boxes.h"
 #include "model_scan.h"
 #include "pixmdln/pixmdln_standin.h"
@@ -36,12 +37,6 @@ constexpr int16_t PIX_ERR_JAM = -4426;
 constexpr int32_t ALL_SIDES_BLANK = -4739;
 // A run's stack is scanned in at most this many batches.
 constexpr int MOST_BATCHES = 4;
-
-uint32_t EnvironmentNumber(const char* name, uint32_t fallback) {
-    char text[32] = "";
-    if (GetEnvironmentVariableA(name, text, sizeof text) == 0) return fallback;
-    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
-}
 
 enum class Fault { None, Jam, Stall, Short, Surplus, EmptyAfter };
 // The answers of the scanner's panel to the multifeed question.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "dialog_watcher.h"
 #include "model_scan.h"
 #include "virtual_scanner.h"
 
@@ -271,22 +272,10 @@ TEST_F(ModelScan, TheMultifeedDialogsButtonsDecideToo) {
         BatchSetup setup;
         setup.modelSettings = kAskAtMultifeed;
         ASSERT_EQ(session->Configure(setup), 0);
-        std::atomic<bool> done{false};
-        std::atomic<int> pressed{0};
-        std::thread user([&] {
-            while (!done) {
-                // The dialog's title is its page: "Page Number: 2".
-                if (HWND dialog = FindWindowA(nullptr, "Page Number: 2")) {
-                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(row.control, BN_CLICKED), 0);
-                    ++pressed;
-                }
-                Sleep(20);
-            }
-        });
+        // The dialog's title is its page: "Page Number: 2".
+        dialogs::DialogWatcher user({"Page Number: 2"}, dialogs::Press(row.control));
         const Batch batch = session->ReadBatch();
-        done = true;
-        user.join();
-        EXPECT_EQ(pressed, 1);
+        EXPECT_EQ(user.Seen().size(), 1u);
         EXPECT_EQ(batch.end, row.end);
         EXPECT_EQ(modelscan::SidesOf(batch.pages, 6), row.sides);
     }

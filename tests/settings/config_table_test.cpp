@@ -1,5 +1,5 @@
-// The model's configuration table, as the framework's capability loader reads it, and the rows
-// that follow the device of the last library load.
+// The model's configuration table by what the framework makes of it: the capabilities its
+// loader derives, and the rows that follow the device of the last library load.
 
 #include <gtest/gtest.h>
 
@@ -44,18 +44,6 @@ struct RestoresTheVirtualScanner {
 };
 
 }  // namespace
-
-TEST(ModelConfigTable, OneSectionReadByTheFramework) {
-    ModelCapabilities driver;
-    EXPECT_EQ(driver.GetConfigTable(), ModelConfigTable()) << "every call answers the same table";
-    const SDKConfigTableC config(ModelConfigTable(), MODEL_SECTION);
-    EXPECT_EQ(config.GetLong(ConfigKey::MATCH_LENGTH, 0), 36);
-    EXPECT_EQ(config.GetLong(ConfigKey::START_TIMEOUT, 0), 25000);
-    EXPECT_EQ(config.GetLong(ConfigKey::LIST_TIMEOUT, 0), 1000);
-    EXPECT_STREQ(config.GetString(ConfigKey::MATCH_MASK, ""), "100000001111111111111111111111110000");
-    EXPECT_EQ(std::string(config.GetString(ConfigKey::MATCH_PATTERN, "")).size(), 72u);
-    EXPECT_EQ(SDKConfigTableC(ModelConfigTable(), 151).GetLong(ConfigKey::MATCH_LENGTH, -1), -1);
-}
 
 TEST(ModelConfigTable, WhatTheModelOffers) {
     RestoresTheVirtualScanner restore;

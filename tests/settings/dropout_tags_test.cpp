@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image_tags_fixture.h"
+#include "resources/ppg_dropout.h"
 
 namespace {
 
@@ -76,14 +77,13 @@ TEST_F(DropoutTagsTest, TheFilterThresholdBelongsToTheQualityMode) {
 }
 
 TEST_F(DropoutTagsTest, ThePagesLabelsFollowTheirControls) {
-    EXPECT_EQ(Tag(ModelTag::DropoutRedSpin).GetLinkedControl(0), DropoutControl::RedLabel);
-    EXPECT_EQ(Tag(ModelTag::DropoutRedSpin).GetLinkedControl(1), DropoutControl::GreenLabel);
-    EXPECT_EQ(Tag(ModelTag::DropoutRedSpin).GetLinkedControl(2), DropoutControl::BlueLabel);
+    EXPECT_EQ(Tag(ModelTag::DropoutRedSpin).GetLinkedControl(0), IDC_DROPOUT_RED_LABEL);
+    EXPECT_EQ(Tag(ModelTag::DropoutRedSpin).GetLinkedControl(1), IDC_DROPOUT_GREEN_LABEL);
+    EXPECT_EQ(Tag(ModelTag::DropoutRedSpin).GetLinkedControl(2), IDC_DROPOUT_BLUE_LABEL);
     EXPECT_EQ(Tag(ModelTag::DropoutRedSpin).GetLinkedControl(3), 0);
     EXPECT_EQ(Tag(ModelTag::DropoutGreenSpin).GetLinkedControl(0), 0);
-    EXPECT_EQ(Tag(ModelTag::DropoutModeCombo).GetLinkedControl(0), DropoutControl::ModeLabel);
-    EXPECT_EQ(Tag(ModelTag::DropoutThresholdScroll).GetLinkedControl(0),
-              DropoutControl::FilterThresholdLabel);
+    EXPECT_EQ(Tag(ModelTag::DropoutModeCombo).GetLinkedControl(0), IDC_DROPOUT_MODE_LABEL);
+    EXPECT_EQ(Tag(ModelTag::DropoutThresholdScroll).GetLinkedControl(0), IDC_DROPOUT_FILTER_THRESHOLD_LABEL);
     EXPECT_EQ(Words(ModelTag::DropoutList), (std::vector<std::string>{"Black and White", "Gray"}));
     EXPECT_EQ(Words(ModelTag::DropoutCombo),
               (std::vector<std::string>{"None", "Remove Red", "Remove Green", "Remove Blue", "Custom",

@@ -11,6 +11,7 @@
 #include "image_tags_fixture.h"
 #include "platform/isis_runtime.h"
 #include "qdloc/qdloc_standin.h"
+#include "resources/ppg_main.h"
 
 namespace {
 
@@ -315,7 +316,7 @@ TEST_F(ImageModeTagsTest, ColourDetectionIsShownInTheAutomaticModeOnly) {
     EXPECT_FALSE(Tag(ModelTag::AutoColorCombo).IsAvailable());
     Set(ModelTag::ImageModeList, ImageMode::AutoColor);
     EXPECT_TRUE(Tag(ModelTag::AutoColorCombo).IsAvailable());
-    EXPECT_EQ(Tag(ModelTag::AutoColorCombo).GetLinkedControl(0), MainControl::ModeLabel);
+    EXPECT_EQ(Tag(ModelTag::AutoColorCombo).GetLinkedControl(0), IDC_MAIN_MODE_LABEL);
 
     Set(ModelTag::AutoColorCombo, 1);
     EXPECT_EQ(Long(ModelTag::FrontAutoColor), 1);

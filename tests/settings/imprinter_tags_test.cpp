@@ -12,6 +12,7 @@
 
 #include "core/scoped.h"
 #include "engine/model_globals.h"
+#include "resources/ppg_imprinter.h"
 #include "settings/sdk_driver.h"
 #include "settings/tags/imprinter_tags.h"
 
@@ -112,17 +113,21 @@ TEST_F(ImprinterTagsTest, TheExternalImprinterShowsOnlyOnADeviceThatHasOne) {
 // The page shows and greys these controls with the tag's own, so a missing one would stay
 // live while its setting is off.
 TEST_F(ImprinterTagsTest, ControlsCarryTheLabelsAndBoxesOfTheirSettings) {
-    using namespace ImprinterControl;
     const struct {
         ModelTag tag;
         std::vector<int32_t> controls;
     } cases[] = {
         {ModelTag::ImprinterPrintAll,
-         {CustomLabel, CounterLabel, DateTimeLabel, CustomFontLabel, FontAttributeLabel, OrientationLabel,
-          PositionLabel, CustomTextEdit, CounterEdit}},
-        {ModelTag::ImprinterXOffset, {XOffsetLabel, YOffsetLabel, XOffsetUnit, YOffsetUnit}},
+         {IDC_IMPRINTER_CUSTOM_LABEL, IDC_IMPRINTER_COUNTER_LABEL, IDC_IMPRINTER_DATE_TIME_LABEL,
+          IDC_IMPRINTER_CUSTOM_FONT_LABEL, IDC_IMPRINTER_FONT_ATTRIBUTE_LABEL,
+          IDC_IMPRINTER_ORIENTATION_LABEL, IDC_IMPRINTER_POSITION_LABEL, IDC_IMPRINTER_CUSTOM_TEXT_EDIT,
+          IDC_IMPRINTER_COUNTER_EDIT}},
+        {ModelTag::ImprinterXOffset,
+         {IDC_IMPRINTER_X_OFFSET_LABEL, IDC_IMPRINTER_Y_OFFSET_LABEL, IDC_IMPRINTER_X_OFFSET_UNIT,
+          IDC_IMPRINTER_Y_OFFSET_UNIT}},
         {ModelTag::ImprinterYOffset, {}},
-        {ModelTag::ExternalImprinterPosition, {ExternalImprinterLabel, ExternalImprinterUnit}},
+        {ModelTag::ExternalImprinterPosition,
+         {IDC_IMPRINTER_EXTERNAL_IMPRINTER_LABEL, IDC_IMPRINTER_EXTERNAL_IMPRINTER_UNIT}},
     };
     for (const auto& c : cases) {
         std::vector<int32_t> linked;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/driver_base.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/persistence/tag_value_format.h"
 #include "core/scoped.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr uint16_t TAG_ID_SCANNER_ID = 1290;
 constexpr const char* DEFAULT_SECTION_SEPARATOR = "-";
 // The Ex forms' log line shows at most this much of the running file operation's section.
 constexpr int LOGGED_SECTION_LENGTH = 127;
@@ -37,7 +37,7 @@ int32_t ISISAPI IniReadCallback(void* context, const char* key, const char* defa
 
 std::string SDKDriverBaseC::GetDefaultTagSection() {
     std::string section = GetDriverBaseName() + DEFAULT_SECTION_SEPARATOR;
-    if (SDKTagBaseC* scannerId = FindTag(TAG_ID_SCANNER_ID)) section += scannerId->GetAscii();
+    if (SDKTagBaseC* scannerId = FindTag(TagId::ScannerId)) section += scannerId->GetAscii();
     return section;
 }
 

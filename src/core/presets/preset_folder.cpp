@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/driver_base.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/presets/folder_files.h"
 #include "core/presets/preset_names.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint16_t TAG_ID_SCANNER_ID = 1290;
 constexpr const char* PRESETS_FOLDER = "Presets";
 constexpr const char* MODEL_FOLDER_FORMAT = "Model %ld";
 // File names are built within MAX_PATH: the path before the extension is at most this long.
@@ -84,7 +84,7 @@ bool CopyFolderFiles(const std::string& from, const std::string& to, bool skipRe
 std::string SDKDriverBaseC::GetPresetFolder() {
     std::string folder =
         GetIsisDriversFolder(true) + '\\' + PRESETS_FOLDER + '\\' + GetDriverBaseName() + '\\';
-    SDKTagBaseC* scannerId = FindTag(TAG_ID_SCANNER_ID);
+    SDKTagBaseC* scannerId = FindTag(TagId::ScannerId);
     const std::string id = scannerId ? scannerId->GetAscii() : std::string();
     // The scanner names itself: its name must not lead the folder anywhere else.
     return folder + (id.empty() ? WithNumber(MODEL_FOLDER_FORMAT, m_lConfigSection) : SafeFolderName(id));

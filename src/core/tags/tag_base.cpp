@@ -219,7 +219,7 @@ SDKTagBaseC::DimensionLayout SDKTagBaseC::ResolveDimensions() {
         if (elementCount > std::numeric_limits<int32_t>::max()) Raise(PIX_ERR_NOMEM);
         dimension.size = static_cast<int32_t>(size);
 
-        if (tag->GetID() == TAG_ID_WINDOW) layout.perSide = true;
+        if (tag->GetID() == TagId::Window) layout.perSide = true;
         layout.dimensions.push_back(dimension);
     }
     layout.elementCount = static_cast<int32_t>(elementCount);

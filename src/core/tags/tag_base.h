@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "core/choices/choice.h"
+#include "core/isis_tag_ids.h"
 #include "core/values.h"
 
 class SDKDriverBaseC;
 class SDKTagBaseC;
 
 constexpr uint32_t TAG_NO_COLOR = 0xff010101;  // the control keeps its own colour
-constexpr uint16_t TAG_ID_WINDOW = 1690;       // the side selector: 0 both, 1 front, -1 back
 
-// Side selector values.
+// Values of the side selector, the Window tag.
 constexpr int32_t WINDOW_BOTH = 0;
 constexpr int32_t WINDOW_FRONT = 1;
 constexpr int32_t WINDOW_BACK = -1;

@@ -160,7 +160,7 @@ int32_t CFilter::OnTagLong(std::unique_ptr<SDKMsgC> message) {
 
 int32_t CFilter::OnTagRat(std::unique_ptr<SDKMsgC> message) {
     const auto& tag = static_cast<const SDKMsgTagRatC&>(*message);
-    if (tag.m_wTagID == ScanTagId::XResolution) {
+    if (tag.m_wTagID == TagId::XResolution) {
         m_recorded[ImageTagSet::XResolutionNumerator] = tag.m_lNum;
         m_recorded[ImageTagSet::XResolutionDenominator] = tag.m_lDen;
     }

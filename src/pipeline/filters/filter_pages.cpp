@@ -9,6 +9,7 @@
 
 #include "core/driver_base.h"
 #include "core/errors.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/scoped.h"
 #include "core/tags/tag_base.h"
@@ -37,9 +38,15 @@ constexpr const char* TAG_DESKEW = "Deskew";
 constexpr const char* TAG_DESKEW_FILL_COLOR = "DeskewFillColor";
 constexpr const char* TAG_DESKEW_DIRECTION = "DeskewDirection";
 
-// The long tags a page image keeps instead of passing them on, and the two rational ones.
-constexpr uint16_t LONG_PAGE_TAGS[] = {256, 257, 258, 259, 262, 266, 274, 277, 284, 286, 287, 292, 4922};
-constexpr uint16_t RATIONAL_PAGE_TAGS[] = {ScanTagId::XResolution, ScanTagId::YResolution};
+// The long tags a page image keeps instead of passing them on (with 4922, which the driver
+// neither sets nor reads), and the two rational ones.
+// clang-format off
+constexpr uint16_t LONG_PAGE_TAGS[] = {
+    TagId::ImageWidth, TagId::ImageLength, TagId::BitsPerSample, TagId::Compression, TagId::PhotoMetric,
+    TagId::FillOrder, TagId::Orientation, TagId::SamplesPerPixel, TagId::PlanarConfiguration,
+    TagId::XPosition, TagId::YPosition, TagId::Group3Options, 4922};
+// clang-format on
+constexpr uint16_t RATIONAL_PAGE_TAGS[] = {TagId::XResolution, TagId::YResolution};
 
 constexpr int32_t WINDOW_VALUE = 1;
 constexpr int32_t JOB_SEPARATOR_DETECTED = 1;
@@ -253,7 +260,7 @@ FilterRun::State FilterRun::StartState() {
             case SDK_MSG_TAG_RAT:
                 // The scan type is the driver's own affair; every other tag reaches the host
                 // after the page's data.
-                if (TagIdOfMessage(*message) != ScanTagId::ScanType) m_held.push_back(std::move(message));
+                if (TagIdOfMessage(*message) != TagId::ScanType) m_held.push_back(std::move(message));
                 break;
             case SDK_MSG_WINDOW_DONE:
             case SDK_MSG_DATA:
@@ -277,7 +284,7 @@ FilterRun::State FilterRun::TagsState() {
                 const auto& tag = static_cast<const SDKMsgTagLongC&>(*message);
                 if (IsOneOf(tag.m_wTagID, LONG_PAGE_TAGS)) {
                     m_manager->PageSet(tag.m_wTagID, tag.m_lValue);
-                    if (tag.m_wTagID == ScanTagId::Compression) m_compression = tag.m_lValue;
+                    if (tag.m_wTagID == TagId::Compression) m_compression = tag.m_lValue;
                 } else if (tag.m_wTagID == PipelineControlTag::UncompressedFromCompressed) {
                     m_uncompressed = true;
                 } else {
@@ -334,7 +341,8 @@ FilterRun::State FilterRun::DataState() {
             case SDK_MSG_TAG_LONG: {
                 // The page image's own extents go out with the page.
                 const uint16_t tag = TagIdOfMessage(*message);
-                if (tag != ScanTagId::ImageWidth && tag != ScanTagId::ImageLength) m_held.push_back(std::move(message));
+                if (tag != TagId::ImageWidth && tag != TagId::ImageLength)
+                    m_held.push_back(std::move(message));
                 break;
             }
             case SDK_MSG_TAG_ASCII:
@@ -413,11 +421,11 @@ FilterRun::State FilterRun::BatchSeparatorPage(std::unique_ptr<SDKMsgC> error, b
         std::unique_ptr<SDKMsgC> held = std::move(m_held.front());
         m_held.pop_front();
         const bool separatorMark =
-            held->GetType() == SDK_MSG_TAG_LONG && TagIdOfMessage(*held) == ScanTagId::JobSepDetected;
+            held->GetType() == SDK_MSG_TAG_LONG && TagIdOfMessage(*held) == TagId::JobSepDetected;
         if (!separatorMark) m_output.PutBuffer(std::move(held));
     }
     SDKPrintMask(LogMask::FILT_THRD, "End processing qHoldTags\n");
-    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(ScanTagId::JobSepDetected, JOB_SEPARATOR_DETECTED));
+    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::JobSepDetected, JOB_SEPARATOR_DETECTED));
     m_output.PutBuffer(std::move(error));
     return State::ScanNext;
 }

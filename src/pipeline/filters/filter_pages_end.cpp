@@ -16,8 +16,8 @@ using namespace image_engine;
 namespace {
 
 // The page image's format tags that "FROMPIXM" is given, in this order; the compression after.
-constexpr uint16_t PLAYED_FORMAT_TAGS[] = {ScanTagId::SamplesPerPixel, ScanTagId::BitsPerSample,
-                                           ScanTagId::PhotoMetric, ScanTagId::PlanarConfiguration};
+constexpr uint16_t PLAYED_FORMAT_TAGS[] = {TagId::SamplesPerPixel, TagId::BitsPerSample, TagId::PhotoMetric,
+                                           TagId::PlanarConfiguration};
 constexpr int32_t COMPRESSION_NONE = 1;
 constexpr int32_t ONE_SAMPLE = 1;
 constexpr int32_t ONE_BIT = 1;
@@ -43,8 +43,8 @@ EngineRef<IEngineImage> RunChain(IEngineChain* chain, uint32_t page) {
 
 FilterRun::State FilterRun::EndOfPage() {
     if (const int32_t result = m_manager->PageEnd(); result < 0) return Fail(result);
-    const int32_t samples = m_manager->PageGet(ScanTagId::SamplesPerPixel);
-    const int32_t bits = m_manager->PageGet(ScanTagId::BitsPerSample);
+    const int32_t samples = m_manager->PageGet(TagId::SamplesPerPixel);
+    const int32_t bits = m_manager->PageGet(TagId::BitsPerSample);
     const bool bitonal = samples == ONE_SAMPLE && bits == ONE_BIT;
     const bool tonal = samples > ONE_SAMPLE || bits > ONE_BIT;
     bool played = false;
@@ -87,7 +87,7 @@ bool FilterRun::PlayUnchanged() {
     };
     for (uint16_t tag : PLAYED_FORMAT_TAGS) send(PIX_TAG_SET_LONG, tag, m_manager->PageGet(tag));
     // The host asked for uncompressed data while the scan was compressed: the player expands it.
-    send(PIX_TAG_SET_LONG, ScanTagId::Compression, m_uncompressed ? COMPRESSION_NONE : m_compression);
+    send(PIX_TAG_SET_LONG, TagId::Compression, m_uncompressed ? COMPRESSION_NONE : m_compression);
     return PlayModule(module, true);
 }
 

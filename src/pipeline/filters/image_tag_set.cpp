@@ -31,7 +31,7 @@ std::optional<ImageTagSet::Word> ImageTagSet::WordOfLongTag(uint16_t tag) {
     for (const ImageFormatTag& format : PIXEL_FORMAT_TAGS) {
         if (format.tag == tag) return format.word;
     }
-    if (tag == ScanTagId::ImageWidth) return ImageWidth;
-    if (tag == ScanTagId::ImageLength) return ImageLength;
+    if (tag == TagId::ImageWidth) return ImageWidth;
+    if (tag == TagId::ImageLength) return ImageLength;
     return std::nullopt;
 }

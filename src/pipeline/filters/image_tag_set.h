@@ -6,16 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/isis_tag_ids.h"
 #include "pipeline/scan/scan_messages.h"
-
-// Page format tags the filters read and write besides those of the scan steps (ScanTagId).
-namespace ImageTagId {
-constexpr uint16_t XPosition = 286;
-constexpr uint16_t YPosition = 287;
-constexpr uint16_t Dither = 1280;  // sent as 0 with every format: no dithering
-constexpr uint16_t XScale = 4096;
-constexpr uint16_t YScale = 4097;
-}  // namespace ImageTagId
 
 class ImageTagSet {
 public:
@@ -68,17 +60,17 @@ struct ImageFormatTag {
 
 // The pixel format, in the order page images and modules are told it.
 inline constexpr ImageFormatTag PIXEL_FORMAT_TAGS[] = {
-    {ScanTagId::SamplesPerPixel, ImageTagSet::SamplesPerPixel},
-    {ScanTagId::BitsPerSample, ImageTagSet::BitsPerSample},
-    {ScanTagId::PhotoMetric, ImageTagSet::Photometric},
-    {ScanTagId::PlanarConfiguration, ImageTagSet::PlanarConfiguration},
-    {ScanTagId::Compression, ImageTagSet::Compression},
+    {TagId::SamplesPerPixel, ImageTagSet::SamplesPerPixel},
+    {TagId::BitsPerSample, ImageTagSet::BitsPerSample},
+    {TagId::PhotoMetric, ImageTagSet::Photometric},
+    {TagId::PlanarConfiguration, ImageTagSet::PlanarConfiguration},
+    {TagId::Compression, ImageTagSet::Compression},
 };
 // Where the page lies and how large it is.
 inline constexpr ImageFormatTag PLACEMENT_TAGS[] = {
-    {ImageTagId::XPosition, ImageTagSet::XPosition},
-    {ImageTagId::YPosition, ImageTagSet::YPosition},
-    {ScanTagId::ImageWidth, ImageTagSet::ImageWidth},
-    {ScanTagId::ImageLength, ImageTagSet::ImageLength},
+    {TagId::XPosition, ImageTagSet::XPosition},
+    {TagId::YPosition, ImageTagSet::YPosition},
+    {TagId::ImageWidth, ImageTagSet::ImageWidth},
+    {TagId::ImageLength, ImageTagSet::ImageLength},
 };
-inline constexpr ImageFormatTag ORIENTATION_TAG = {ScanTagId::Orientation, ImageTagSet::Orientation};
+inline constexpr ImageFormatTag ORIENTATION_TAG = {TagId::Orientation, ImageTagSet::Orientation};

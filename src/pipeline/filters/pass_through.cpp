@@ -6,6 +6,7 @@
 
 #include "core/driver_base.h"
 #include "core/errors.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "pipeline/filters/filter_sink.h"
 #include "pipeline/queues/page_queue.h"
@@ -30,9 +31,6 @@ const PassThroughRun::Texts POST_TEXTS = {
     "Post thread got asciitag %d set to [%s]",
     "Returning from PostFilterPages.\n",
 };
-
-// Told to the page player with 0 before a single page plays.
-constexpr uint16_t PLAY_PAGE_TAG = 1894;
 
 void RunStage(SDKDriverBaseC& driver, SDKQueueC* input, SDKQueueC* output, const PassThroughRun::Texts& texts) {
     if (!input || !output) {
@@ -262,7 +260,7 @@ int32_t SDKDriverBaseC::RunPixmapPipe(uint32_t page, SDKQueueC& queue) {
     }
     QdStartModule(&module, 0, static_cast<int32_t>(page));
     module.entry(module.handle, PIX_DRV_SETNEXT, ValueOf(&sink.Record()), 0);
-    module.entry(module.handle, PIX_TAG_SET_LONG, PLAY_PAGE_TAG, 0);
+    module.entry(module.handle, PIX_TAG_SET_LONG, TagId::PlayPage, 0);
     module.entry(module.handle, PIX_DRV_PLAY_OPTIONS, PLAY_OPTIONS_KEY, PLAY_OPTIONS_VALUE);
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[PLAY_BUFFER_BYTES]);
     const int32_t played = QdRunModule(&module, buffer.get(), PLAY_BUFFER_BYTES);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/driver_base.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/module_pipe.h"
 #include "core/scoped.h"
@@ -20,9 +21,7 @@ constexpr const char* PLAYER_MODULE = "qdfrompixm";
 constexpr const char* PACKER_MODULE = "qdpixfpack";
 constexpr int32_t OPEN_BY_NAME = 0;
 
-// The packing module's own tags.
-constexpr uint16_t PACK_SETTINGS_TAG = 1664;
-constexpr uint16_t PACK_MODE_TAG = 2311;
+// The mode the packing module is set to (TagId::PackMode).
 constexpr int32_t PACK_MODE = 0x30000;
 
 constexpr int32_t PLAY_PIECE = 8192;
@@ -32,9 +31,8 @@ constexpr int32_t MAKE_RATIONAL_FLAGS = 1;
 
 // What a player is asked for after it was told the format, and passed on.
 constexpr uint16_t PLAYED_LONG_TAGS[] = {
-    ScanTagId::SamplesPerPixel,     ScanTagId::BitsPerSample, ScanTagId::PhotoMetric,
-    ScanTagId::PlanarConfiguration, ScanTagId::Compression,   ScanTagId::ImageWidth,
-    ScanTagId::ImageLength,
+    TagId::SamplesPerPixel, TagId::BitsPerSample, TagId::PhotoMetric, TagId::PlanarConfiguration,
+    TagId::Compression,     TagId::ImageWidth,    TagId::ImageLength,
 };
 
 // The output takes every word the target leaves unset from the page: singly, the rational
@@ -125,14 +123,14 @@ void CPixmFilter::BeginPageImage() {
     ImageTagSet format = m_recorded;
     format.ApplyDefaults();
     for (const ImageFormatTag& tag : PIXEL_FORMAT_TAGS) QpSetTag(page, tag.tag, format[tag.word]);
-    QpSetTag(page, ImageTagId::Dither, NO_DITHER);
+    QpSetTag(page, TagId::Dither, NO_DITHER);
     const int32_t denominator = format[ImageTagSet::XResolutionDenominator];
     const int32_t dpi = format[ImageTagSet::XResolutionNumerator] / (denominator == 0 ? 1 : denominator);
     const int32_t resolution = QpMakeRational(dpi, 1, MAKE_RATIONAL_FLAGS);
-    QpSetTag(page, ScanTagId::XResolution, resolution);
-    QpSetTag(page, ScanTagId::YResolution, resolution);
-    QpSetTag(page, ScanTagId::ImageWidth, format[ImageTagSet::ImageWidth]);
-    QpSetTag(page, ScanTagId::ImageLength, format[ImageTagSet::ImageLength]);
+    QpSetTag(page, TagId::XResolution, resolution);
+    QpSetTag(page, TagId::YResolution, resolution);
+    QpSetTag(page, TagId::ImageWidth, format[ImageTagSet::ImageWidth]);
+    QpSetTag(page, TagId::ImageLength, format[ImageTagSet::ImageLength]);
 }
 
 int32_t CPixmFilter::OnWindowDone(std::unique_ptr<SDKMsgC> message) {
@@ -193,8 +191,8 @@ void CPixmFilter::PlayThroughPacker(IsisModuleRecord& player) {
         packer = {};
         RaiseModuleFailure(PACKER_MODULE, opened);
     }
-    Send(packer, PIX_TAG_SET_ASCII, PACK_SETTINGS_TAG, ValueOf(m_packSettings.c_str()));
-    Send(packer, PIX_TAG_SET_LONG, PACK_MODE_TAG, PACK_MODE);
+    Send(packer, PIX_TAG_SET_ASCII, TagId::PackSettings, ValueOf(m_packSettings.c_str()));
+    Send(packer, PIX_TAG_SET_LONG, TagId::PackMode, PACK_MODE);
     Send(player, PIX_DRV_SETNEXT, ValueOf(&packer), 0);
     SendPixelFormat(player);
     std::array<uint8_t, PLAY_PIECE> buffer;
@@ -212,8 +210,8 @@ void CPixmFilter::PlayOut(IsisModuleRecord& player) {
     }
     const int32_t numerator = m_output[ImageTagSet::XResolutionNumerator];
     const int32_t denominator = m_output[ImageTagSet::XResolutionDenominator];
-    PutBuffer(std::make_unique<SDKMsgTagRatC>(ScanTagId::XResolution, numerator, denominator));
-    PutBuffer(std::make_unique<SDKMsgTagRatC>(ScanTagId::YResolution, numerator, denominator));
+    PutBuffer(std::make_unique<SDKMsgTagRatC>(TagId::XResolution, numerator, denominator));
+    PutBuffer(std::make_unique<SDKMsgTagRatC>(TagId::YResolution, numerator, denominator));
 
     uint32_t stream = 0;
     if (QdOpenDataStream(&player, &stream) != 0) return;
@@ -231,12 +229,12 @@ void CPixmFilter::SendPixelFormat(const IsisModuleRecord& module) {
     for (const ImageFormatTag& tag : PIXEL_FORMAT_TAGS) {
         Send(module, PIX_TAG_SET_LONG, tag.tag, m_output[tag.word]);
     }
-    Send(module, PIX_TAG_SET_LONG, ImageTagId::Dither, NO_DITHER);
+    Send(module, PIX_TAG_SET_LONG, TagId::Dither, NO_DITHER);
     // The X resolution stands for both.
     const int32_t numerator = m_output[ImageTagSet::XResolutionNumerator];
     const int32_t denominator = m_output[ImageTagSet::XResolutionDenominator];
-    SendRational(module, ScanTagId::XResolution, numerator, denominator);
-    SendRational(module, ScanTagId::YResolution, numerator, denominator);
+    SendRational(module, TagId::XResolution, numerator, denominator);
+    SendRational(module, TagId::YResolution, numerator, denominator);
 }
 
 void CPixmFilter::ReportImageTags(const IsisModuleRecord& module) {
@@ -245,11 +243,11 @@ void CPixmFilter::ReportImageTags(const IsisModuleRecord& module) {
         Send(module, PIX_TAG_SET_LONG, tag.tag, m_output[tag.word]);
     // A scale of one is the player's own.
     if (m_output[ImageTagSet::XScaleNumerator] != m_output[ImageTagSet::XScaleDenominator]) {
-        SendRational(module, ImageTagId::XScale, m_output[ImageTagSet::XScaleNumerator],
+        SendRational(module, TagId::XScale, m_output[ImageTagSet::XScaleNumerator],
                      m_output[ImageTagSet::XScaleDenominator]);
     }
     if (m_output[ImageTagSet::YScaleNumerator] != m_output[ImageTagSet::YScaleDenominator]) {
-        SendRational(module, ImageTagId::YScale, m_output[ImageTagSet::YScaleNumerator],
+        SendRational(module, TagId::YScale, m_output[ImageTagSet::YScaleNumerator],
                      m_output[ImageTagSet::YScaleDenominator]);
     }
     Send(module, PIX_TAG_SET_LONG, ORIENTATION_TAG.tag, m_output[ORIENTATION_TAG.word]);

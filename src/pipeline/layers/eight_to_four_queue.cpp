@@ -61,7 +61,7 @@ void SDKConvert8to4C::DecideForPage() {
                 m_format.bitsPerSample == SOURCE_BITS && m_format.compression == COMPRESSION_NONE &&
                 m_format.width > 0;
     if (!m_bActive) return;
-    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(LayerImageTag::BitsPerSample, RESULT_BITS));
+    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::BitsPerSample, RESULT_BITS));
     m_lLineWidth = m_format.width;
     m_lLinePixels = 0;
 }

@@ -136,13 +136,13 @@ void SDKFixJPEGQueueC::StartPage() {
 void SDKFixJPEGQueueC::RecordTag(const SDKMsgC& message) {
     if (const SDKMsgTagLongC* tag = AsLongTag(message)) {
         switch (tag->m_wTagID) {
-            case LayerImageTag::ImageWidth:
+            case TagId::ImageWidth:
                 m_lWidth = tag->m_lValue;
                 break;
-            case LayerImageTag::ImageLength:
+            case TagId::ImageLength:
                 m_lLength = tag->m_lValue;
                 break;
-            case LayerImageTag::Compression:
+            case TagId::Compression:
                 m_lCompression = tag->m_lValue;
                 break;
             case PipelineControlTag::FixJpegHeaders:
@@ -156,7 +156,7 @@ void SDKFixJPEGQueueC::RecordTag(const SDKMsgC& message) {
     }
     if (message.GetType() == SDK_MSG_TAG_RAT) {
         const auto& tag = static_cast<const SDKMsgTagRatC&>(message);
-        if (tag.m_wTagID == LayerImageTag::XResolution) m_resolution = SDKRatC(tag.m_lNum, tag.m_lDen);
+        if (tag.m_wTagID == TagId::XResolution) m_resolution = SDKRatC(tag.m_lNum, tag.m_lDen);
     }
 }
 

@@ -57,19 +57,19 @@ std::span<uint8_t> PrivateBytesOf(SDKMsgDataC<N>& data) {
 
 bool LayerImageFormat::Record(const SDKMsgTagLongC& tag) {
     switch (tag.m_wTagID) {
-        case LayerImageTag::ImageWidth:
+        case TagId::ImageWidth:
             width = tag.m_lValue;
             return true;
-        case LayerImageTag::BitsPerSample:
+        case TagId::BitsPerSample:
             bitsPerSample = tag.m_lValue;
             return true;
-        case LayerImageTag::SamplesPerPixel:
+        case TagId::SamplesPerPixel:
             samplesPerPixel = tag.m_lValue;
             return true;
-        case LayerImageTag::Compression:
+        case TagId::Compression:
             compression = tag.m_lValue;
             return true;
-        case LayerImageTag::PlanarConfiguration:
+        case TagId::PlanarConfiguration:
             planarConfiguration = tag.m_lValue;
             return true;
         default:

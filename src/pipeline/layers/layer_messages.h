@@ -1,32 +1,18 @@
 #pragma once
-// What the conversion layers of the scan queue share: the image tags they follow, and typed
-// looks at the messages that pass through them.
+// What the conversion layers of the scan queue share: the values of the image tags they
+// follow, and typed looks at the messages that pass through them.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
+#include "core/isis_tag_ids.h"
 #include "core/messages.h"
 #include "pipeline/queues/page_queue.h"
 
 namespace queue_layers {
 
-// ISIS image tags whose messages the layers read or write.
-namespace LayerImageTag {
-constexpr uint16_t ImageWidth = 256;
-constexpr uint16_t ImageLength = 257;
-constexpr uint16_t BitsPerSample = 258;
-constexpr uint16_t Compression = 259;
-constexpr uint16_t PhotometricInterpretation = 262;
-constexpr uint16_t SamplesPerPixel = 277;
-constexpr uint16_t XResolution = 282;
-constexpr uint16_t PlanarConfiguration = 284;
-constexpr uint16_t ColorMap = 320;
-constexpr uint16_t Contrast = 1281;
-constexpr uint16_t Brightness = 1282;
-}  // namespace LayerImageTag
-
-// Values of those tags that the layers compare with.
+// Values of the image tags that the layers compare with.
 constexpr int32_t COMPRESSION_NONE = 1;
 constexpr int32_t PHOTOMETRIC_WHITE_IS_ZERO = 0;
 constexpr int32_t PHOTOMETRIC_BLACK_IS_ZERO = 1;

@@ -151,7 +151,7 @@ void SDKFixMirrorQueueC::DecideForPage() {
     }
 
     m_bActive = true;
-    if (cut) m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(LayerImageTag::ImageWidth, m_lNewWidth));
+    if (cut) m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::ImageWidth, m_lNewWidth));
     m_lOutputLineBytes = LineBytes(m_lPixelBits, cut ? m_lNewWidth : width);
     StartOutputMessage();
     m_lInLinePosition = 0;

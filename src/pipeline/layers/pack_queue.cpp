@@ -85,8 +85,7 @@ void SDKFixPackQueueC::ChooseMode() {
         // A line must fit one output message; samples wider than the repacker holds are not
         // interleaved. Such pages go on as they came.
         if (bits > MAX_PACKED_SAMPLE_BITS || lineBytes > OutputMessage::kCapacity) return;
-        m_output.PutBuffer(
-            std::make_unique<SDKMsgTagLongC>(LayerImageTag::PlanarConfiguration, PLANAR_INTERLEAVED));
+        m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::PlanarConfiguration, PLANAR_INTERLEAVED));
         m_lPass = 0;
         m_lDestinationLineBytes = lineBytes;
         m_packer.Clear();

@@ -128,13 +128,13 @@ bool SDKFixPaletteQueueC::OnLongTag(const SDKMsgTagLongC& tag) {
         case PipelineControlTag::ColorReductionMethod:
             m_lReductionMethod = tag.m_lValue;
             return false;
-        case LayerImageTag::ImageWidth:
+        case TagId::ImageWidth:
             m_lWidth = tag.m_lValue;
             return true;
-        case LayerImageTag::BitsPerSample:
+        case TagId::BitsPerSample:
             m_lBitsPerSample = tag.m_lValue;
             return true;
-        case LayerImageTag::SamplesPerPixel:
+        case TagId::SamplesPerPixel:
             m_lSamplesPerPixel = tag.m_lValue;
             return true;
         default:
@@ -155,12 +155,10 @@ void SDKFixPaletteQueueC::DecideForPage() {
     if (bits == SampleBits::Two || bits == SampleBits::Four) EnsureIndexTable(bits);
 
     const int32_t indexBits = bits == SampleBits::One ? EIGHT_COLOUR_INDEX_BITS : CUBE_INDEX_BITS;
-    m_output.PutBuffer(
-        std::make_unique<SDKMsgTagLongC>(LayerImageTag::SamplesPerPixel, SAMPLES_PER_PIXEL_ONE));
-    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(LayerImageTag::BitsPerSample, indexBits));
-    m_output.PutBuffer(
-        std::make_unique<SDKMsgTagLongC>(LayerImageTag::PhotometricInterpretation, PHOTOMETRIC_PALETTE));
-    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(LayerImageTag::ColorMap, COLOR_MAP_REQUEST));
+    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::SamplesPerPixel, SAMPLES_PER_PIXEL_ONE));
+    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::BitsPerSample, indexBits));
+    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::PhotoMetric, PHOTOMETRIC_PALETTE));
+    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::ColorMap, COLOR_MAP_REQUEST));
     m_bActive = true;
     m_dwSampleMask = (1u << (COMPONENTS * bits)) - 1;
     m_carry = PixelCarry{};

@@ -50,13 +50,13 @@ std::unique_ptr<SDKMsgC> SDKFixPhotometricQueueC::GetBuffer(int32_t timeout, SDK
 void SDKFixPhotometricQueueC::RecordImageTag(const SDKMsgC& message) {
     const SDKMsgTagLongC& tag = *AsLongTag(message);
     switch (tag.m_wTagID) {
-        case LayerImageTag::Compression:
+        case TagId::Compression:
             m_lCompression = tag.m_lValue;
             break;
-        case LayerImageTag::PhotometricInterpretation:
+        case TagId::PhotoMetric:
             m_lPhotometric = tag.m_lValue;
             break;
-        case LayerImageTag::SamplesPerPixel:
+        case TagId::SamplesPerPixel:
             m_lSamplesPerPixel = tag.m_lValue;
             break;
         default:
@@ -78,8 +78,7 @@ void SDKFixPhotometricQueueC::DecideForPage() {
     }
     // The host hears of a change, and of every page with more than one sample per pixel.
     if (m_bInvert || m_lSamplesPerPixel != SAMPLES_PER_PIXEL_ONE) {
-        m_output.PutBuffer(
-            std::make_unique<SDKMsgTagLongC>(LayerImageTag::PhotometricInterpretation, m_lPhotometric));
+        m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::PhotoMetric, m_lPhotometric));
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/isis_tag_ids.h"
+
 namespace PipelineControlTag {
 // Address of the driver's threshold-library record, every page. The deferring layer starts
 // holding the page at it and passes it on; the threshold layer keeps the record.
@@ -33,7 +35,7 @@ constexpr uint16_t UncompressedFromCompressed = 30788;
 constexpr uint16_t LineByteAlignment = 41055;
 // The colour reduction method the palette layer is to use. It shares its id with the
 // ColorReductMethod tag, but may carry another value than the tag holds.
-constexpr uint16_t ColorReductionMethod = 4159;
+constexpr uint16_t ColorReductionMethod = TagId::ColorReductMethod;
 // The threshold library's id of the thresholder to use (0 or -1: no thresholding).
 constexpr uint16_t ThresholderLibraryId = 4165;
 }  // namespace PipelineControlTag

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/isis.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/thresholder.h"
 #include "pipeline/layers/layer_messages.h"
@@ -16,17 +17,6 @@ namespace {
 // Library ids that switch thresholding off.
 constexpr int32_t THRESHOLDER_ID_NONE = 0;
 constexpr int32_t THRESHOLDER_ID_OFF = -1;
-
-// Image tags of the bitonal page this layer describes.
-namespace ResultTag {
-constexpr uint16_t ImageWidth = 256;
-constexpr uint16_t ImageLength = 257;
-constexpr uint16_t BitsPerSample = 258;
-constexpr uint16_t XResolution = 282;
-constexpr uint16_t YResolution = 283;
-constexpr uint16_t PlanarConfiguration = 284;
-constexpr uint16_t Window = 1690;
-}  // namespace ResultTag
 
 constexpr int32_t COMPRESSION_JPEG = 6;
 constexpr int32_t BITONAL_BITS = 1;
@@ -94,24 +84,24 @@ std::unique_ptr<SDKMsgC> SDKThresholdQueueC::OnLongTag(std::unique_ptr<SDKMsgC> 
     const SDKMsgTagLongC& tag = *AsLongTag(*message);
     const int32_t value = tag.m_lValue;
     switch (tag.m_wTagID) {
-        case ResultTag::ImageWidth:
+        case TagId::ImageWidth:
             m_page.width = value;
             return message;
-        case ResultTag::ImageLength:
+        case TagId::ImageLength:
             // A page of unknown length learns it as it goes; the library may use it to the end.
             m_page.length = value;
             if (m_job) m_job->sourceLength = value;
             return message;
-        case LayerImageTag::Compression:
+        case TagId::Compression:
             m_page.compression = value;
             return message;
-        case LayerImageTag::SamplesPerPixel:
+        case TagId::SamplesPerPixel:
             m_page.samplesPerPixel = value;
             return message;
-        case LayerImageTag::Contrast:
+        case TagId::Contrast:
             m_page.contrast = value;
             return nullptr;
-        case LayerImageTag::Brightness:
+        case TagId::Brightness:
             m_page.brightness = value;
             return nullptr;
         case PipelineControlTag::ThresholderLibraryId:
@@ -142,7 +132,7 @@ std::unique_ptr<SDKMsgC> SDKThresholdQueueC::OnLongTag(std::unique_ptr<SDKMsgC> 
 std::unique_ptr<SDKMsgC> SDKThresholdQueueC::OnRationalTag(std::unique_ptr<SDKMsgC> message) {
     const auto* tag = dynamic_cast<const SDKMsgTagRatC*>(message.get());
     // A zero denominator tells nothing; the last resolution stays.
-    if (tag && tag->m_wTagID == ResultTag::XResolution && tag->m_lDen != 0) {
+    if (tag && tag->m_wTagID == TagId::XResolution && tag->m_lDen != 0) {
         m_page.resolution = tag->m_lNum / tag->m_lDen;
     }
     return message;
@@ -253,7 +243,7 @@ std::unique_ptr<SDKMsgC> SDKThresholdQueueC::OnWindowDone(std::unique_ptr<SDKMsg
 void SDKThresholdQueueC::QueueSecondPageBoundary() {
     m_output.PutBuffer(std::make_unique<SDKMsgWindowDoneC>());
     const int32_t window = m_request.secondWindow == BACK_WINDOW ? SECOND_BACK_WINDOW : SECOND_FRONT_WINDOW;
-    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(ResultTag::Window, window));
+    m_output.PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::Window, window));
     m_output.PutBuffer(std::make_unique<SDKMsgNextPageC>());
 }
 
@@ -289,18 +279,18 @@ void SDKThresholdQueueC::QueueResultTags() {
     };
     // The result is a page of its own only when the data went on as the first page.
     if (m_request.secondOutput) m_output.PutBuffer(std::make_unique<SDKMsgWindowStartC>(RESULT_WINDOW_START));
-    putLong(LayerImageTag::SamplesPerPixel, SAMPLES_PER_PIXEL_ONE);
-    putLong(ResultTag::BitsPerSample, BITONAL_BITS);
-    putLong(LayerImageTag::PhotometricInterpretation, m_request.photometric);
-    m_output.PutBuffer(std::make_unique<SDKMsgTagRatC>(ResultTag::XResolution, m_job->resultXResolution,
+    putLong(TagId::SamplesPerPixel, SAMPLES_PER_PIXEL_ONE);
+    putLong(TagId::BitsPerSample, BITONAL_BITS);
+    putLong(TagId::PhotoMetric, m_request.photometric);
+    m_output.PutBuffer(std::make_unique<SDKMsgTagRatC>(TagId::XResolution, m_job->resultXResolution,
                                                        RESOLUTION_DENOMINATOR));
-    m_output.PutBuffer(std::make_unique<SDKMsgTagRatC>(ResultTag::YResolution, m_job->resultYResolution,
+    m_output.PutBuffer(std::make_unique<SDKMsgTagRatC>(TagId::YResolution, m_job->resultYResolution,
                                                        RESOLUTION_DENOMINATOR));
-    putLong(ResultTag::ImageWidth, m_job->resultWidth);
-    putLong(ResultTag::ImageLength, m_job->resultLength);
-    putLong(LayerImageTag::Compression, COMPRESSION_NONE);
+    putLong(TagId::ImageWidth, m_job->resultWidth);
+    putLong(TagId::ImageLength, m_job->resultLength);
+    putLong(TagId::Compression, COMPRESSION_NONE);
     putLong(PipelineControlTag::LineByteAlignment, NO_LINE_ALIGNMENT);
-    putLong(ResultTag::PlanarConfiguration, PLANAR_CHUNKY);
+    putLong(TagId::PlanarConfiguration, PLANAR_CHUNKY);
     SDKPrint("Thresh: DstWidth: %d  DstLength: %d ", static_cast<int>(m_job->resultWidth),
              static_cast<int>(m_job->resultLength));
 }

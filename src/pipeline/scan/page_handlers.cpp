@@ -296,7 +296,7 @@ int32_t SDKDriverBaseC::EStack(PixHandleBlock* /*block*/, uint32_t message, int3
 
 int32_t SDKDriverBaseC::PageLoaded(int32_t which) {
     for (;;) {
-        const uint32_t feeder = static_cast<uint32_t>(TagGetLongNE(ScanTagId::Feeder, 0, 0));
+        const uint32_t feeder = static_cast<uint32_t>(TagGetLongNE(TagId::Feeder, 0, 0));
         if (!(static_cast<uint32_t>(which) & FeederCap::Feeder) || !(feeder & FeederCap::Feeder)) {
             SDKPrintMask(LogMask::ISIS_MSG,
                          "PageLoaded returning 0 (UNKNOWN) because no feeder or not asking about feeder\n");
@@ -312,11 +312,11 @@ int32_t SDKDriverBaseC::PageLoaded(int32_t which) {
             return PIX_DRV_STACKNOPAGE;
         }
 
-        const int32_t pageEndAction = TagGetLongNE(ScanTagId::PageEndAction, 0, PAGE_END_ACTION_PLAIN);
-        const int32_t separation = TagGetLongNE(ScanTagId::DetectJobSep, 0, JOB_SEPARATION_DEFAULT);
+        const int32_t pageEndAction = TagGetLongNE(TagId::PageEndAction, 0, PAGE_END_ACTION_PLAIN);
+        const int32_t separation = TagGetLongNE(TagId::DetectJobSep, 0, JOB_SEPARATION_DEFAULT);
         const bool separationStops = separation == 2 || separation == 4 || separation == 5 || separation == 6;
         if (m_scan.state == ScanIdle && !(feeder & FeederCap::AutomaticTriesFeeder) &&
-            (pageEndAction == 0 || pageEndAction == 1) && TagGetLongNE(ScanTagId::ManualFeed, 0, 0) == 0 &&
+            (pageEndAction == 0 || pageEndAction == 1) && TagGetLongNE(TagId::ManualFeed, 0, 0) == 0 &&
             !separationStops) {
             // The model can tell without a scan; the host's thread stands in for the scan thread.
             bool present = false;

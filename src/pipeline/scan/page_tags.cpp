@@ -85,8 +85,8 @@ SDKTagBaseC& Required(SDKTagBaseC* tag) {
 // Applying tag messages on the host's side -----------------------------------------------------
 
 void SDKDriverBaseC::ApplyColorMap(uint16_t tagId) {
-    const int32_t bitsPerSample = TagGetLongNE(ScanTagId::BitsPerSample, 0, 1);
-    const int32_t scanBits = TagGetLongNE(ScanTagId::ScanBitsPerPixel, 0, 0);
+    const int32_t bitsPerSample = TagGetLongNE(TagId::BitsPerSample, 0, 1);
+    const int32_t scanBits = TagGetLongNE(TagId::ScanBitsPerPixel, 0, 0);
     constexpr int32_t EIGHT_BITS = 8;
     const int32_t entries = bitsPerSample == EIGHT_BITS ? ColorMap::LargeEntries : ColorMap::SmallEntries;
     const int32_t values = 3 * entries;
@@ -119,18 +119,18 @@ void SDKDriverBaseC::ApplyTagLongMessage(std::unique_ptr<SDKMsgC> message, bool 
     const int32_t value = tag.m_lValue;
     SDKPrintMask(LogMask::SCAN_APP, "Got SDK_MSG_TAG_LONG (wTag=%d, lValue=%ld)", id,
                  static_cast<long>(value));
-    if (id == ScanTagId::ColorMap) {
+    if (id == TagId::ColorMap) {
         message.reset();
         ApplyColorMap(id);
         return;
     }
-    if (id == ScanTagId::ArrayBlock) {
+    if (id == TagId::ArrayBlock) {
         message.reset();
         ApplyArrayBlock(id, value);
         return;
     }
-    for (size_t i = 0; i < std::size(ScanTagId::EndorserCounters); ++i) {
-        if (id == ScanTagId::EndorserCounters[i]) m_reportedCounters[i] = value;
+    for (size_t i = 0; i < std::size(TagId::EndorserCounters); ++i) {
+        if (id == TagId::EndorserCounters[i]) m_reportedCounters[i] = value;
     }
     int32_t result = 0;
     if (passOn) result = PassDownChain(PIX_TAG_SET_LONG, id, value);
@@ -210,21 +210,21 @@ void SDKDriverBaseC::ScanForwardTags(uint32_t /*flags*/) {
     const int32_t photometric = photoMetric.GetLong(0);
 
     sendLong(PipelineControlTag::ThresholderRecord, ValueOf(&m_thresholder));
-    sendLong(ScanTagId::SamplesPerPixel, samples);
-    sendLong(ScanTagId::BitsPerSample, bits);
+    sendLong(TagId::SamplesPerPixel, samples);
+    sendLong(TagId::BitsPerSample, bits);
     // The host asked for uncompressed data while the scanner compresses.
     const int32_t hostCompression = compression.UserGetLong(0);
     if (hostCompression == ScanValue::CompressionNone && hostCompression != compression.GetLong(0)) {
         sendLong(PipelineControlTag::UncompressedFromCompressed, 1);
     }
-    sendLong(ScanTagId::Compression, compression.GetLong(0));
-    if (m_tags.group3Options) sendLong(ScanTagId::Group3Options, m_tags.group3Options->GetLong(0));
-    sendLong(ScanTagId::PhotoMetric, photometric);
+    sendLong(TagId::Compression, compression.GetLong(0));
+    if (m_tags.group3Options) sendLong(TagId::Group3Options, m_tags.group3Options->GetLong(0));
+    sendLong(TagId::PhotoMetric, photometric);
     constexpr int32_t COLOUR_SAMPLES = 3;
-    if (SDKTagBaseC* planar = FindTag(ScanTagId::PlanarConfiguration); planar && samples == COLOUR_SAMPLES) {
-        sendLong(ScanTagId::PlanarConfiguration, planar->GetLong(0));
+    if (SDKTagBaseC* planar = FindTag(TagId::PlanarConfiguration); planar && samples == COLOUR_SAMPLES) {
+        sendLong(TagId::PlanarConfiguration, planar->GetLong(0));
     }
-    sendLong(ScanTagId::FillOrder, GetTag(ScanTagId::FillOrder)->GetLong(0));
+    sendLong(TagId::FillOrder, GetTag(TagId::FillOrder)->GetLong(0));
     sendLong(PipelineControlTag::LineByteAlignment, m_caps.pageTagValue);
 
     bool sideways = false;
@@ -238,22 +238,22 @@ void SDKDriverBaseC::ScanForwardTags(uint32_t /*flags*/) {
                     turn = TURN_QUARTER_RIGHT;
                 }
             }
-            if (turn != NO_TURN) sendLong(ScanTagId::Orientation, turn);
+            if (turn != NO_TURN) sendLong(TagId::Orientation, turn);
         } else if (m_caps.orientationMode == ROTATION_MODE_SWAP && m_caps.rotationMode != ROTATION_SWAP_OFF &&
                    (turn == TURN_QUARTER_RIGHT || turn == TURN_QUARTER_LEFT)) {
             // The page arrives turned: its extents and resolutions change places.
-            sendLong(ScanTagId::ImageWidth, Required(m_tags.imageLength).GetLong(0));
-            sendLong(ScanTagId::ImageLength, Required(m_tags.imageWidth).GetLong(0));
-            sendRational(ScanTagId::XResolution, Required(m_tags.yResolution).GetRational(0));
-            sendRational(ScanTagId::YResolution, Required(m_tags.xResolution).GetRational(0));
+            sendLong(TagId::ImageWidth, Required(m_tags.imageLength).GetLong(0));
+            sendLong(TagId::ImageLength, Required(m_tags.imageWidth).GetLong(0));
+            sendRational(TagId::XResolution, Required(m_tags.yResolution).GetRational(0));
+            sendRational(TagId::YResolution, Required(m_tags.xResolution).GetRational(0));
             sideways = true;
         }
     }
     if (!sideways) {
-        sendLong(ScanTagId::ImageWidth, Required(m_tags.imageWidth).GetLong(0));
-        sendLong(ScanTagId::ImageLength, Required(m_tags.imageLength).GetLong(0));
-        sendRational(ScanTagId::XResolution, Required(m_tags.xResolution).GetRational(0));
-        sendRational(ScanTagId::YResolution, Required(m_tags.yResolution).GetRational(0));
+        sendLong(TagId::ImageWidth, Required(m_tags.imageWidth).GetLong(0));
+        sendLong(TagId::ImageLength, Required(m_tags.imageLength).GetLong(0));
+        sendRational(TagId::XResolution, Required(m_tags.xResolution).GetRational(0));
+        sendRational(TagId::YResolution, Required(m_tags.yResolution).GetRational(0));
     }
 
     constexpr int32_t EIGHT_BITS = 8;

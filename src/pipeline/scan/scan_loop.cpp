@@ -119,8 +119,7 @@ void ScanLoop::Run(int32_t pages) {
 
 void ScanLoop::Prepare(int32_t pages) {
     SDKPrintMask(LogMask::SCAN_THRD, "Called ScanPages(%d)\n", pages);
-    m_stopAllowed =
-        (static_cast<uint32_t>(LongOr(d.FindTag(ScanTagId::Feeder), 0)) & FeederCap::Stoppable) != 0;
+    m_stopAllowed = (static_cast<uint32_t>(LongOr(d.FindTag(TagId::Feeder), 0)) & FeederCap::Stoppable) != 0;
     d.m_bSimulateNopage = false;
     s.restart = false;
     SDKQueueC& held = *d.m_queues.endOfPageTags;
@@ -434,7 +433,7 @@ bool SDKDriverBaseC::ChooseScanSource(uint32_t flags, bool& tryFlatbed) {
     }
     if (type == ScanValue::ScanTypeAutomatic) {
         SDKPrintMask(LogMask::SCAN_THRD, "ScanPages() entered with ScanType == AUTOMATIC\n");
-        const uint32_t feeder = static_cast<uint32_t>(LongOr(FindTag(ScanTagId::Feeder), 0));
+        const uint32_t feeder = static_cast<uint32_t>(LongOr(FindTag(TagId::Feeder), 0));
         if (feeder & FeederCap::Feeder) {
             if (!(feeder & FeederCap::Flatbed)) {
                 SDKPrintMask(LogMask::SCAN_THRD,
@@ -512,7 +511,7 @@ void SDKDriverBaseC::AdvanceWindow(uint32_t /*flags*/) {
     m_loop.window = window;
     // The host knows the first front window as "both".
     ScanQueue().PutBuffer(
-        std::make_unique<SDKMsgTagLongC>(ScanTagId::Window, window == WINDOW_FRONT ? WINDOW_BOTH : window));
+        std::make_unique<SDKMsgTagLongC>(TagId::Window, window == WINDOW_FRONT ? WINDOW_BOTH : window));
 }
 
 void SDKDriverBaseC::ReplayEndOfPageTags(uint32_t /*flags*/) {
@@ -573,7 +572,7 @@ constexpr int32_t FlushAndEnd = 4;
 
 void SDKDriverBaseC::SignalJobSeparator(bool noEject) {
     const bool windowNegative = m_tags.window && m_tags.window->GetLong(0) < 0;
-    auto detected = std::make_unique<SDKMsgTagLongC>(ScanTagId::JobSepDetected, 1);
+    auto detected = std::make_unique<SDKMsgTagLongC>(TagId::JobSepDetected, 1);
     // The mark belongs to the end of the sheet it was found on.
     if ((noEject && m_loop.window >= 0) || (!noEject && windowNegative)) {
         m_queues.endOfPageTags->PutBuffer(std::move(detected));
@@ -620,7 +619,7 @@ void SDKDriverBaseC::HandleBatchSep(uint32_t /*flags*/) {
 }
 
 void SDKDriverBaseC::ApplyPageEndAction() {
-    switch (LongOr(FindTag(ScanTagId::PageEndAction), 1)) {
+    switch (LongOr(FindTag(TagId::PageEndAction), 1)) {
         case PageEndAction::Separator:
             m_loop.pageHasData = false;
             m_loop.separatorAtPage = true;
@@ -644,7 +643,7 @@ void SDKDriverBaseC::QueueSeparatorPage(uint32_t /*flags*/) {
         LongOr(m_tags.scanType, ScanValue::ScanTypeAutomatic) == ScanValue::ScanTypeDuplexFrontFirst ? 2 : 1;
     if (m_loop.numberOfPages == sheetSides) return;
     ScanQueue().PutBuffer(std::make_unique<SDKMsgWindowStartC>(WINDOW_FRONT));
-    ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(ScanTagId::JobSepDetected, 1));
+    ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::JobSepDetected, 1));
     ScanQueue().PutBuffer(std::make_unique<SDKMsgErrorC>(PIX_ERR_BATCHSEP));
     ScanQueue().PutBuffer(std::make_unique<SDKMsgNextPageC>());
 }

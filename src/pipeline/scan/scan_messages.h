@@ -1,6 +1,6 @@
 #pragma once
 // What the scan steps share about the messages they pass: the bytes of a data message of any
-// size, the log lines of a message read from a queue, and the ids of the tags they read.
+// size, the log lines of a message read from a queue, and the values of the tags they compare.
 //
 // PageMessageSequence, the order every writer and reader of the scan queue keeps for a batch:
 // for each page a window start (window 1), the page's tags, its data in image order, then a
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "core/isis_tag_ids.h"
 #include "core/messages.h"
 #include "pipeline/layers/pipeline_control_tags.h"
 
@@ -41,38 +42,6 @@ inline bool IsPageNotice(int32_t type) {
 }
 
 }  // namespace scan_messages
-
-// ISIS tags the scan steps read or send.
-namespace ScanTagId {
-constexpr uint16_t ImageWidth = 256;
-constexpr uint16_t ImageLength = 257;
-constexpr uint16_t BitsPerSample = 258;
-constexpr uint16_t Compression = 259;
-constexpr uint16_t PhotoMetric = 262;
-constexpr uint16_t FillOrder = 266;
-constexpr uint16_t Orientation = 274;
-constexpr uint16_t SamplesPerPixel = 277;
-constexpr uint16_t XResolution = 282;
-constexpr uint16_t YResolution = 283;
-constexpr uint16_t PlanarConfiguration = 284;
-constexpr uint16_t Group3Options = 292;
-constexpr uint16_t ColorMap = 320;
-constexpr uint16_t Feeder = 1283;
-constexpr uint16_t ScanAhead = 1293;
-constexpr uint16_t ScanType = 1300;
-constexpr uint16_t ScanAheadMaxPages = 1404;
-constexpr uint16_t DetectJobSep = 1447;
-constexpr uint16_t JobSepDetected = 1448;
-constexpr uint16_t Window = 1690;
-constexpr uint16_t EndorserCounters[4] = {1763, 1770, 1771, 1772};
-constexpr uint16_t ColorReductMethod = 4159;
-constexpr uint16_t PageEndAction = 4192;
-constexpr uint16_t ManualFeed = 4193;
-constexpr uint16_t NopageTimeout = 5361;
-constexpr uint16_t ScanBitsPerPixel = 5412;
-constexpr uint16_t BlankPageDeleted = 5925;
-constexpr uint16_t ArrayBlock = 5962;  // its value is a runtime block: a 32-bit length, then the bytes
-}  // namespace ScanTagId
 
 // Values of the tags the scan steps compare.
 namespace ScanValue {

@@ -134,9 +134,9 @@ void SDKDriverBaseC::BeginScan(bool startPending) {
 
     m_scanSetup.scanAhead = true;
     m_scanSetup.pagesToScan = 1;
-    if (SDKTagBaseC* scanAhead = FindTag(ScanTagId::ScanAhead)) {
+    if (SDKTagBaseC* scanAhead = FindTag(TagId::ScanAhead)) {
         if (scanAhead->GetLong(0) == 1) {
-            if (SDKTagBaseC* maxPages = FindTag(ScanTagId::ScanAheadMaxPages)) {
+            if (SDKTagBaseC* maxPages = FindTag(TagId::ScanAheadMaxPages)) {
                 const int32_t pages = maxPages->GetLong(0);
                 m_scanSetup.pagesToScan = pages == 0 ? -1 : pages;
             }
@@ -291,7 +291,7 @@ SDKDriverBaseC::PageSearch SDKDriverBaseC::FindWindowStart(bool startPending) {
                 return PageSearch::WindowStarted;
             case SDK_MSG_TAG_LONG: {
                 const auto& tag = static_cast<const SDKMsgTagLongC&>(*message);
-                const bool blankDeleted = tag.m_wTagID == ScanTagId::BlankPageDeleted && tag.m_lValue != 0;
+                const bool blankDeleted = tag.m_wTagID == TagId::BlankPageDeleted && tag.m_lValue != 0;
                 if (blankDeleted) m_scanSetup.blankPageDeleted = true;
                 ApplyTagLongMessage(std::move(message), true);
                 if (blankDeleted && !m_scanSetup.scanAhead) {

@@ -16,6 +16,7 @@
 #include <span>
 
 #include "core/driver_base.h"
+#include "core/isis_tag_ids.h"
 #include "settings/model_tag.h"
 
 // ISIS barcode type codes, as BarType holds them.
@@ -126,8 +127,8 @@ struct BarcodeTags {
     BarcodeDetectionSuperC BarcodeDetection{
         owner, {"BarcodeDetection", 0, Persistence::Yes}, OFF_ON, 0, {}, NO_VALUE_LISTS};
 
-    BarcodeISISSuperC BarcodeISIS{owner, {"BarcodeISIS", 1691, Persistence::No}, OFF_ON, 0};
-    BarTypeSuperC BarType{owner, {"BarType", 1692, Persistence::Yes, false}};
+    BarcodeISISSuperC BarcodeISIS{owner, {"BarcodeISIS", TagId::Barcode, Persistence::No}, OFF_ON, 0};
+    BarTypeSuperC BarType{owner, {"BarType", TagId::BarType, Persistence::Yes, false}};
     SymbologySwitchC Barcode25{owner, {"Barcode25", 0, Persistence::No}, BarcodeType::TwoOfFive};
     SymbologySwitchC Barcode39{owner, {"Barcode39", 0, Persistence::No}, BarcodeType::Code39};
     SymbologySwitchC Barcode128{owner, {"Barcode128", 0, Persistence::No}, BarcodeType::Code128};
@@ -154,8 +155,8 @@ struct BarcodeTags {
         owner, {"PatchcodeParameters", 0, Persistence::Yes}};
 
     // What the reading found on the page, sent with the page's tags.
-    LongListTagC BarDataType{owner, {"BarDataType", 1730, Persistence::No}, BAR_DATA_TYPES, 0};
-    LongAnyTagC BarDataXPosition{owner, {"BarDataXPosition", 1731, Persistence::No}};
-    LongAnyTagC BarDataYPosition{owner, {"BarDataYPosition", 1732, Persistence::No}};
-    TextAnyTagC BarDataText{owner, {"BarDataText", 1735, Persistence::No}};
+    LongListTagC BarDataType{owner, {"BarDataType", TagId::BarDataType, Persistence::No}, BAR_DATA_TYPES, 0};
+    LongAnyTagC BarDataXPosition{owner, {"BarDataXPosition", TagId::BarDataXPosition, Persistence::No}};
+    LongAnyTagC BarDataYPosition{owner, {"BarDataYPosition", TagId::BarDataYPosition, Persistence::No}};
+    TextAnyTagC BarDataText{owner, {"BarDataText", TagId::BarDataText, Persistence::No}};
 };

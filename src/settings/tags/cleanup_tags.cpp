@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "core/config/config_table.h"
+#include "core/isis_tag_ids.h"
 #include "core/text.h"
+#include "resources/ppg_enhancement.h"
 #include "settings/sdk_driver.h"
 
 namespace {
@@ -164,8 +166,8 @@ bool BackgroundProcessingSuperC::IsEnabled() { return !IsBlackAndWhiteView(Owner
 bool BackgroundSensitivitySuperC::IsEnabled() { return BackgroundSettingsEnabled(Owner()); }
 
 int32_t BackgroundSensitivitySuperC::GetLinkedControl(int32_t n) {
-    static constexpr std::array<int32_t, 2> kControls = {EnhancementControl::BackgroundSensitivityLabel,
-                                                         EnhancementControl::BackgroundSensitivityText};
+    static constexpr std::array<int32_t, 2> kControls = {IDC_ENHANCEMENT_BACKGROUND_SENSITIVITY_LABEL,
+                                                         IDC_ENHANCEMENT_BACKGROUND_SENSITIVITY_TEXT};
     return LinkedControlAt(kControls, n);
 }
 
@@ -290,7 +292,7 @@ CleanupTags::CleanupTags(SDK_DRIVERC* owner)
       BackgroundProcessing(owner,
                            {.name = "BackgroundProcessing",
                             .persistence = Persistence::Yes,
-                            .linkedControl = EnhancementControl::BackgroundProcessingLabel},
+                            .linkedControl = IDC_ENHANCEMENT_BACKGROUND_PROCESSING_LABEL},
                            kBackgroundMethods, BackgroundMethod::None, kBackgroundMethodWords),
       BackgroundSensitivity(owner, {"BackgroundSensitivity", 0, Persistence::Yes}, {0, 4, 1, 0, false}),
       BackgroundSensitivityValue(owner, {"BackgroundSensitivityValue", 0, Persistence::No}),
@@ -299,21 +301,21 @@ CleanupTags::CleanupTags(SDK_DRIVERC* owner)
       BackgroundSmooth(owner, {"BackgroundSmooth", 0, Persistence::Yes}),
       BackgroundRemoval(owner, {"BackgroundRemoval", 0, Persistence::Yes}),
       NoiseNumber(owner, {"NoiseNumber", 0, Persistence::Yes}, {0, 255, 1, 0, false},
-                  {EnhancementControl::NoiseNumberLabel, EnhancementControl::NoiseNumberUnit}),
+                  {IDC_ENHANCEMENT_NOISE_NUMBER_LABEL, IDC_ENHANCEMENT_NOISE_NUMBER_UNIT}),
       NoiseNumberPixel(owner, {"NoiseNumberPixel", 0, Persistence::No}, ModelTag::NoiseNumber),
       NoiseRedius(owner, {"NoiseRedius", 0, Persistence::Yes}, {1, 30, 1, 1, false},
-                  {EnhancementControl::NoiseRadiusLabel, EnhancementControl::NoiseRadiusUnit}),
+                  {IDC_ENHANCEMENT_NOISE_RADIUS_LABEL, IDC_ENHANCEMENT_NOISE_RADIUS_UNIT}),
       NoiseRediusPixel(owner, {"NoiseRediusPixel", 0, Persistence::No}, ModelTag::NoiseRedius),
       LineRemoval(owner, {"LineRemoval", 0, Persistence::Yes}, kLineRemovals, 0, kLineRemovalWords),
       LineRemovalLength(owner,
                         {.name = "LineRemovalLength",
                          .persistence = Persistence::Yes,
-                         .linkedControl = EnhancementControl::LineRemovalLengthUnit},
+                         .linkedControl = IDC_ENHANCEMENT_LINE_REMOVAL_LENGTH_UNIT},
                         {10, 65535, 1, 100, false}),
       PunchHoleRemoval(owner, {"PunchHoleRemoval", 0, Persistence::Yes}, kOffOn, 0, {}, false),
       AutoCrop(owner, {"AutoCrop", 5718, Persistence::Yes}, kOffOn, 0),
-      FilterEnabled(owner, {"FilterEnabled", 5409, Persistence::Yes}, kOffOn, 0),
-      FilterParameters(owner, {"FilterParameters", 5408, Persistence::Yes}),
+      FilterEnabled(owner, {"FilterEnabled", TagId::FilterEnabled, Persistence::Yes}, kOffOn, 0),
+      FilterParameters(owner, {"FilterParameters", TagId::FilterParameters, Persistence::Yes}),
       FilterConfigureDlg(owner, {"FilterConfigureDlg", 5410, Persistence::No}, kOffOn, 0),
       DetectBlankPages(owner, {"DetectBlankPages", 0, Persistence::Yes, false}, 0),
       BlankSensitivity(owner, {"BlankSensitivity", 0, Persistence::Yes, false}, {0, 5, 1, 0, false}),

@@ -6,21 +6,9 @@
 
 #include <array>
 
+#include "resources/ppg_enhancement.h"
 #include "settings/model_tag.h"
 #include "settings/model_tags.h"
-
-// Controls of the Enhancement page that are shown and enabled together with a tag's control.
-namespace EnhancementControl {
-constexpr int32_t BlankPageSizeUnit = 2019;           // "KB"
-constexpr int32_t BackgroundProcessingLabel = 2020;   // "B&ackground Processing:"
-constexpr int32_t BackgroundSensitivityLabel = 2021;  // "&Sensitivity:"
-constexpr int32_t BackgroundSensitivityText = 2022;
-constexpr int32_t NoiseNumberLabel = 2023;  // "&Noise Number:"
-constexpr int32_t NoiseNumberUnit = 2024;
-constexpr int32_t NoiseRadiusLabel = 2025;  // "Noise &Radius:"
-constexpr int32_t NoiseRadiusUnit = 2026;
-constexpr int32_t LineRemovalLengthUnit = 2027;  // "mm"
-}  // namespace EnhancementControl
 
 // BlankPageRemoval: how blank pages are told.
 namespace BlankPageMethod {
@@ -69,9 +57,7 @@ public:
     using ModelRatTagC::ModelRatTagC;
     std::unique_ptr<SDKChoiceBaseC> BuildChoice() override;
     bool IsAvailable() override;
-    int32_t GetLinkedControl(int32_t n) override {
-        return n == 0 ? EnhancementControl::BlankPageSizeUnit : 0;
-    }
+    int32_t GetLinkedControl(int32_t n) override { return n == 0 ? IDC_ENHANCEMENT_BLANK_PAGE_SIZE_UNIT : 0; }
     void UserSetRational(int32_t index, int32_t num, int32_t den) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "resources/ppg_dropout.h"
 #include "settings/sdk_driver.h"
 
 namespace {
@@ -10,8 +11,8 @@ constexpr std::array<int32_t, 6> kDropoutKinds = {DropoutKind::None,   DropoutKi
                                                   DropoutKind::Green,  DropoutKind::Blue,
                                                   DropoutKind::Custom, DropoutKind::Automatic};
 constexpr std::array<int32_t, 2> kDropoutModes = {DropoutMode::Normal, DropoutMode::Quality};
-constexpr std::array<int32_t, 3> kRedLabels = {DropoutControl::RedLabel, DropoutControl::GreenLabel,
-                                               DropoutControl::BlueLabel};
+constexpr std::array<int32_t, 3> kRedLabels = {IDC_DROPOUT_RED_LABEL, IDC_DROPOUT_GREEN_LABEL,
+                                               IDC_DROPOUT_BLUE_LABEL};
 
 constexpr ValueWord kKindWords[] = {
     {DropoutKind::None, "None"},          {DropoutKind::Red, "Remove Red"},
@@ -135,12 +136,12 @@ DropoutTags::DropoutTags(SDK_DRIVERC* owner)
       DropoutCombo(owner, {"DropoutCombo", 0, Persistence::No}),
       BinaryDropout(owner, {"BinaryDropout", 0, Persistence::Yes}, kDropoutKinds, DropoutKind::None),
       GrayDropout(owner, {"GrayDropout", 0, Persistence::Yes}, kDropoutKinds, DropoutKind::None),
-      DropoutModeCombo(owner, {"DropoutModeCombo", 0, Persistence::No, true, 0, DropoutControl::ModeLabel}),
+      DropoutModeCombo(owner, {"DropoutModeCombo", 0, Persistence::No, true, 0, IDC_DROPOUT_MODE_LABEL}),
       BinaryDropoutMode(owner, {"BinaryDropoutMode", 0, Persistence::Yes}, kDropoutModes,
                         DropoutMode::Normal),
       GrayDropoutMode(owner, {"GrayDropoutMode", 0, Persistence::Yes}, kDropoutModes, DropoutMode::Normal),
-      DropoutThresholdScroll(owner, {"DropoutThresholdScroll", 0, Persistence::No, true, 0,
-                                     DropoutControl::FilterThresholdLabel}),
+      DropoutThresholdScroll(
+          owner, {"DropoutThresholdScroll", 0, Persistence::No, true, 0, IDC_DROPOUT_FILTER_THRESHOLD_LABEL}),
       DropoutThresholdValue(owner, {"DropoutThresholdValue", 0, Persistence::No}),
       BinaryDropoutThreshold(owner, {"BinaryDropoutThreshold", 0, Persistence::Yes}, kFilterThreshold),
       GrayDropoutThreshold(owner, {"GrayDropoutThreshold", 0, Persistence::Yes}, kFilterThreshold),

@@ -33,15 +33,6 @@ constexpr int32_t Binary = 0;
 constexpr int32_t Gray = 1;
 }  // namespace DropoutSet
 
-// Controls of the dropout page shown and enabled together with a tag's control.
-namespace DropoutControl {
-constexpr int32_t RedLabel = 2005;              // "&Red:"
-constexpr int32_t GreenLabel = 2006;            // "&Green:"
-constexpr int32_t BlueLabel = 2007;             // "&Blue:"
-constexpr int32_t ModeLabel = 2009;             // "&Mode:"
-constexpr int32_t FilterThresholdLabel = 2010;  // "&Filter Threshold:"
-}  // namespace DropoutControl
-
 // A setting stored once for bitonal and once for grey images.
 struct DropoutSetting {
     ModelTag binary;

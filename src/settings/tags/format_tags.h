@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/driver_base.h"
+#include "core/isis_tag_ids.h"
 #include "core/values.h"
 #include "settings/model_tag.h"
 #include "settings/model_tags.h"
@@ -266,24 +267,32 @@ struct FormatTags {
     LongRangeTagC ColorResolution{owner, {"ColorResolution", 0, Persistence::Yes}, MODE_RESOLUTIONS};
     LongRangeTagC GrayResolution{owner, {"GrayResolution", 0, Persistence::Yes}, MODE_RESOLUTIONS};
     LongRangeTagC BinaryResolution{owner, {"BinaryResolution", 0, Persistence::Yes}, MODE_RESOLUTIONS};
-    XResolutionSuperC XResolution{owner, {"XResolution", 282, Persistence::Yes, false}};
-    YResolutionSuperC YResolution{owner, {"YResolution", 283, Persistence::Yes, false}};
-    ScanOrientationSuperC ScanOrientation{owner, {"ScanOrientation", 275, Persistence::Yes, false}};
-    DataOrientationSuperC DataOrientation{owner, {"DataOrientation", 276, Persistence::Yes, false}};
+    XResolutionSuperC XResolution{owner, {"XResolution", TagId::XResolution, Persistence::Yes, false}};
+    YResolutionSuperC YResolution{owner, {"YResolution", TagId::YResolution, Persistence::Yes, false}};
+    ScanOrientationSuperC ScanOrientation{
+        owner, {"ScanOrientation", TagId::ScanOrientation, Persistence::Yes, false}};
+    DataOrientationSuperC DataOrientation{
+        owner, {"DataOrientation", TagId::DataOrientation, Persistence::Yes, false}};
     NeverDisabledTagC<LongListTagC> Units{owner, {"Units", 296, Persistence::Yes}, UNITS, UNIT_INCHES};
-    ImageExtentSuperC ImageWidth{owner, {"ImageWidth", 256, Persistence::No, false}, GEOMETRY_HORIZONTAL};
-    ImageExtentSuperC ImageLength{owner, {"ImageLength", 257, Persistence::No, false}, GEOMETRY_VERTICAL};
-    SamplesPerPixelSuperC SamplesPerPixel{owner, {"SamplesPerPixel", 277, Persistence::Yes}};
-    BitsPerSampleSuperC BitsPerSample{owner, {"BitsPerSample", 258, Persistence::Yes}};
-    PhotoMetricSuperC PhotoMetric{owner, {"PhotoMetric", 262, Persistence::Yes}};
-    ScanBitsPerPixelSuperC ScanBitsPerPixel{owner, {"ScanBitsPerPixel", 5412, Persistence::Yes}};
-    CompressionSuperC Compression{owner, {"Compression", 259, Persistence::No}};
-    Group3OptionsSuperC Group3Options{owner, {"Group3Options", 292, Persistence::No}};
+    ImageExtentSuperC ImageWidth{
+        owner, {"ImageWidth", TagId::ImageWidth, Persistence::No, false}, GEOMETRY_HORIZONTAL};
+    ImageExtentSuperC ImageLength{
+        owner, {"ImageLength", TagId::ImageLength, Persistence::No, false}, GEOMETRY_VERTICAL};
+    SamplesPerPixelSuperC SamplesPerPixel{owner,
+                                          {"SamplesPerPixel", TagId::SamplesPerPixel, Persistence::Yes}};
+    BitsPerSampleSuperC BitsPerSample{owner, {"BitsPerSample", TagId::BitsPerSample, Persistence::Yes}};
+    PhotoMetricSuperC PhotoMetric{owner, {"PhotoMetric", TagId::PhotoMetric, Persistence::Yes}};
+    ScanBitsPerPixelSuperC ScanBitsPerPixel{owner,
+                                            {"ScanBitsPerPixel", TagId::ScanBitsPerPixel, Persistence::Yes}};
+    CompressionSuperC Compression{owner, {"Compression", TagId::Compression, Persistence::No}};
+    Group3OptionsSuperC Group3Options{owner, {"Group3Options", TagId::Group3Options, Persistence::No}};
     KFactorSuperC KFactor{owner, {"KFactor", 1292, Persistence::No}, K_FACTORS};
-    PlanarConfigurationSuperC PlanarConfiguration{owner, {"PlanarConfiguration", 284, Persistence::No}};
-    FillOrderSuperC FillOrder{owner, {"FillOrder", 266, Persistence::No}};
-    DitherSuperC Dither{owner, {"Dither", 1280, Persistence::Yes}};
-    ColorReductMethodSuperC ColorReductMethod{owner, {"ColorReductMethod", 4159, Persistence::Yes}};
-    ColorMapSuperC ColorMap{owner, {"ColorMap", 320, Persistence::Yes}};
+    PlanarConfigurationSuperC PlanarConfiguration{
+        owner, {"PlanarConfiguration", TagId::PlanarConfiguration, Persistence::No}};
+    FillOrderSuperC FillOrder{owner, {"FillOrder", TagId::FillOrder, Persistence::No}};
+    DitherSuperC Dither{owner, {"Dither", TagId::Dither, Persistence::Yes}};
+    ColorReductMethodSuperC ColorReductMethod{
+        owner, {"ColorReductMethod", TagId::ColorReductMethod, Persistence::Yes}};
+    ColorMapSuperC ColorMap{owner, {"ColorMap", TagId::ColorMap, Persistence::Yes}};
     PreviewResolutionSuperC PreviewResolution{owner, {"PreviewResolution", 5373, Persistence::No}};
 };

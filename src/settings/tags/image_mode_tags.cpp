@@ -4,15 +4,13 @@
 #include <array>
 #include <vector>
 
+#include "core/isis_tag_ids.h"
 #include "core/text.h"
 #include "engine/model_globals.h"
+#include "resources/ppg_main.h"
 #include "settings/sdk_driver.h"
 
 namespace {
-
-constexpr uint16_t TAG_ID_SCAN_TYPE = 1300;
-constexpr uint16_t TAG_ID_TWAIN_SCAN_MODE = 5363;
-constexpr uint16_t TAG_ID_MODE_LIMIT = 5371;
 
 // WindowList's items, in the order of the ImageWindow indexes.
 constexpr std::array<const char*, 4> kImageWindowNames = {"Front Image #1", "Front Image #2", "Back Image #1",
@@ -420,10 +418,10 @@ ImageModeTags::ImageModeTags(SDK_DRIVERC* owner)
       BackAutoColor(owner, {"BackAutoColor", 0, Persistence::Yes}, kSwitch, 0),
       BinaryCombo(owner, {"BinaryCombo", 0, Persistence::No}),
       InvertCombo(owner, {"InvertCombo", 0, Persistence::No}, kInvertWords),
-      AutoColorCombo(owner, {"AutoColorCombo", 0, Persistence::No, true, 0, MainControl::ModeLabel},
+      AutoColorCombo(owner, {"AutoColorCombo", 0, Persistence::No, true, 0, IDC_MAIN_MODE_LABEL},
                      kAutoColorWords),
       BothSide(owner, {"BothSide", 0, Persistence::Yes}),
       Mode(owner, {"Mode", 0, Persistence::No}),
-      ModeLimit(owner, {"ModeLimit", TAG_ID_MODE_LIMIT, Persistence::No}),
-      ScanType(owner, {"ScanType", TAG_ID_SCAN_TYPE, Persistence::Yes}),
-      TwainScanMode(owner, {"TwainScanMode", TAG_ID_TWAIN_SCAN_MODE, Persistence::Yes}) {}
+      ModeLimit(owner, {"ModeLimit", TagId::ModeLimit, Persistence::No}),
+      ScanType(owner, {"ScanType", TagId::ScanType, Persistence::Yes}),
+      TwainScanMode(owner, {"TwainScanMode", TagId::TwainScanMode, Persistence::Yes}) {}

@@ -47,11 +47,6 @@ constexpr int32_t BackFirst = 2;
 constexpr int32_t BackSecond = 3;
 }  // namespace ImageWindow
 
-// Controls of the main page shown and enabled together with a tag's control.
-namespace MainControl {
-constexpr int32_t ModeLabel = 2008;  // "&Mode:"
-}
-
 // The image window selected in WindowList; none for a name it does not list.
 std::optional<int32_t> SelectedImageWindow(SDK_DRIVERC& owner);
 // The selected image window, a name WindowList does not list counting as the front's first.

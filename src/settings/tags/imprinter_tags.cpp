@@ -7,6 +7,8 @@
 
 #include "engine/imprinter_sample.h"
 #include "engine/model_globals.h"
+#include "platform/maker_libraries.h"
+#include "resources/ppg_imprinter.h"
 #include "settings/sdk_driver.h"
 
 namespace {
@@ -17,15 +19,7 @@ constexpr size_t SAMPLE_TEXT_LIMIT = 255;
 constexpr int32_t IMPRINTER_POSITION_CUSTOM = 3;  // at ImprinterXOffset, ImprinterYOffset
 constexpr const char* COUNTER_FIRST_VALUE = "0001";
 
-constexpr float DOTS_PER_INCH = 300.0f;  // the unit of the device's sizes
 constexpr float MILLIMETRES_PER_INCH = 25.4f;
-
-// The Imprinter page while it is open. A window that has gone is no page, whatever handle
-// was left behind.
-HWND OpenImprinterPage() {
-    HWND page = ModelGlobals().pages[static_cast<size_t>(ModelPage::Imprinter)];
-    return page && IsWindow(page) ? page : nullptr;
-}
 
 std::string SampleText(const char* text) {
     return std::string(text ? text : "").substr(0, SAMPLE_TEXT_LIMIT);
@@ -37,7 +31,7 @@ int32_t NthControl(std::span<const int32_t> controls, int32_t n) {
 
 // A size of the device (1/300 inch) in whole millimetres, truncated.
 int32_t Millimetres(uint32_t dots) {
-    return static_cast<int32_t>(static_cast<float>(dots) / DOTS_PER_INCH * MILLIMETRES_PER_INCH);
+    return static_cast<int32_t>(static_cast<float>(dots) / DEVICE_UNITS_PER_INCH * MILLIMETRES_PER_INCH);
 }
 
 uint32_t DeviceSize(DeviceExtent extent) {
@@ -69,16 +63,16 @@ bool ExternalImprinterPositionSuperC::IsAvailable() {
 }
 
 int32_t ImprinterPrintAllSuperC::GetLinkedControl(int32_t n) {
-    using namespace ImprinterControl;
-    static constexpr int32_t kContentControls[] = {CustomLabel,     CounterLabel,       DateTimeLabel,
-                                                   CustomFontLabel, FontAttributeLabel, OrientationLabel,
-                                                   PositionLabel,   CustomTextEdit,     CounterEdit};
+    static constexpr int32_t kContentControls[] = {
+        IDC_IMPRINTER_CUSTOM_LABEL,      IDC_IMPRINTER_COUNTER_LABEL,        IDC_IMPRINTER_DATE_TIME_LABEL,
+        IDC_IMPRINTER_CUSTOM_FONT_LABEL, IDC_IMPRINTER_FONT_ATTRIBUTE_LABEL, IDC_IMPRINTER_ORIENTATION_LABEL,
+        IDC_IMPRINTER_POSITION_LABEL,    IDC_IMPRINTER_CUSTOM_TEXT_EDIT,     IDC_IMPRINTER_COUNTER_EDIT};
     return NthControl(kContentControls, n);
 }
 
 int32_t ExternalImprinterPositionSuperC::GetLinkedControl(int32_t n) {
-    static constexpr int32_t kControls[] = {ImprinterControl::ExternalImprinterLabel,
-                                            ImprinterControl::ExternalImprinterUnit};
+    static constexpr int32_t kControls[] = {IDC_IMPRINTER_EXTERNAL_IMPRINTER_LABEL,
+                                            IDC_IMPRINTER_EXTERNAL_IMPRINTER_UNIT};
     return NthControl(kControls, n);
 }
 
@@ -94,8 +88,8 @@ void ImprinterSampleSettingC::UserSetLong(int32_t index, int32_t value) {
 
 void ImprinterTextSuperC::UserSetAscii(const char* text) {
     const bool empty = !text || !*text;
-    if (HWND page = OpenImprinterPage(); page && empty)
-        SetDlgItemTextA(page, ImprinterControl::CustomTextEdit, "");
+    if (HWND page = OpenPage(ModelPage::Imprinter); page && empty)
+        SetDlgItemTextA(page, IDC_IMPRINTER_CUSTOM_TEXT_EDIT, "");
     ImprinterContentTextC::UserSetAscii(text);
     DrawImprinterSample(Owner(), SampleText(text).c_str(), nullptr);
 }
@@ -109,9 +103,9 @@ void ImprinterCounterSuperC::UserSetAscii(const char* text) {
 }
 
 void ImprinterCounterMenuSuperC::UserSetLong(int32_t index, int32_t value) {
-    if (HWND page = OpenImprinterPage();
+    if (HWND page = OpenPage(ModelPage::Imprinter);
         page && Owner().Tag(ModelTag::ImprinterCounter).GetAscii() == COUNTER_FIRST_VALUE) {
-        SetDlgItemTextA(page, ImprinterControl::CounterEdit, COUNTER_FIRST_VALUE);
+        SetDlgItemTextA(page, IDC_IMPRINTER_COUNTER_EDIT, COUNTER_FIRST_VALUE);
     }
     ForEitherImprinterC::UserSetLong(index, value);
 }
@@ -125,8 +119,8 @@ bool ImprinterOffsetSuperC::IsEnabled() {
 }
 
 int32_t ImprinterXOffsetSuperC::GetLinkedControl(int32_t n) {
-    using namespace ImprinterControl;
-    static constexpr int32_t kOffsetControls[] = {XOffsetLabel, YOffsetLabel, XOffsetUnit, YOffsetUnit};
+    static constexpr int32_t kOffsetControls[] = {IDC_IMPRINTER_X_OFFSET_LABEL, IDC_IMPRINTER_Y_OFFSET_LABEL,
+                                                  IDC_IMPRINTER_X_OFFSET_UNIT, IDC_IMPRINTER_Y_OFFSET_UNIT};
     return NthControl(kOffsetControls, n);
 }
 

@@ -8,25 +8,6 @@
 
 #include "settings/model_tag.h"
 
-// Controls of the Imprinter page that these tags fill, or show and enable with their own.
-namespace ImprinterControl {
-constexpr int32_t CustomTextEdit = 2048;
-constexpr int32_t CounterEdit = 2050;
-constexpr int32_t CustomLabel = 2070;             // "Cu&stom:"
-constexpr int32_t CounterLabel = 2071;            // "&Counter:"
-constexpr int32_t DateTimeLabel = 2072;           // "D&ate/Time:"
-constexpr int32_t CustomFontLabel = 2073;         // "C&ustom Font:"
-constexpr int32_t FontAttributeLabel = 2074;      // "&Font Attributes:"
-constexpr int32_t OrientationLabel = 2075;        // "S&tring Orientation:"
-constexpr int32_t PositionLabel = 2076;           // "P&osition:"
-constexpr int32_t XOffsetLabel = 2077;            // "&X Offset:"
-constexpr int32_t YOffsetLabel = 2078;            // "&Y Offset:"
-constexpr int32_t XOffsetUnit = 2079;             // "mm"
-constexpr int32_t YOffsetUnit = 2080;             // "mm"
-constexpr int32_t ExternalImprinterLabel = 2081;  // "External &Imprinter:"
-constexpr int32_t ExternalImprinterUnit = 2082;   // "mm"
-}  // namespace ImprinterControl
-
 // Whether the digital or the external imprinter is switched on.
 bool IsAnyImprinterOn(SDK_DRIVERC& driver);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/isis_tag_ids.h"
 #include "settings/model_tag.h"
 #include "transport/network/network_config_tags.h"
 #include "settings/model_tags.h"
@@ -111,13 +112,17 @@ struct NetworkTags {
     SDK_DRIVERC* owner;
 
     // Handed over by the networking server program before it asks the driver to serve.
-    TextAnyTagC NetworkConnectionInfo{owner, {"NetworkConnectionInfo", 5748, Persistence::No}};
-    LongAnyTagC NetworkSocketHandle{owner, {"NetworkSocketHandle", 5790, Persistence::No}};
+    TextAnyTagC NetworkConnectionInfo{
+        owner, {"NetworkConnectionInfo", TagId::NetworkConnectionInfo, Persistence::No}};
+    LongAnyTagC NetworkSocketHandle{owner,
+                                    {"NetworkSocketHandle", TagId::NetworkSocketHandle, Persistence::No}};
     // Seconds to wait for a request; 0 waits without limit.
-    LongAnyTagC NetworkSocketTimeout{owner, {"NetworkSocketTimeout", 5791, Persistence::No}};
+    LongAnyTagC NetworkSocketTimeout{owner,
+                                     {"NetworkSocketTimeout", TagId::NetworkSocketTimeout, Persistence::No}};
     // A procedure of one argument called after every request header; non-zero stops serving.
-    LongAnyTagC NetworkYieldProc{owner, {"NetworkYieldProc", 5824, Persistence::No}};
-    LongAnyTagC NetworkYieldProcParam{owner, {"NetworkYieldProcParam", 5825, Persistence::No}};
+    LongAnyTagC NetworkYieldProc{owner, {"NetworkYieldProc", TagId::NetworkYieldProc, Persistence::No}};
+    LongAnyTagC NetworkYieldProcParam{
+        owner, {"NetworkYieldProcParam", TagId::NetworkYieldProcParam, Persistence::No}};
 
     NetworkNetworkConfigSuperC NetworkNetworkConfig{owner, {"NetworkNetworkConfig", 5826, Persistence::No}};
     NetworkLocalConfigSuperC NetworkLocalConfig{owner, {"NetworkLocalConfig", 5827, Persistence::No}};
@@ -170,7 +175,7 @@ struct NetworkTags {
         owner, {"NetworkAddTimeout", 5831, Persistence::No}, {0, 100000, 1, DEFAULT_SHARE_TIMEOUT_SECONDS}};
     // 1 keeps network devices from being opened or listed.
     NetworkDisableNetworkingSuperC NetworkDisableNetworking{
-        owner, {"NetworkDisableNetworking", 5834, Persistence::No}};
+        owner, {"NetworkDisableNetworking", TagId::NetworkDisableNetworking, Persistence::No}};
     NetworkDisableNetworkingDialogSuperC NetworkDisableNetworkingDialog{
         owner, {"NetworkDisableNetworkingDialog", 0, Persistence::No}, OFF, 0};
     ServerTextTagC NetworkIPText{owner,

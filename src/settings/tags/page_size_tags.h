@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/isis_tag_ids.h"
 #include "core/tags/toolkit/page_size_tag.h"
 #include "settings/model_tag.h"
 
@@ -95,7 +96,7 @@ struct PageSizeTags {
     SDK_DRIVERC* owner;
 
     DefaultPageSizeSuperC DefaultPageSize{owner, {"DefaultPageSize", 1538, Persistence::No}};
-    PageSizeSuperC PageSize{owner, {"PageSize", 1294, Persistence::Yes, true, 0, PAGE_SIZE_LABEL}};
+    PageSizeSuperC PageSize{owner, {"PageSize", TagId::PageSize, Persistence::Yes, true, 0, PAGE_SIZE_LABEL}};
     PageOrientationSuperC PageOrientation{owner, {"PageOrientation", 0, Persistence::No}};
     FeedOrientationSuperC FeedOrientation{owner, {"FeedOrientation", 0, Persistence::No}};
     TotalOrientationSuperC TotalOrientation{owner, {"TotalOrientation", 0, Persistence::No}};

@@ -6,9 +6,11 @@
 #include <limits>
 #include <vector>
 
+#include "core/isis_tag_ids.h"
 #include "core/scanner_choice.h"
 #include "core/text.h"
 #include "engine/device_settings.h"
+#include "resources/ppg_scanner.h"
 #include "settings/sdk_driver.h"
 
 namespace {
@@ -53,11 +55,6 @@ constexpr uint32_t Auto = 0x8000;
 constexpr uint32_t Timeout = 0x10000;
 }  // namespace ManualFeedFeature
 
-constexpr uint16_t TAG_ID_FEEDER = 1283;
-constexpr uint16_t TAG_ID_MANUAL_FEED = 4193;
-constexpr uint16_t TAG_ID_MANUAL_TIMEOUT = 1702;
-constexpr uint16_t TAG_ID_NOPAGE_TIMEOUT = 5361;
-
 constexpr int32_t POWER_OFF_MAX_MINUTES = 480;
 constexpr int32_t POWER_OFF_DEFAULT_MINUTES = 240;
 
@@ -84,17 +81,6 @@ bool HasManualTimeout(SDK_DRIVERC& owner) {
 bool HasPerSensorUltrasonic() {
     return (Ability().ScannerCapability2 & Capability2::PerSensorUltrasonic) &&
            Ability().UltrasonicSensorCount >= PER_SENSOR_ULTRASONIC_MIN_SENSORS;
-}
-
-bool IsFlatbedSource(int32_t source) {
-    return source == PaperSource::Flatbed || source == PaperSource::FlatbedBook;
-}
-
-// A property page while it is open. The handle of a page that has closed may be left behind,
-// so a handle that names no window is no page.
-HWND OpenPage(ModelPage page) {
-    HWND window = ModelGlobals().pages[static_cast<size_t>(page)];
-    return window && IsWindow(window) ? window : nullptr;
 }
 
 // Reading the paper source while it merges both sides makes the page size "Automatic". Writing
@@ -127,7 +113,7 @@ std::unique_ptr<SDKChoiceBaseC> FeederSuperC::BuildChoice() {
 }
 
 uint16_t ManualFeedSuperC::GetID() {
-    return (FeatureWord(Owner()) & ManualFeedFeature::Offered) ? TAG_ID_MANUAL_FEED : 0;
+    return (FeatureWord(Owner()) & ManualFeedFeature::Offered) ? TagId::ManualFeed : 0;
 }
 
 std::unique_ptr<SDKChoiceBaseC> ManualFeedSuperC::BuildChoice() {
@@ -150,7 +136,7 @@ std::string ManualFeedSuperC::GetValueText(int32_t index, int32_t mask) {
     return word.empty() ? LocalizeWord(m_pOwner, MANUAL_FEED_BAD_WORD) : word;
 }
 
-uint16_t ManualTimeoutSuperC::GetID() { return HasManualTimeout(Owner()) ? TAG_ID_MANUAL_TIMEOUT : 0; }
+uint16_t ManualTimeoutSuperC::GetID() { return HasManualTimeout(Owner()) ? TagId::ManualTimeout : 0; }
 
 std::unique_ptr<SDKChoiceBaseC> ManualTimeoutSuperC::BuildChoice() {
     if (!HasManualTimeout(Owner())) return OnlyValue(0);
@@ -232,9 +218,9 @@ bool TrayPositionSuperC::IsAvailable() { return Ability().ScannerCapability2 & C
 int32_t TrayPositionSuperC::GetLinkedControl(int32_t n) {
     switch (n) {
         case 0:
-            return ScannerControl::TrayPositionLabel;
+            return IDC_SCANNER_TRAY_POSITION_LABEL;
         case 1:
-            return ScannerControl::TrayPositionUnit;
+            return IDC_SCANNER_TRAY_POSITION_UNIT;
         default:
             return 0;
     }
@@ -265,7 +251,7 @@ std::string TimeTextC::GetValueText(int32_t, int32_t) {
 bool TransportTimeoutValueSuperC::IsDisabled() {
     const bool flatbed = IsFlatbedSource(Value(Owner(), ModelTag::PaperSourceCombo));
     if (HWND page = OpenPage(ModelPage::Scanner)) {
-        EnableWindow(GetDlgItem(page, ScannerControl::TransportTimeoutLabel), !flatbed);
+        EnableWindow(GetDlgItem(page, IDC_SCANNER_TRANSPORT_TIMEOUT_LABEL), !flatbed);
     }
     return flatbed;
 }
@@ -297,11 +283,11 @@ int32_t UltrasonicSensorC::GetLinkedControl(int32_t n) {
     if (m_role != Role::Leading) return 0;
     switch (n) {
         case 0:
-            return ScannerControl::UltrasonicDetectionLabel;
+            return IDC_SCANNER_ULTRASONIC_DETECTION_LABEL;
         case 1:
-            return ScannerControl::UltrasonicSensorMiddleBox;
+            return IDC_SCANNER_ULTRASONIC_SENSOR_MIDDLE_BOX;
         case 2:
-            return ScannerControl::UltrasonicSensorRightBox;
+            return IDC_SCANNER_ULTRASONIC_SENSOR_RIGHT_BOX;
         default:
             return 0;
     }
@@ -405,8 +391,8 @@ PaperFeedTags::PaperFeedTags(SDK_DRIVERC* owner)
                 {&DeviceAbility::ScannerCapability2, Capability2::ThinPaper}),
       CleanPrinthead(owner, {"CleanPrinthead", 0, Persistence::Yes}, kOffOn, 0, {}, false),
       Rescan(owner, {"Rescan", 0, Persistence::No}, {0, 1, 1, 0, true}),
-      Feeder(owner, {"Feeder", TAG_ID_FEEDER, Persistence::No}),
+      Feeder(owner, {"Feeder", TagId::Feeder, Persistence::No}),
       ManualFeed(owner, {"ManualFeed", 0, Persistence::Yes}, kManualFeedWords),  // id by the feature word
       ManualTimeout(owner, {"ManualTimeout", 0, Persistence::Yes}),              // id by the feature word
-      NopageTimeout(owner, {"NopageTimeout", TAG_ID_NOPAGE_TIMEOUT, Persistence::Yes},
+      NopageTimeout(owner, {"NopageTimeout", TagId::NopageTimeout, Persistence::Yes},
                     {100, 32000, 1, 250, true}) {}

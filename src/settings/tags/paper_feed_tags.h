@@ -6,28 +6,10 @@
 // no ISIS id: the Scanner and Main pages, presets and the scan engine reach them by name.
 
 #include "engine/model_globals.h"
+#include "resources/ppg_scanner.h"
 #include "settings/model_tag.h"
 #include "settings/model_tags.h"
-
-// PaperSourceCombo.
-namespace PaperSource {
-constexpr int32_t Automatic = 0;
-constexpr int32_t Feeder = 1;
-constexpr int32_t Flatbed = 2;
-constexpr int32_t FlatbedBook = 3;  // has a word, but no device offers it
-constexpr int32_t MergeSides = 4;   // both sides merged into one image
-}  // namespace PaperSource
-
-// Controls of the Scanner page that are shown, hidden or enabled with a tag's control.
-namespace ScannerControl {
-constexpr int32_t TrayPositionLabel = 2060;         // "Tray Posit&ion:"
-constexpr int32_t TrayPositionUnit = 2061;          // "sheets"
-constexpr int32_t UltrasonicDetectionLabel = 2062;  // "&Ultrasonic Detection:"
-constexpr int32_t UltrasonicSensorMiddleBox = 2063;
-constexpr int32_t UltrasonicSensorRightBox = 2064;
-constexpr int32_t UltrasonicSensitivityLabel = 2065;  // "&Sensitivity:"
-constexpr int32_t TransportTimeoutLabel = 2066;       // "&Transport Timeout:"
-}  // namespace ScannerControl
+#include "settings/tags/paper_source.h"
 
 class FeederSuperC : public ModelLongTagC {
 public:
@@ -165,7 +147,7 @@ public:
     using DeviceFeatureSwitchC::DeviceFeatureSwitchC;
     bool IsEnabled() override;
     int32_t GetLinkedControl(int32_t n) override {
-        return n == 0 ? ScannerControl::UltrasonicSensitivityLabel : 0;
+        return n == 0 ? IDC_SCANNER_ULTRASONIC_SENSITIVITY_LABEL : 0;
     }
 };
 

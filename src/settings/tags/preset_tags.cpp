@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/persistence/ini_file.h"
 #include "core/presets/preset_names.h"
@@ -11,10 +12,6 @@
 #include "settings/sdk_driver.h"
 
 namespace {
-
-constexpr uint16_t TAG_ID_PROFILE_NEW_NAME = 5647;
-constexpr uint16_t TAG_ID_PROFILE_NEW_DESCRIPTION = 5649;
-constexpr uint16_t TAG_ID_PROFILE_NAME_SELECT = 5651;
 
 constexpr const char* DELETED_MARK = " [Deleted]";
 constexpr const char* DEFAULT_DESCRIPTION = "Default settings.";
@@ -170,11 +167,9 @@ PresetTags::PresetTags(SDK_DRIVERC* owner)
       ProfileDelete(owner, {"ProfileDelete", 0, Persistence::No}, ""),
       ProfileImport(owner, {"ProfileImport", 0, Persistence::No}, ""),
       ProfileSettings(owner, {"ProfileSettings", 0, Persistence::No}),
-      ProfileNewName(owner, {"ProfileNewName", TAG_ID_PROFILE_NEW_NAME, Persistence::No},
-                     DEFAULT_PRESET_NAME),
-      ProfileNameSelect(owner, {"ProfileNameSelect", TAG_ID_PROFILE_NAME_SELECT, Persistence::Yes}),
-      ProfileNewDescription(owner,
-                            {"ProfileNewDescription", TAG_ID_PROFILE_NEW_DESCRIPTION, Persistence::Yes},
+      ProfileNewName(owner, {"ProfileNewName", TagId::ProfileNewName, Persistence::No}, DEFAULT_PRESET_NAME),
+      ProfileNameSelect(owner, {"ProfileNameSelect", TagId::ProfileNameSelect, Persistence::Yes}),
+      ProfileNewDescription(owner, {"ProfileNewDescription", TagId::ProfileNewDescription, Persistence::Yes},
                             DEFAULT_DESCRIPTION),
       ProfileReadOnlyName(owner, {"ProfileReadOnlyName", 0, Persistence::No}),
       ProfileUnprotectedEnabler(owner, {"ProfileUnprotectedEnabler", 0, Persistence::No}, kOffOn, 0),

@@ -1,5 +1,6 @@
 #include "settings/tags/rotation_tags.h"
 
+#include "resources/ppg_rotation.h"
 #include "settings/sdk_driver.h"
 #include "settings/tags/paper_feed_tags.h"
 
@@ -76,12 +77,12 @@ RotationTags::RotationTags(SDK_DRIVERC* owner)
       AutoOrientationMode(owner,
                           {.name = "AutoOrientationMode",
                            .persistence = Persistence::Yes,
-                           .linkedControl = RotationControl::AutoOrientationModeLabel},
+                           .linkedControl = IDC_ROTATION_AUTO_ORIENTATION_MODE_LABEL},
                           kAutoOrientationModes, 0, kAutoOrientationModeWords),
       SplitImage(owner,
                  {.name = "SplitImage",
                   .persistence = Persistence::Yes,
-                  .linkedControl = RotationControl::SplitImageLabel},
+                  .linkedControl = IDC_ROTATION_SPLIT_IMAGE_LABEL},
                  kSplits, 0, kSplitWords),
       FlipSide(owner, {"FlipSide", 0, Persistence::Yes}, kOffOn, 0),
       Mirror(owner, {"Mirror", 0, Persistence::Yes}, kOffOn, 0, {}, false),

@@ -15,12 +15,6 @@ constexpr int32_t CounterClockwise90 = 3;
 constexpr int32_t ByContents = 4;
 }  // namespace RotationValue
 
-// Controls of the Rotation page shown and enabled with a tag's control.
-namespace RotationControl {
-constexpr int32_t AutoOrientationModeLabel = 2018;  // "&Mode:"
-constexpr int32_t SplitImageLabel = 2042;           // "&Split Image:"
-}  // namespace RotationControl
-
 class RotationSuperC : public LongListTagC {
 public:
     using LongListTagC::LongListTagC;

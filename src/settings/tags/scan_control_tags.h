@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/isis_tag_ids.h"
 #include "core/tags/toolkit/config_1.h"
 #include "settings/model_tag.h"
 
@@ -189,25 +190,26 @@ struct ScanControlTags {
     LongListTagC Bufsize{owner, {"Bufsize", 1287, Persistence::No}, BUFFER_BYTES, BUFFER_BYTES[0]};
     LongListTagC Bell{owner, {"Bell", 1288, Persistence::No}, NO_BELL, NO_BELL[0]};
     // Set by the configuration check to the model it found.
-    TextAnyTagC ScannerID{owner, {"ScannerID", 1290, Persistence::No}};
-    ScanAheadSuperC ScanAhead{owner, {"ScanAhead", 1293, Persistence::No}, OFF_ON, 0};
+    TextAnyTagC ScannerID{owner, {"ScannerID", TagId::ScannerId, Persistence::No}};
+    ScanAheadSuperC ScanAhead{owner, {"ScanAhead", TagId::ScanAhead, Persistence::No}, OFF_ON, 0};
     ScanAheadPagesSuperC ScanAheadPages{owner, {"ScanAheadPages", 1301, Persistence::No}};
-    ScanAheadMaxPagesSuperC ScanAheadMaxPages{owner, {"ScanAheadMaxPages", 1404, Persistence::No}};
+    ScanAheadMaxPagesSuperC ScanAheadMaxPages{
+        owner, {"ScanAheadMaxPages", TagId::ScanAheadMaxPages, Persistence::No}};
     MoreSettingsSuperC MoreSettings{owner, {"MoreSettings", 1298, Persistence::No}};
     ExtendedDialogSuperC ExtendedDialog{owner, {"ExtendedDialog", 1680, Persistence::No}};
     YieldProcSuperC YieldProc{owner, {"YieldProc", 1299, Persistence::No}};
     PreviewCallbackSuperC PreviewCallback{owner, {"PreviewCallback", 1681, Persistence::No}};
     PreviewModeSuperC PreviewMode{owner, {"PreviewMode", 5411, Persistence::Yes}};
     PreviewSpeedSuperC PreviewSpeed{owner, {"PreviewSpeed", 0, Persistence::Yes}, OFF_ON, 1};
-    DetectJobSepSuperC DetectJobSep{owner, {"DetectJobSep", 1447, Persistence::Yes}};
-    LongAnyTagC JobSepDetected{owner, {"JobSepDetected", 1448, Persistence::No}};
-    ConfigurationsSuperC Configurations{owner, {"Configurations", 1536, Persistence::No}};
+    DetectJobSepSuperC DetectJobSep{owner, {"DetectJobSep", TagId::DetectJobSep, Persistence::Yes}};
+    LongAnyTagC JobSepDetected{owner, {"JobSepDetected", TagId::JobSepDetected, Persistence::No}};
+    ConfigurationsSuperC Configurations{owner, {"Configurations", TagId::Configurations, Persistence::No}};
     Config_1SuperC Config_1{owner, {"Config_1", 1537, Persistence::No}};
-    LongListTagC UseOldAffects{owner, {"UseOldAffects", 5374, Persistence::No}, OFF_ON, 1};
+    LongListTagC UseOldAffects{owner, {"UseOldAffects", TagId::UseOldAffects, Persistence::No}, OFF_ON, 1};
     SoftwareFeaturesSuperC SoftwareFeatures{owner, {"SoftwareFeatures", 5375, Persistence::No}};
     ScannerConnectedSuperC ScannerConnected{owner, {"ScannerConnected", 5928, Persistence::No}, OFF_ON, 0};
     ManufacturerSuperC Manufacturer{owner, {"Manufacturer", 5980, Persistence::Yes}};
-    ScannerModelSuperC ScannerModel{owner, {"ScannerModel", 5981, Persistence::Yes}};
+    ScannerModelSuperC ScannerModel{owner, {"ScannerModel", TagId::ScannerModel, Persistence::Yes}};
     CopyrightInfoSuperC CopyrightInfo{owner, {"CopyrightInfo", 0, Persistence::No}};
     CopyrightYearSuperC CopyrightYear{owner, {"CopyrightYear", 0, Persistence::No}};
 };

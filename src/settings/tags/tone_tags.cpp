@@ -3,13 +3,11 @@
 #include <array>
 
 #include "core/config/capabilities.h"
+#include "core/isis_tag_ids.h"
 #include "engine/model_globals.h"
 #include "settings/sdk_driver.h"
 
 namespace {
-
-constexpr uint16_t TAG_ID_CONTRAST = 1281;
-constexpr uint16_t TAG_ID_BRIGHTNESS = 1282;
 
 constexpr int32_t PHOTOMETRIC_PALETTE = 3;
 constexpr uint32_t BITONAL_FORMAT = 0x101;  // one sample of one bit
@@ -259,8 +257,8 @@ ToneTags::ToneTags(SDK_DRIVERC* owner)
       BackBinaryInvert(owner, {"BackBinaryInvert", 0, Persistence::Yes}, kSwitch, 0),
       BrightnessAuto(owner, {"BrightnessAuto", 0, Persistence::Yes}, Tone::Brightness),
       BrightnessManual(owner, {"BrightnessManual", 0, Persistence::Yes}, Tone::Brightness),
-      Brightness(owner, {"Brightness", TAG_ID_BRIGHTNESS, Persistence::No}, Tone::Brightness),
+      Brightness(owner, {"Brightness", TagId::Brightness, Persistence::No}, Tone::Brightness),
       ContrastAuto(owner, {"ContrastAuto", 0, Persistence::Yes}, Tone::Contrast),
       ContrastManual(owner, {"ContrastManual", 0, Persistence::Yes}, Tone::Contrast),
-      Contrast(owner, {"Contrast", TAG_ID_CONTRAST, Persistence::No}, Tone::Contrast),
+      Contrast(owner, {"Contrast", TagId::Contrast, Persistence::No}, Tone::Contrast),
       Threshold(owner, {"Threshold", 0, Persistence::Yes}, kThresholdPlaceholder, 0) {}

@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "engine/model_globals.h"
+#include "platform/maker_libraries.h"
 #include "settings/sdk_driver.h"
 #include "settings/tags/image_mode_tags.h"
 #include "settings/tags/paper_feed_tags.h"
@@ -759,7 +760,7 @@ WindowSuperC::WindowSuperC(SDK_DRIVERC* owner, const ModelTagInfo& info)
     : NeverDisabledTagC(owner, info, WindowTags::SIDES, WINDOW_BOTH) {}
 
 uint16_t WindowSuperC::GetID() {
-    return (Owner().Capabilities().ModelFeatureWord & FeatureBit::PerSideWindows) ? TAG_ID_WINDOW : 0;
+    return (Owner().Capabilities().ModelFeatureWord & FeatureBit::PerSideWindows) ? TagId::Window : 0;
 }
 
 std::string WindowSuperC::WordOfSide(int32_t side, bool singleChoice) {
@@ -881,9 +882,6 @@ ModelTag PixelTagOf(int32_t axis, bool extent) {
     if (axis == GEOMETRY_HORIZONTAL) return extent ? ModelTag::ImageWidth : ModelTag::XPosition;
     return extent ? ModelTag::ImageLength : ModelTag::YPosition;
 }
-
-// The scanner's largest length in inches: its records count 1/300 inch.
-constexpr int32_t DEVICE_UNITS_PER_INCH = 300;
 
 }  // namespace
 

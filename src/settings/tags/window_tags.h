@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "core/isis_tag_ids.h"
 #include "settings/model_tag.h"
 #include "settings/tags/format_tags.h"
 
@@ -155,7 +156,7 @@ struct WindowTags {
     SecondWindowSuperC FrontWindowSecond{owner, {"FrontWindowSecond", 0, Persistence::Yes}, FRONT};
     FirstWindowSuperC BackWindowFirst{owner, {"BackWindowFirst", 0, Persistence::Yes}, BACK};
     SecondWindowSuperC BackWindowSecond{owner, {"BackWindowSecond", 0, Persistence::Yes}, BACK};
-    WindowSuperC Window{owner, {"Window", TAG_ID_WINDOW, Persistence::No}};
+    WindowSuperC Window{owner, {"Window", TagId::Window, Persistence::No}};
     SubWindowSuperC SubWindow{owner, {"SubWindow", 1709, Persistence::No}, SCAN_AREA_ONLY, 0};
     SubWindowCountSuperC SubWindowCount{owner, {"SubWindowCount", 1711, Persistence::Yes}, BY_WINDOW};
     WindowCountSuperC WindowCountFront{owner, {"WindowCountFront", 1708, Persistence::Yes}, FRONT};
@@ -168,6 +169,8 @@ struct WindowTags {
     InchWindowTagC ImageWidthInch{
         owner, {"ImageWidthInch", 0, Persistence::Yes, false, 0x100013}, GEOMETRY_HORIZONTAL, true};
     ImageLengthInchSuperC ImageLengthInch{owner, {"ImageLengthInch", 0, Persistence::Yes, false, 0x100014}};
-    PositionSuperC XPosition{owner, {"XPosition", 286, Persistence::No, false}, GEOMETRY_HORIZONTAL};
-    PositionSuperC YPosition{owner, {"YPosition", 287, Persistence::No, false}, GEOMETRY_VERTICAL};
+    PositionSuperC XPosition{
+        owner, {"XPosition", TagId::XPosition, Persistence::No, false}, GEOMETRY_HORIZONTAL};
+    PositionSuperC YPosition{
+        owner, {"YPosition", TagId::YPosition, Persistence::No, false}, GEOMETRY_VERTICAL};
 };

@@ -13,6 +13,7 @@
 
 #include "core/driver_base.h"
 #include "core/isis.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/module_pipe.h"
 #include "core/text.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint16_t TAG_ID_NETWORK_CONNECTION_INFO = 5748;
 constexpr const char* CITRIX_CONNECTION = "Citrix";
 // Told to the peer when the driver cannot be loaded a second time.
 constexpr IsisError CITRIX_DRIVER_NOT_LOADED = -4538;
@@ -443,7 +443,7 @@ int32_t CCitrixClient::CitrixClientThread() {
                     continue;
                 }
                 SDKPrintMask(LogMask::NETWORK, "CCitrixClient::CitrixClientThread 6");
-                driver.entry(driver.handle, PIX_TAG_SET_ASCII, TAG_ID_NETWORK_CONNECTION_INFO,
+                driver.entry(driver.handle, PIX_TAG_SET_ASCII, TagId::NetworkConnectionInfo,
                              ValueOf(CITRIX_CONNECTION));
                 const int32_t answer = driver.entry(driver.handle, PIX_DRV_NETWORK_OPEN, 0, 0);
                 code = answer == 0 ? 0 : IsisCodeOf(answer);

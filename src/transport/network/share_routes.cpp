@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/isis.h"
 #include "core/text.h"
@@ -34,10 +35,6 @@ std::wstring Widen(const std::string& text) {
     if (length > 0)
         MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
     return wide;
-}
-
-void MakeUpperCase(std::string& text) {
-    if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
 }
 
 template <class Proc>
@@ -122,8 +119,8 @@ std::string SharingProgramPath() {
 }
 
 int32_t CreateNetworkShare(std::string& path, std::string& share, const std::string& remark) {
-    MakeUpperCase(path);
-    MakeUpperCase(share);
+    path = AsciiUpperCase(std::move(path));
+    share = AsciiUpperCase(std::move(share));
     switch (ChooseShareRoute()) {
         case ShareRoute::SharingProgram:
             return CreateShareWithProgram(path, share, remark);

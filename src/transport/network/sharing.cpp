@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/device_names.h"
 #include "core/driver_base.h"
@@ -178,7 +179,7 @@ int32_t SDKDriverBaseC::NetworkStopSharing(int32_t lParam1, int32_t) {
         reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<uint32_t>(lParam1)));
     std::string share = hostText ? hostText : "";
     if (!IsPlainFolderName(share)) return PIX_ERR_SHARE_NAME;
-    CharUpperBuffA(share.data(), static_cast<DWORD>(share.size()));
+    share = AsciiUpperCase(std::move(share));
 
     const std::string file = SharedScannerFilePath(share);
     // Another driver's share, or none: nothing changes.

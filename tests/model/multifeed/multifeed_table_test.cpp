@@ -5,11 +5,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "dialog_watcher.h"
 #include "model_scan.h"
 
 namespace {
@@ -93,31 +92,20 @@ TEST_F(ModelMultifeed, BlankSidesAndAMultifeedAnswerLoseNoOtherSide) {
                     setup.duplex = duplex;
                     setup.modelSettings = kAskAtMultifeedAndDropBlanks;
                     ASSERT_EQ(session->Configure(setup), 0);
-                    std::atomic<bool> done{false};
-                    std::thread user([&] {
-                        while (!done) {
-                            // The dialog's title names the sheet: "Page Number: 2".
-                            for (int32_t sheet = 1; sheet <= SHEETS; ++sheet) {
-                                const std::string title = "Page Number: " + std::to_string(sheet);
-                                if (HWND dialog = FindWindowA(nullptr, title.c_str())) {
-                                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
-                                }
-                            }
-                            Sleep(10);
-                        }
-                    });
+                    // The dialog's title names the sheet: "Page Number: 2". Every dialog the
+                    // watcher meets is one question; the scanner lets the held sheet go when
+                    // its dialog closes.
+                    dialogs::DialogWatcher user({"Page Number: ", true}, dialogs::Press(answer));
                     const Batch batch = session->ReadBatch();
-                    done = true;
-                    user.join();
-                    // A closed dialog lets the held sheet go: one release per question asked.
                     const std::vector<std::string> journal = session->Scanner().Journal();
-                    const auto questions =
+                    const auto releases =
                         std::count_if(journal.begin(), journal.end(), [](const std::string& line) {
                             return line.find("TMGeneralOperation") != std::string::npos &&
                                    line.find("item=0x4014") != std::string::npos;
                         });
+                    EXPECT_EQ(user.Seen().size(), static_cast<size_t>(expectedQuestions));
+                    EXPECT_EQ(releases, expectedQuestions) << session->Scanner().JournalText();
                     EXPECT_EQ(batch.end, expectedEnd);
-                    EXPECT_EQ(questions, expectedQuestions) << session->Scanner().JournalText();
                     EXPECT_EQ(modelscan::SidesOf(batch.pages, 2 * SHEETS), expected);
                 }
             }

@@ -6,51 +6,23 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 
+#include "../../common/dialog_watcher.h"
 #include "engine/model_globals.h"
 #include "engine/paper_wait_dialog.h"
-#include "resources/transport_timeout_ids.h"
+#include "resources/transport_timeout_dialog.h"
 
 namespace {
 
 constexpr int32_t PAPER_SOURCE_FEEDER = 1;
 constexpr int32_t PAPER_SOURCE_FLATBED = 2;
 
-BOOL CALLBACK FindByCaption(HWND window, LPARAM found) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char title[128] = "";
-    GetWindowTextA(window, title, sizeof title);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) && strcmp(title, "Paper detection") == 0) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
+// The paper-wait dialog of this process, once it is up.
+HWND WaitForPaperWaitDialog() { return dialogs::WaitForWindow({"Paper detection"}); }
 
-// The dialog of this process with the paper-wait caption, once it is up.
-HWND FindPaperWaitDialog() {
-    HWND found = nullptr;
-    EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-HWND WaitForPaperWaitDialog() {
-    for (int i = 0; i < 100; ++i) {
-        if (HWND dialog = FindPaperWaitDialog()) return dialog;
-        Sleep(50);
-    }
-    return nullptr;
-}
-
-std::string ItemText(HWND dialog, int item) {
-    char text[512] = "";
-    GetDlgItemTextA(dialog, item, text, sizeof text);
-    return text;
-}
+using dialogs::ItemText;
 
 // Runs the dialog on a thread of its own, as the scan thread does.
 class PaperWait {

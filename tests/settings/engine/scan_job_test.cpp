@@ -5,17 +5,15 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "../../common/dialog_watcher.h"
 #include "engine/imprinter.h"
 #include "engine/kelui_loc.h"
 #include "engine/maker_libraries.h"
@@ -52,72 +50,6 @@ std::string TempFile(const char* name) {
     GetTempPathA(sizeof folder, folder);
     return std::string(folder) + name;
 }
-
-// Answers the dialogs and message boxes of this process whose title begins with a text, by
-// message, and keeps the texts it saw.
-class DialogAnswerer {
-public:
-    DialogAnswerer(std::string title, int command) : m_title(std::move(title)), m_command(command) {
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~DialogAnswerer() {
-        m_stop = true;
-        m_thread.join();
-    }
-    std::vector<std::string> Texts() {
-        std::lock_guard guard(m_lock);
-        return m_texts;
-    }
-
-private:
-    void Run() {
-        while (!m_stop) {
-            EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(this));
-            Sleep(50);
-        }
-    }
-    static BOOL CALLBACK VisitWindow(HWND window, LPARAM self) {
-        return reinterpret_cast<DialogAnswerer*>(self)->Visit(window);
-    }
-    // The texts of a window's static controls, each after a bar.
-    static BOOL CALLBACK CollectText(HWND child, LPARAM out) {
-        char name[32] = "", words[512] = "";
-        GetClassNameA(child, name, sizeof name);
-        GetWindowTextA(child, words, sizeof words);
-        if (_stricmp(name, "Static") == 0 && words[0])
-            *reinterpret_cast<std::string*>(out) += "|" + std::string(words);
-        return TRUE;
-    }
-    BOOL Visit(HWND window) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        char title[256] = "", className[64] = "";
-        GetWindowTextA(window, title, sizeof title);
-        GetClassNameA(window, className, sizeof className);
-        if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
-            strcmp(className, "#32770") != 0 || std::string(title).rfind(m_title, 0) != 0 ||
-            m_answered.count(window)) {
-            return TRUE;
-        }
-        m_answered.insert(window);
-        std::string text = title;
-        EnumChildWindows(window, CollectText, reinterpret_cast<LPARAM>(&text));
-        {
-            std::lock_guard guard(m_lock);
-            m_texts.push_back(text);
-        }
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(m_command, BN_CLICKED), 0);
-        return TRUE;
-    }
-
-    std::string m_title;
-    int m_command;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_lock;
-    std::vector<std::string> m_texts;
-    std::set<HWND> m_answered;
-    std::thread m_thread;
-};
 
 // The page steps give every page its tone, so a scanned side is the drawn one with each sample
 // value of a channel replaced by another, the same everywhere, and paper still told from ink.
@@ -171,7 +103,7 @@ protected:
     void SetUp() override { DeleteFileA(m_journal.c_str()); }
     void TearDown() override {
         {
-            DialogAnswerer summary("Multi-Feed Detection", IDOK);
+            dialogs::DialogWatcher summary({"Multi-Feed Detection", true}, dialogs::Press(IDOK));
             Device().EndScanJob();
         }
         Device().SetSimulated(false);
@@ -452,7 +384,7 @@ TEST_P(ScanJobMultifeedTest, TheUsersAnswerDecidesTheSheet) {
     ScanJobSettings settings = Simplex();
     settings.MultifeedReaction = 1;
     settings.UltrasonicDetection = 1;
-    DialogAnswerer answerer("Page Number: 2", test.command);
+    dialogs::DialogWatcher answerer({"Page Number: 2", true}, dialogs::Press(test.command));
     ASSERT_EQ(Device().StartScanJob(LETTER, settings), 0) << JournalText();
     int32_t page = 1;
     for (const int32_t side : test.sides) {
@@ -461,14 +393,14 @@ TEST_P(ScanJobMultifeedTest, TheUsersAnswerDecidesTheSheet) {
         EXPECT_TRUE(SamePicture(taken.bytes, Side(side))) << "side " << side;
     }
     EXPECT_EQ(Take(page).result, test.endResult);
-    const std::vector<std::string> dialogs = answerer.Texts();
+    const std::vector<std::string> dialogs = answerer.Seen();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0], "Page Number: 2|Multifeed detected!");
     // The multifeed is counted; the end of the job reports it once.
-    DialogAnswerer summary("Multi-Feed Detection", IDOK);
+    dialogs::DialogWatcher summary({"Multi-Feed Detection", true}, dialogs::Press(IDOK));
     Device().EndScanJob();
     Device().EndScanJob();
-    EXPECT_EQ(summary.Texts(),
+    EXPECT_EQ(summary.Seen(),
               std::vector<std::string>{"Multi-Feed Detection|Multi-Feed Count: 1 \n Page Number: 2"});
     EXPECT_EQ(JournalLines("is772ztp TMStopJob").size(), 1u);
 }
@@ -489,7 +421,7 @@ TEST_P(ScanJobHeldSheetTest, ThePanelsAnswerDecidesBothSides) {
          std::to_string(test.command) + "\r\n");
     ScanJobSettings settings = Duplex();
     settings.MultifeedReaction = 1;
-    DialogAnswerer watcher("Page Number: 2", 0);
+    dialogs::DialogWatcher watcher({"Page Number: 2", true}, dialogs::LeaveOpen);
     ASSERT_EQ(Device().StartScanJob(LETTER, settings), 0);
     int32_t page = 1;
     for (const int32_t side : test.sides) {
@@ -498,7 +430,7 @@ TEST_P(ScanJobHeldSheetTest, ThePanelsAnswerDecidesBothSides) {
         EXPECT_TRUE(SamePicture(taken.bytes, Side(side))) << "side " << side;
     }
     EXPECT_EQ(Take(page).result, test.endResult);
-    EXPECT_EQ(watcher.Texts(), std::vector<std::string>{"Page Number: 2|Multifeed detected!"});
+    EXPECT_EQ(watcher.Seen(), std::vector<std::string>{"Page Number: 2|Multifeed detected!"});
     EXPECT_EQ(JournalLines("is772ztp TMGeneralOperation direction=2 item=0x4014"),
               std::vector<std::string>{"is772ztp TMGeneralOperation direction=2 item=0x4014 count=8 0"});
 }
@@ -515,9 +447,9 @@ TEST_F(ScanJobTest, MultifeedsReportedWithTheDataAreListedAtTheEndOnceASheet) {
     Open("[Fault]\r\nMultifeedStatusAt=1,3\r\n");
     ASSERT_EQ(Device().StartScanJob(LETTER, Duplex()), 0) << JournalText();
     for (int32_t page = 1; page <= 6; ++page) ASSERT_EQ(Take(page).result, 0) << "page " << page;
-    DialogAnswerer summary("Multi-Feed Detection", IDOK);
+    dialogs::DialogWatcher summary({"Multi-Feed Detection", true}, dialogs::Press(IDOK));
     Device().EndScanJob();
-    EXPECT_EQ(summary.Texts(),
+    EXPECT_EQ(summary.Seen(),
               std::vector<std::string>{"Multi-Feed Detection|Multi-Feed Count: 2 \n Page Number: 1, 3"});
 }
 
@@ -525,9 +457,9 @@ TEST_F(ScanJobTest, AFullMultifeedListStopsGrowingAndTheCountGoesOn) {
     Open("[Feeder]\r\nSheets=120\r\nFill=200\r\n[Fault]\r\nMultifeedStatusAt=1-120\r\n");
     ASSERT_EQ(Device().StartScanJob({0, 0, 200, 200, ImageType::COLOUR, RESOLUTION}, Simplex()), 0);
     for (int32_t page = 1; page <= 120; ++page) ASSERT_EQ(Take(page).result, 0) << "page " << page;
-    DialogAnswerer summary("Multi-Feed Detection", IDOK);
+    dialogs::DialogWatcher summary({"Multi-Feed Detection", true}, dialogs::Press(IDOK));
     Device().EndScanJob();
-    const std::vector<std::string> texts = summary.Texts();
+    const std::vector<std::string> texts = summary.Seen();
     ASSERT_EQ(texts.size(), 1u);
     const std::string prefix = "Multi-Feed Detection|Multi-Feed Count: 120 \n Page Number: 1, 2, 3, ";
     EXPECT_EQ(texts[0].rfind(prefix, 0), 0u) << texts[0];

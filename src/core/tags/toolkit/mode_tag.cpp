@@ -11,17 +11,10 @@
 #include <iterator>
 
 #include "core/driver_base.h"
+#include "core/isis_tag_ids.h"
 #include "core/text.h"
 
 namespace {
-
-// The format tags the Mode packs, by ISIS id.
-constexpr uint16_t TAG_ID_BITS_PER_SAMPLE = 258;
-constexpr uint16_t TAG_ID_PHOTOMETRIC = 262;
-constexpr uint16_t TAG_ID_SAMPLES_PER_PIXEL = 277;
-constexpr uint16_t TAG_ID_COLOR_REDUCT_METHOD = 4159;
-constexpr uint16_t TAG_ID_SCAN_BITS_PER_PIXEL = 5412;
-constexpr uint16_t TAG_ID_MODE_LIMIT = 5371;
 
 constexpr int32_t PHOTOMETRIC_WHITE_IS_ZERO = 0;
 constexpr int32_t PHOTOMETRIC_RGB = 2;
@@ -51,10 +44,10 @@ struct ModePart {
 // Samples, bits and palette kind are taken as 4-bit fields; the palette kind is looked up in
 // PhotoMetric's lists.
 constexpr std::array<ModePart, 4> kModeParts = {{
-    {TAG_ID_SAMPLES_PER_PIXEL, [](uint32_t mode) { return PackedMode::SamplesPerPixel(mode) & 0xF; }},
-    {TAG_ID_BITS_PER_SAMPLE, [](uint32_t mode) { return PackedMode::BitsPerSample(mode) & 0xF; }},
-    {TAG_ID_PHOTOMETRIC, [](uint32_t mode) { return PackedMode::PaletteKind(mode) & 0xF; }},
-    {TAG_ID_SCAN_BITS_PER_PIXEL, PackedMode::ScanBitsPerPixel},
+    {TagId::SamplesPerPixel, [](uint32_t mode) { return PackedMode::SamplesPerPixel(mode) & 0xF; }},
+    {TagId::BitsPerSample, [](uint32_t mode) { return PackedMode::BitsPerSample(mode) & 0xF; }},
+    {TagId::PhotoMetric, [](uint32_t mode) { return PackedMode::PaletteKind(mode) & 0xF; }},
+    {TagId::ScanBitsPerPixel, PackedMode::ScanBitsPerPixel},
 }};
 
 bool IsMaskBitSet(uint32_t mask, uint32_t bit) { return (mask >> (bit % 32)) & 1; }
@@ -107,7 +100,7 @@ std::vector<int32_t> SDKTagModeC::OfferedModes() {
         return asValues(caps.StandardModeList.begin(), caps.StandardModeList.end());
     }
 
-    SDKTagBaseC* modeLimit = m_pDriver->FindTag(TAG_ID_MODE_LIMIT);
+    SDKTagBaseC* modeLimit = m_pDriver->FindTag(TagId::ModeLimit);
     const uint32_t limit = modeLimit ? static_cast<uint32_t>(modeLimit->GetLong(0)) : 0;
     const uint32_t allowed = caps.ModeMask & ~limit;
     const bool limited = allowed != caps.ModeMask;
@@ -178,17 +171,17 @@ std::unique_ptr<SDKChoiceBaseC> SDKTagModeC::RestrictChoice(std::unique_ptr<SDKC
 // Packing -----------------------------------------------------------------------------------
 
 int32_t SDKTagModeC::GetLong(int32_t index) {
-    const int32_t samples = m_pDriver->GetTag(TAG_ID_SAMPLES_PER_PIXEL)->GetLong(index);
-    const int32_t bits = m_pDriver->GetTag(TAG_ID_BITS_PER_SAMPLE)->GetLong(index);
+    const int32_t samples = m_pDriver->GetTag(TagId::SamplesPerPixel)->GetLong(index);
+    const int32_t bits = m_pDriver->GetTag(TagId::BitsPerSample)->GetLong(index);
     int32_t paletteKind = PackedMode::PaletteNone;
     int32_t scanBits = 0;
-    if (m_pDriver->GetTag(TAG_ID_PHOTOMETRIC)->GetLong(0) == PHOTOMETRIC_PALETTE) {
-        SDKTagBaseC* reduction = m_pDriver->FindTag(TAG_ID_COLOR_REDUCT_METHOD);
+    if (m_pDriver->GetTag(TagId::PhotoMetric)->GetLong(0) == PHOTOMETRIC_PALETTE) {
+        SDKTagBaseC* reduction = m_pDriver->FindTag(TagId::ColorReductMethod);
         if (reduction && reduction->GetLong(0) == PackedMode::PaletteOptimised) {
             paletteKind = PackedMode::PaletteOptimised;
         } else {
             paletteKind = PackedMode::PaletteReduced;
-            if (SDKTagBaseC* scanBitsTag = m_pDriver->FindTag(TAG_ID_SCAN_BITS_PER_PIXEL)) {
+            if (SDKTagBaseC* scanBitsTag = m_pDriver->FindTag(TagId::ScanBitsPerPixel)) {
                 scanBits = scanBitsTag->GetLong(0);
             }
         }
@@ -198,20 +191,20 @@ int32_t SDKTagModeC::GetLong(int32_t index) {
 
 void SDKTagModeC::SetLong(int32_t index, int32_t value) {
     const uint32_t mode = static_cast<uint32_t>(value);
-    m_pDriver->GetTag(TAG_ID_SAMPLES_PER_PIXEL)->SetLong(index, PackedMode::SamplesPerPixel(mode));
-    m_pDriver->GetTag(TAG_ID_BITS_PER_SAMPLE)->SetLong(index, PackedMode::BitsPerSample(mode));
-    SDKTagBaseC* photometric = m_pDriver->GetTag(TAG_ID_PHOTOMETRIC);
+    m_pDriver->GetTag(TagId::SamplesPerPixel)->SetLong(index, PackedMode::SamplesPerPixel(mode));
+    m_pDriver->GetTag(TagId::BitsPerSample)->SetLong(index, PackedMode::BitsPerSample(mode));
+    SDKTagBaseC* photometric = m_pDriver->GetTag(TagId::PhotoMetric);
     if (PackedMode::SamplesPerPixel(mode) == COLOUR_SAMPLES) {
         photometric->SetLong(0, PHOTOMETRIC_RGB);
     } else if (PackedMode::PaletteKind(mode) != PackedMode::PaletteNone) {
         photometric->SetLong(0, PHOTOMETRIC_PALETTE);
-        if (SDKTagBaseC* scanBits = m_pDriver->FindTag(TAG_ID_SCAN_BITS_PER_PIXEL)) {
+        if (SDKTagBaseC* scanBits = m_pDriver->FindTag(TagId::ScanBitsPerPixel)) {
             scanBits->SetLong(0, PackedMode::ScanBitsPerPixel(mode));
         }
     } else {
         photometric->SetLong(0, PHOTOMETRIC_WHITE_IS_ZERO);
     }
-    if (SDKTagBaseC* reduction = m_pDriver->FindTag(TAG_ID_COLOR_REDUCT_METHOD)) {
+    if (SDKTagBaseC* reduction = m_pDriver->FindTag(TagId::ColorReductMethod)) {
         reduction->SetLong(0, PackedMode::PaletteKind(mode));
     }
 }
@@ -257,10 +250,10 @@ std::string SDKTagModeC::GetChoiceText(int32_t choiceIndex, int32_t mask) {
 template <class Operation>
 void SDKTagModeC::ForEachValueSetTag(Operation operation) {
     // ScanBitsPerPixel keeps its own value sets: it follows the palette it serves.
-    operation(*m_pDriver->GetTag(TAG_ID_SAMPLES_PER_PIXEL));
-    operation(*m_pDriver->GetTag(TAG_ID_BITS_PER_SAMPLE));
-    operation(*m_pDriver->GetTag(TAG_ID_PHOTOMETRIC));
-    if (SDKTagBaseC* reduction = m_pDriver->FindTag(TAG_ID_COLOR_REDUCT_METHOD)) operation(*reduction);
+    operation(*m_pDriver->GetTag(TagId::SamplesPerPixel));
+    operation(*m_pDriver->GetTag(TagId::BitsPerSample));
+    operation(*m_pDriver->GetTag(TagId::PhotoMetric));
+    if (SDKTagBaseC* reduction = m_pDriver->FindTag(TagId::ColorReductMethod)) operation(*reduction);
 }
 
 void SDKTagModeC::SetAllDefaults() {

@@ -116,7 +116,7 @@ void CGenericIPFilter::ReportImageTags(const IsisModuleRecord& module) {
         Send(module, PIX_TAG_SET_LONG, tag.tag, value);
     };
     for (const ImageFormatTag& tag : PIXEL_FORMAT_TAGS) report(tag);
-    Send(module, PIX_TAG_SET_LONG, ImageTagId::Dither, NO_DITHER);
+    Send(module, PIX_TAG_SET_LONG, TagId::Dither, NO_DITHER);
     for (const ImageFormatTag& tag : PLACEMENT_TAGS) report(tag);
     report(ORIENTATION_TAG);
 }

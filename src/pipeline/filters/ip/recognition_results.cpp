@@ -13,8 +13,8 @@ using namespace image_engine;
 namespace {
 
 // The engine's values 1 to 4 of a barcode: its position, then two more.
-constexpr uint16_t ENGINE_VALUE_TAGS[] = {RecognitionTag::XPosition, RecognitionTag::YPosition,
-                                          RecognitionTag::Value3, RecognitionTag::Value4};
+constexpr uint16_t ENGINE_VALUE_TAGS[] = {TagId::BarDataXPosition, TagId::BarDataYPosition,
+                                          TagId::BarDataValue3, TagId::BarDataValue4};
 
 constexpr const wchar_t* KIND_BARCODE = L"Barcode";
 constexpr const wchar_t* KIND_PATCHCODE = L"Patchcode";
@@ -53,11 +53,11 @@ int32_t CBinaryBarcodeDetectionV2Filter::ReadResults(IEngineImage& result) {
         long mask = 0;
         barcode->get_TypeMask(&mask);
         if (const auto type = IsisBarcodeTypeOf(static_cast<uint32_t>(mask))) {
-            PutBuffer(std::make_unique<SDKMsgTagLongC>(RecognitionTag::Type, static_cast<int32_t>(*type)));
+            PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::BarDataType, static_cast<int32_t>(*type)));
         }
         EngineText text;
         barcode->get_Text(text.Out());
-        PutBuffer(std::make_unique<SDKMsgTagAsciiC>(RecognitionTag::Text, text.Ansi().c_str()));
+        PutBuffer(std::make_unique<SDKMsgTagAsciiC>(TagId::BarDataText, text.Ansi().c_str()));
         long values[std::size(ENGINE_VALUE_TAGS)] = {};
         barcode->get_Value1(&values[0]);
         barcode->get_Value2(&values[1]);
@@ -79,8 +79,8 @@ int32_t CBinaryPatchcodeDetectionFilter::ReadResults(IEngineImage& result) {
         const wchar_t mark = V_BSTR(&value.value)[0];
         for (const PatchcodeKind& patchcode : PATCHCODE_KINDS) {
             if (patchcode.mark != mark) continue;
-            PutBuffer(std::make_unique<SDKMsgTagLongC>(RecognitionTag::Type, patchcode.type));
-            PutBuffer(std::make_unique<SDKMsgTagAsciiC>(RecognitionTag::Text, patchcode.text));
+            PutBuffer(std::make_unique<SDKMsgTagLongC>(TagId::BarDataType, patchcode.type));
+            PutBuffer(std::make_unique<SDKMsgTagAsciiC>(TagId::BarDataText, patchcode.text));
             PutBuffer(std::make_unique<SDKMsgBardataReadyC>());
         }
     });

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/driver_base.h"
+#include "core/isis_tag_ids.h"
 #include "core/log/log.h"
 #include "core/scoped.h"
 #include "pipeline/filters/ip/ip_filters.h"
@@ -20,8 +21,7 @@ namespace K = FilterKeyword;
 
 namespace {
 
-// The pixmap pipe's tag that names the folder of the list, and the room given for its answer.
-constexpr uint16_t FILTER_LIST_FOLDER_TAG = 2324;
+// The room given for the pixmap pipe's answer to TagId::FilterListFolder.
 constexpr uint16_t FILTER_LIST_FOLDER_SIZE = MAX_PATH;
 
 constexpr int DECIMAL_BASE = 10;
@@ -262,7 +262,7 @@ void SDKDriverBaseC::LoadFilterList() {
     // is nobody's choice.
     if (!m_pixmPipe.entry) return;
     char folder[FILTER_LIST_FOLDER_SIZE] = "";
-    const int32_t request = FILTER_LIST_FOLDER_TAG | (static_cast<int32_t>(FILTER_LIST_FOLDER_SIZE) << 16);
+    const int32_t request = TagId::FilterListFolder | (static_cast<int32_t>(FILTER_LIST_FOLDER_SIZE) << 16);
     m_pixmPipe.entry(m_pixmPipe.handle, PIX_TAG_GET_ASCII, request, ValueOf(folder));
     folder[FILTER_LIST_FOLDER_SIZE - 1] = '\0';
     if (folder[0] == '\0') return;

@@ -1,3 +1,6 @@
+// The transport chain of the framework's own driver class: which level takes a device name and
+// what it answers when no device is behind it, the simulated device, and the enumeration.
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/device_names.h"
 #include "core/isis.h"
 #include "core/text.h"
 #include "setscan_files.h"
@@ -56,6 +58,21 @@ protected:
         return devices;
     }
 
+    struct OpenCase {
+        const char* name;
+        IsisError error;  // raised by Open, 0 for none
+    };
+    // Opens each name after the simulated device: the name's code is raised, and the simulated
+    // device is left for a device that does not answer.
+    void ExpectOpens(const std::vector<OpenCase>& cases) {
+        for (const OpenCase& c : cases) {
+            driver.Open("None");
+            EXPECT_EQ(RaisedBy([&] { driver.Open(c.name); }), c.error) << c.name;
+            EXPECT_FALSE(driver.GetStateFlag()) << c.name << " leaves the simulated device";
+            EXPECT_FALSE(driver.Match("", "", 36)) << c.name << " is no device that answers";
+        }
+    }
+
     SetscanFiles files;
     ChainDriver driver;
     tagtest::RangeTag disableNetworking{&driver, "NetworkDisableNetworking", 0, 1, 1, 0,
@@ -64,59 +81,6 @@ protected:
 };
 
 }  // namespace
-
-TEST(DeviceNameScheme, ScsiNamesParseAsTheirAddresses) {
-    const struct {
-        const char* name;
-        bool valid;
-        ScsiAddress address;
-    } cases[] = {
-        {"SCSI 3", true, {0, 3, 0}},
-        {"SCSI 1-2:3", true, {1, 2, 3}},
-        {"SCSI 4:1", true, {0, 4, 1}},
-        {"SCSI ", true, {0, 0, 0}},
-        {"SCSI -:", true, {0, 0, 0}},
-        {"SCSI 259", true, {0, 3, 0}},  // one byte each
-        {"scsi 3", false, {}},
-        {"SCSI 3a", false, {}},
-        {"SCSI 1-2-3", false, {}},
-        {"SCSI3", false, {}},
-        {"", false, {}},
-    };
-    for (const auto& c : cases) {
-        const std::optional<ScsiAddress> parsed = ParseScsiDeviceName(c.name);
-        ASSERT_EQ(parsed.has_value(), c.valid) << c.name;
-        if (c.valid) {
-            EXPECT_EQ(*parsed, c.address) << c.name;
-        }
-    }
-}
-
-TEST(DeviceNameScheme, AScannerChoiceSplitsAtItsLastSeparatorWithADeviceAfterIt) {
-    const struct {
-        const char* choice;
-        bool splits;
-        const char* model;
-        const char* device;
-    } cases[] = {
-        {"KM772ZTP on None", true, "KM772ZTP", "None"},
-        {"KM772ZTP on Network - \\\\SERVER on FLOOR2\\SCAN1", true, "KM772ZTP on Network - \\\\SERVER",
-         "FLOOR2\\SCAN1"},
-        {" on None", true, "", "None"},
-        {"KM772ZTP on ", false, "", ""},
-        {"KM772ZTP", false, "", ""},
-        {"", false, "", ""},
-    };
-    for (const auto& c : cases) {
-        const std::optional<ScannerChoiceParts> parts = SplitScannerChoice(c.choice);
-        ASSERT_EQ(parts.has_value(), c.splits) << c.choice;
-        if (!c.splits) continue;
-        EXPECT_EQ(parts->model, c.model) << c.choice;
-        EXPECT_EQ(parts->device, c.device) << c.choice;
-    }
-    const std::string longConnection = "Network - 10.0.0.5:57262\\" + std::string(300, 'S');
-    EXPECT_EQ(SplitScannerChoice("KM772ZTP on " + longConnection)->device, longConnection) << "not cut short";
-}
 
 TEST_F(TransportChain, NoneInAnyCaseSelectsTheSimulatedDevice) {
     for (const char* name : {"None", "NONE", "none", "nOnE"}) {
@@ -127,11 +91,8 @@ TEST_F(TransportChain, NoneInAnyCaseSelectsTheSimulatedDevice) {
     }
 }
 
-TEST_F(TransportChain, NamesOfTransportsThisBuildCannotReachAreRefusedHonestly) {
-    const struct {
-        const char* name;
-        IsisError error;
-    } cases[] = {
+TEST_F(TransportChain, EachTransportTakesItsOwnNamesAndAnswersForTheDeviceBehindThem) {
+    const std::vector<OpenCase> cases = {
         // A SCSI name opens without touching the device; no layer was loaded to answer it.
         {"SCSI 3", 0},
         {"SCSI 1-2:3", 0},
@@ -141,17 +102,18 @@ TEST_F(TransportChain, NamesOfTransportsThisBuildCannotReachAreRefusedHonestly) 
         {"Network - 127.0.0.1:1\\SCANNER1", PIX_ERR_SOCKET_CONNECT},  // nothing listens there
         {"NETWORK - 127.0.0.1:1\\SCANNER1", PIX_ERR_SOCKET_CONNECT},
         {"Citrix", PIX_ERR_NET_DISABLED},  // no permission tag of the driver allows it
-        {"scsi 3", PIX_ERR_PARAM},
+    };
+    ExpectOpens(cases);
+}
+
+TEST_F(TransportChain, ANameNoTransportTakesIsABadParameter) {
+    const std::vector<OpenCase> cases = {
+        {"scsi 3", PIX_ERR_PARAM},  // the SCSI prefix is compared exactly
         {"SCSI 3x", PIX_ERR_PARAM},
         {"Nonesuch", PIX_ERR_PARAM},
         {"", PIX_ERR_PARAM},
     };
-    for (const auto& c : cases) {
-        driver.Open("None");
-        EXPECT_EQ(RaisedBy([&] { driver.Open(c.name); }), c.error) << c.name;
-        EXPECT_FALSE(driver.GetStateFlag()) << c.name << " leaves the simulated device";
-        EXPECT_FALSE(driver.Match("", "", 36)) << c.name << " is no device that answers";
-    }
+    ExpectOpens(cases);
 }
 
 TEST_F(TransportChain, NetworkNamesFailAsDisabledWhileNetworkingIsOff) {
@@ -184,7 +146,8 @@ TEST_F(TransportChain, ACommandWithoutADeviceFailsAndKeepsTheLockBalanced) {
     uint8_t data[4] = {};
     const uint8_t testUnitReady[6] = {};
     EXPECT_EQ(RaisedBy([&] { driver.Exec(testUnitReady, data, sizeof data, CommandDirection::In); }),
-              CommandError::Pending) << "no device completed it";
+              CommandError::Pending)
+        << "no device completed it";
     EXPECT_EQ(driver.LockCount(), 0);
 }
 
