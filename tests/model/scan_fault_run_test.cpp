@@ -248,7 +248,10 @@ Plan MakePlan(std::mt19937& random) {
         plan.fault = Fault::None;
         plan.interruption = Interruption::None;
     }
-    if (!plan.runtimeFault && pick(0, 2) == 0) {
+    // Without scan-ahead a host's page request of a duplex stack is one sheet, and a side dropped
+    // as blank leaves that request short: the batch then ends early. Blank sides are tried where
+    // a request is one side or the scanner runs ahead.
+    if (!plan.runtimeFault && (plan.scanAhead || !plan.duplex) && pick(0, 2) == 0) {
         plan.blankRemoval = true;
         for (int32_t side : plan.StackSides()) {
             if (pick(0, 4) == 0) plan.blankSides.push_back(side);
