@@ -120,6 +120,7 @@ constexpr int32_t BARCODE_ENGINE_DEFAULT = 1;
 constexpr int32_t NO_PIXM_LIBRARY_ON = 1;
 constexpr const char* FILTER_MODULE = "zozizivu";
 constexpr uint32_t DEVICE_LAYER_FLAGS = 0;
+constexpr int32_t DEFAULT_LIST_TIMEOUT_MS = 1000;
 
 bool KeepsValueOverStart(SDKTagBaseC& tag) {
     const uint16_t id = tag.GetID();
@@ -270,7 +271,7 @@ bool SDKDriverBaseC::TryConfiguration(int pass, IsisError& error) {
 
     const std::optional<int32_t> modelSection = FindModelSection(chosen.model);
     if (!modelSection) return false;
-    m_lConfigSection = *modelSection;
+    SelectConfigSection(*modelSection);
 
     InitializeDeviceLayer();
     try {
@@ -303,11 +304,20 @@ std::optional<int32_t> SDKDriverBaseC::FindModelSection(const std::string& model
     return std::nullopt;
 }
 
-void SDKDriverBaseC::InitializeDeviceLayer() {
-    if (m_bDeviceInitialised) return;
+bool SDKDriverBaseC::InitializeDeviceLayer() {
+    if (m_bDeviceInitialised) return false;
     Initialize(DEVICE_LAYER_FLAGS);
-    SetTimeout(ConfigSection(CONFIG_DRIVER_OPTIONS_SECTION).GetLong(ConfigKey::LIST_TIMEOUT, 1000));
+    SetTimeout(ConfigSection(CONFIG_DRIVER_OPTIONS_SECTION)
+                   .GetLong(ConfigKey::LIST_TIMEOUT, DEFAULT_LIST_TIMEOUT_MS));
     m_bDeviceInitialised = true;
+    return true;
+}
+
+bool SDKDriverBaseC::InitializeDeviceLayerWithoutTimeout() {
+    if (m_bDeviceInitialised) return false;
+    Initialize(DEVICE_LAYER_FLAGS);
+    m_bDeviceInitialised = true;
+    return true;
 }
 
 void SDKDriverBaseC::ForgetDeviceList() {
@@ -492,7 +502,7 @@ void SDKDriverBaseC::CacheTagPointers() {
 }
 
 void SDKDriverBaseC::InitializeModelTags() {
-    ScopedValue<bool> settingAll(m_bSettingAll, true);
+    const ScopedValue<bool> settingAll = SettingAllTags();
     for (const SDKTagEntry& row : m_tagTable) {
         if (!IsFrameworkTagName(row.tag->GetName())) row.tag->Initialize();
     }

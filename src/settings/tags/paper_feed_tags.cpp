@@ -8,7 +8,8 @@
 
 #include "core/scanner_choice.h"
 #include "core/text.h"
-#include "engine/device_settings.h"
+#include "engine/pages/main_page.h"
+#include "engine/scanner_device.h"
 #include "settings/sdk_driver.h"
 
 namespace {

@@ -21,7 +21,6 @@ constexpr int32_t LISTED_SCANNER_VALUE = CONFIG_DRIVER_OPTIONS_SECTION;
 constexpr int32_t NO_SCANNER_VALUE = 0;
 
 constexpr int32_t DEFAULT_MATCH_LENGTH = 36;
-constexpr int32_t DEFAULT_LIST_TIMEOUT_MS = 1000;
 
 // Devices that answer no INQUIRY: the choice of them is the user's.
 bool IsListedWithoutMatch(const std::string& device) {
@@ -51,12 +50,7 @@ std::unique_ptr<SDKChoiceBaseC> SDKTagConfig_1C::GetChoice() {
 
 void SDKTagConfig_1C::BuildDeviceList() {
     SDKDriverBaseC& driver = *m_pDriver;
-    if (!driver.DeviceInitialisedFlag()) {
-        driver.Initialize(0);
-        driver.SetTimeout(driver.ConfigSection(CONFIG_DRIVER_OPTIONS_SECTION)
-                              .GetLong(ConfigKey::LIST_TIMEOUT, DEFAULT_LIST_TIMEOUT_MS));
-        driver.DeviceInitialisedFlag() = true;
-    }
+    driver.InitializeDeviceLayer();
     m_items.clear();
     const std::string identification = driver.GetScannerIdText();
     ListDevices(identification);
@@ -68,7 +62,7 @@ void SDKTagConfig_1C::BuildDeviceList() {
 
 void SDKTagConfig_1C::ListDevices(const std::string& identification) {
     SDKDriverBaseC& driver = *m_pDriver;
-    ScopedValue<bool> listing(driver.ListingDevicesFlag(), true);
+    const ScopedValue<bool> listing = driver.ListingDevices();
     driver.IterateBegin();
     std::string device, description;
     while (driver.IterateNext(device, description)) {
@@ -80,7 +74,7 @@ void SDKTagConfig_1C::ListDevices(const std::string& identification) {
             const SDKConfigTableC options = driver.ConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
             bool listed = IsListedWithoutMatch(device);
             if (!listed) {
-                ScopedValue<int32_t> section(driver.ConfigSectionId(), CONFIG_DRIVER_OPTIONS_SECTION);
+                const ScopedValue<int32_t> section = driver.UsingConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
                 listed = driver.Match(options.GetString(ConfigKey::MATCH_PATTERN, ""),
                                       options.GetString(ConfigKey::MATCH_MASK, ""),
                                       options.GetLong(ConfigKey::MATCH_LENGTH, DEFAULT_MATCH_LENGTH));
