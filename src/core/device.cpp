@@ -5,26 +5,6 @@
 #include "core/isis.h"
 #include "core/log/log.h"
 
-namespace {
-
-// Enters a critical section for the life of the scope.
-class CriticalSectionLock {
-public:
-    explicit CriticalSectionLock(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-    ~CriticalSectionLock() { LeaveCriticalSection(&m_section); }
-    CriticalSectionLock(const CriticalSectionLock&) = delete;
-    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_section;
-};
-
-}  // namespace
-
-SDKDevC::SDKDevC() { InitializeCriticalSection(&m_lock); }
-
-SDKDevC::~SDKDevC() { DeleteCriticalSection(&m_lock); }
-
 bool SDKDevC::IterateNext(std::string& name, std::string& description) {
     if (m_bEnumerationDone) return false;
     m_bEnumerationDone = true;
@@ -44,7 +24,7 @@ void SDKDevC::CheckError(int32_t code, int32_t /*request*/) {
 
 int32_t SDKDevC::Lock() {
     // The critical section is re-entrant for its owner, so a transport may lock from DoLock.
-    CriticalSectionLock guard(m_lock);
+    CriticalSection::Guard guard(m_lock);
     ++m_lLockCount;
     // Every Lock asks the transport. A refused lock is no lock: the count goes back, so that
     // no caller releases a lock it never got.
@@ -60,7 +40,7 @@ int32_t SDKDevC::Lock() {
 void SDKDevC::Unlock() {
     int32_t count;
     {
-        CriticalSectionLock guard(m_lock);
+        CriticalSection::Guard guard(m_lock);
         if (m_lLockCount.load() <= 0) {
             // An unlock without a lock must not drive the count below zero: the device would
             // never be released again.

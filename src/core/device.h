@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/critical_section.h"
+
 class SDKDriverBaseC;
 
 // One still-image device as the still-image transport lists it; the driver class tells its own
@@ -22,8 +24,8 @@ static_assert(sizeof(StiDeviceNameStruct) == 388);
 
 class SDKDevC {
 public:
-    SDKDevC();
-    virtual ~SDKDevC();
+    SDKDevC() = default;
+    virtual ~SDKDevC() = default;
     SDKDevC(const SDKDevC&) = delete;
     SDKDevC& operator=(const SDKDevC&) = delete;
 
@@ -72,6 +74,6 @@ protected:
 
 private:
     std::atomic<int32_t> m_lLockCount{0};
-    CRITICAL_SECTION m_lock;
+    CriticalSection m_lock;
     bool m_bEnumerationDone = false;
 };

@@ -44,6 +44,25 @@ bool PassesInExtraDriverMode(uint16_t message) {
     }
 }
 
+// The messages of the host's scan, from the start of a stack to its end.
+bool IsScanMessage(uint16_t message) {
+    switch (message) {
+        case PIX_DRV_SSTACK:
+        case PIX_DRV_SZONE:
+        case PIX_DRV_SPAGE:
+        case PIX_DRV_ESTACK:
+        case PIX_DRV_EPAGE:
+        case PIX_DRV_EZONE:
+        case PIX_DRV_NDATA:
+        case PIX_DRV_DATA:
+        case PIX_DRV_STACK:
+        case PIX_DRV_SCANAHEADCLEAR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsTagWrite(uint16_t message) {
     return message >= PIX_TAG_SET_ASCII && message <= PIX_TAG_SET_LENGTH;
 }
@@ -105,7 +124,15 @@ int32_t SDKDriverBaseC::Dispatch(PixHandleBlock* block, uint32_t message, int32_
             Raise(PIX_ERR_EXTRADRIVER);
         }
     }
+    const int32_t result = RouteMessage(block, message, lParam1, lParam2);
+    // A scan message handled marks the time of the scan's last activity.
+    if (IsScanMessage(number)) m_scan.startTime = GetTickCount();
+    return result;
+}
 
+int32_t SDKDriverBaseC::RouteMessage(PixHandleBlock* block, uint32_t message, int32_t lParam1,
+                                     int32_t lParam2) {
+    const uint16_t number = static_cast<uint16_t>(message);
     const HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(lParam1)));
     switch (number) {
         case PIX_DRV_PERMS:
@@ -206,13 +233,12 @@ int32_t SDKDriverBaseC::Dispatch(PixHandleBlock* block, uint32_t message, int32_
         }
         case PIX_DRV_SSTACK:
         case PIX_DRV_SZONE:
-            SDKPrintMask(LogMask::ISIS_MSG, number == PIX_DRV_SSTACK ? "PIX_DRV_SSTACK\n" : "PIX_DRV_SZONE\n");
-            m_scan.startTime = GetTickCount();
+            SDKPrintMask(LogMask::ISIS_MSG,
+                         number == PIX_DRV_SSTACK ? "PIX_DRV_SSTACK\n" : "PIX_DRV_SZONE\n");
             return 0;
         case PIX_DRV_SPAGE:
             if (m_scan.state != ScanTags && m_tags.jobSepDetected) m_tags.jobSepDetected->SetLong(0, 0);
             StartPage(true);
-            m_scan.startTime = GetTickCount();
             return 0;
         case PIX_DRV_EDRIVER:
             EndDriver();
@@ -223,20 +249,12 @@ int32_t SDKDriverBaseC::Dispatch(PixHandleBlock* block, uint32_t message, int32_
             SDKPrintMask(LogMask::ISIS_MSG, number == PIX_DRV_ESTACK  ? "End Stack\n"
                                             : number == PIX_DRV_EPAGE ? "End Page\n"
                                                                       : "End Zone\n");
-            const int32_t result = EStack(block, message, lParam1, lParam2);
-            m_scan.startTime = GetTickCount();
-            return result;
+            return EStack(block, message, lParam1, lParam2);
         }
-        case PIX_DRV_NDATA: {
-            const int32_t result = NewData(block, message, lParam1, lParam2);
-            m_scan.startTime = GetTickCount();
-            return result;
-        }
-        case PIX_DRV_DATA: {
-            const int32_t result = PutData(lParam2, lParam1, HighWordOf(lParam1));
-            m_scan.startTime = GetTickCount();
-            return result;
-        }
+        case PIX_DRV_NDATA:
+            return NewData(block, message, lParam1, lParam2);
+        case PIX_DRV_DATA:
+            return PutData(lParam2, lParam1, HighWordOf(lParam1));
         case PIX_DRV_FORWARD: {
             Forward(lParam1);
             ChainEntry& next = m_chain.Current();
@@ -249,15 +267,12 @@ int32_t SDKDriverBaseC::Dispatch(PixHandleBlock* block, uint32_t message, int32_
             if (m_tags.jobSepDetected) m_tags.jobSepDetected->SetLong(0, 0);
             const int32_t answer = PageLoaded(lParam1);
             if (int32_t* out = PointerOf<int32_t>(lParam2)) *out = answer;
-            m_scan.startTime = GetTickCount();
             if (answer == PIX_DRV_STACKNONE || answer == PIX_DRV_STACKNOPAGE || answer == PIX_DRV_STACKPAGE) return 0;
             return CombineResult(answer, block ? block->moduleWord : 0);
         }
         case PIX_DRV_SCANAHEADCLEAR: {
             QdPassMessage(block, message, lParam1, lParam2);
-            const int32_t result = ScanAheadClear();
-            m_scan.startTime = GetTickCount();
-            return result;
+            return ScanAheadClear();
         }
         case PIX_DRV_SENDGAMMA:
             SDKPrintMask(LogMask::ISIS_MSG, "SendGamma\n");

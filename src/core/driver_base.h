@@ -26,9 +26,11 @@
 #include "core/module_pipe.h"
 #include "core/persistence/ini_key_list.h"
 #include "core/persistence/ini_section_builder.h"
+#include "core/scoped.h"
 #include "core/tag_pointers.h"
 #include "core/thresholder.h"
 #include "core/values.h"
+#include "platform/kernel_handles.h"
 
 class SDKTagBaseC;
 class SDKQueueC;
@@ -69,6 +71,23 @@ struct SDKTagEntry {
 // ScanStart: the batch's threads run and the host waits for a page. ScanTags: the page's window
 // start was met and its tags are being forwarded. ScanData: its data is being handed out.
 enum ScanState : int32_t { ScanIdle = 0, ScanStart = 1, ScanTags = 2, ScanData = 3 };
+
+// The scan loop's state: the scan thread's while a batch runs. The loop and the driver's
+// source, window and separator steps that its callbacks call move it (scan_loop.cpp).
+struct ScanLoopState {
+    int32_t numberOfPages = 0;  // m_iNumberOfPages: sides still to scan; -1 no limit
+    bool front = true;
+    bool duplex = false;
+    int32_t window = 0;  // 0 without per-side windows; 1, 2, ... front; -1, -2, ... back
+    bool batchContinue = true;
+    bool pageHasData = true;
+    bool separatorAtPage = false;
+    bool restart = false;         // the next batch start follows a separator
+    bool simulateNopage = false;  // a separator step ends the batch as if the paper ran out
+    int32_t detectJobSeparator = 0;
+    // Sides of one sheet.
+    int32_t SheetSides() const { return duplex ? 2 : 1; }
+};
 
 // The scan flags word: why a batch was started. The scan loop hands it to every callback.
 constexpr uint32_t SCAN_FLAG_PAPER_QUESTION = 0x1000;  // only to answer PIX_DRV_STACK
@@ -120,6 +139,8 @@ public:
     virtual int32_t ExtendedDialog(HWND parent, int32_t flags);
     virtual int32_t WiaDialog(HWND parent, int32_t flags);
     virtual int32_t ConfigureDialog(HWND parent);
+    // The network set-up dialog of PIX_DRV_NETWORK_OPENDIALOG.
+    int32_t NetworkOpenDialog(int32_t parent, int32_t flags) override;
     // Runs a dialog template of the module by name; 0 when it ends with OK.
     virtual int32_t DoDialog(HWND parent, const char* dialog, int32_t flags);
 
@@ -240,6 +261,8 @@ public:
     // Writes the tags held back until the end of the page into the scan thread's tags, then
     // sends them after the page.
     void ReplayEndOfPageTags(uint32_t flags);
+    // Forgets the tags an earlier batch held back: at the start of every batch.
+    void DiscardEndOfPageTags();
     // The scan queue: the scan thread writes every message of a batch here.
     SDKScanQueueC& ScanQueue();
 
@@ -260,6 +283,8 @@ public:
     virtual void SignalScanThreadStarted();
     // Ends the threads of a batch; blocks until every one has ended.
     void ScanCleanup();
+    // True while a filter stage's thread runs; the handles of those that have ended are closed.
+    bool IsFilterStageRunning();
     // The side selector (and the sub-window selector) back to 0: after every scan and every
     // error passed to the host.
     virtual void ResetWindowTags();
@@ -349,18 +374,27 @@ public:
     int32_t PassDownChain(uint32_t message, int32_t lParam1, int32_t lParam2);
 
     // State the tags and the other concerns read ------------------------------------------
+    // While a scope of SettingAllTags lives, the driver writes every tag at once (a tag file or
+    // preset coming back, the defaults of a start): the tags' rules let every value through and
+    // hold back what reacts to one write. Scopes nest.
     bool IsSettingAll() const { return m_bSettingAll; }
-    bool& SettingAllFlag() { return m_bSettingAll; }
+    [[nodiscard]] ScopedValue<bool> SettingAllTags() { return ScopedValue<bool>(m_bSettingAll, true); }
     // True on the scan thread while it works on the snapshot value set.
     bool UsesScanValueSet() const;
     bool IsScanThread() const;
     SDKTagBaseC* WindowTag() const { return m_tags.window; }
+    // The tags the framework reads by pointer, as the last start found them.
+    const SDKTagPointers& FrameworkTags() const { return m_tags; }
     PixHandleBlock* HandleBlock() const { return m_pBlock; }
     void SetHandleBlock(PixHandleBlock* block) { m_pBlock = block; }
     uint16_t HostErrorWord() const { return m_wHostError; }
     HWND CurrentDialogWindow() const { return m_dialog.currentWindow; }
     const std::string& ModuleBaseNameUpper() const { return m_moduleBaseNameUpper; }
-    int32_t& LocalizationNesting() { return m_lLocalizationNesting; }
+    // The localisation scopes open on this driver (SDKLocScopeC, host's thread): the first to
+    // open selects the module's translations and the last to close lets them go. Each answers
+    // whether it was that scope.
+    bool EnterLocalization() { return m_lLocalizationNesting++ == 0; }
+    bool LeaveLocalization() { return --m_lLocalizationNesting == 0; }
     bool TakeDeviceLockRelease();  // true once after a start marked the lock for release
     bool IsDriverStarted() const { return m_bDriverStarted; }
     // What the model's scanner can do, as the last start read it from the model's table.
@@ -368,8 +402,6 @@ public:
 
     // Small operations of the driver base ----------------------------------------------------
     int32_t GetRelativeOrientation();
-    int32_t GetPixelClass();
-    bool IsPixelClass(int32_t pixelClass);
     bool IsDialogFlag01() const;
     bool IsDialogFlag10() const;
     void ResetWindowSelection();
@@ -381,22 +413,9 @@ public:
     int32_t LoadResString(HMODULE module, uint32_t id, char* buffer, int32_t size);
     // The network dialog's property pages.
     virtual const char* GetNetworkPageList() { return "PPG_SCANNETWORK|PPG_SCANLOCAL"; }
-    // Fills an empty `buffer` (CITRIX_CHANNEL_NAME_SIZE bytes) with the name of the Citrix
-    // channel, made once per process from the module's base name; a buffer that holds a name
-    // keeps it. Both ends of the channel, driver object or not, take it from here.
-    static constexpr size_t CITRIX_CHANNEL_NAME_SIZE = 8;  // seven capitals and the terminator
-    static void CitrixChannelName(char* buffer);
-    // Sends the preview scan's settings down the host's pipe.
-    void SetPreviewPipeTags();
     void ClearReservedFlag() { m_bReservedFlag = false; }
     // The driver module's instance.
     HINSTANCE GetInstance() const;
-    // The preview control among the live controls; none until the dialogs make controls.
-    SDKCustCtrlC* GetPreviewControl();
-    // Colour picking on the preview: the preview drops (or ends picking on) its image, the
-    // colour-pick flag is set and every control refreshed. Both answer 0.
-    int32_t BeginSelectColor();
-    int32_t EndSelectColor(int32_t argument);
     // False when the ModeLimit tag leaves out a supported mode, or a dialog runs without the
     // flag that asks for every mode.
     bool AllowsAllModes();
@@ -420,6 +439,31 @@ public:
     int32_t FreeResourceModules();
     void AddResourceModule(ResourceModule module);
     const std::vector<ResourceModule>& ResourceModules() const { return m_resourceModules; }
+
+    // Pixel class (pixel_class.cpp) ----------------------------------------------------------
+    // The class of the format the host set: PIXEL_BITONAL, PIXEL_GREY or PIXEL_COLOUR, palette
+    // images counting as colour where the model allows them.
+    int32_t GetPixelClass();
+    bool IsPixelClass(int32_t pixelClass);
+
+    // Citrix channel name (transport/network/citrix_channel_name.cpp) -------------------------
+    // Fills an empty `buffer` (CITRIX_CHANNEL_NAME_SIZE bytes) with the name of the Citrix
+    // channel, made once per process from the module's base name; a buffer that holds a name
+    // keeps it. Both ends of the channel, driver object or not, take it from here.
+    static constexpr size_t CITRIX_CHANNEL_NAME_SIZE = 8;  // seven capitals and the terminator
+    static void CitrixChannelName(char* buffer);
+
+    // Preview scan (ui/dialogs/preview_scan.cpp) ----------------------------------------------
+    // Sends the preview scan's settings down the host's pipe.
+    void SetPreviewPipeTags();
+    // The preview control among the live controls; none until the dialogs make controls.
+    SDKCustCtrlC* GetPreviewControl();
+
+    // Colour picking (ui/preview/colour_pick.cpp) ---------------------------------------------
+    // Colour picking on the preview: the preview drops (or ends picking on) its image, the
+    // colour-pick flag is set and every control refreshed. Both answer 0.
+    int32_t BeginSelectColor();
+    int32_t EndSelectColor(int32_t argument);
 
     // Barcode reading (barcode_types.cpp) ----------------------------------------------------
     // The model reads barcodes, and on the current image: on any image when its options say
@@ -486,20 +530,26 @@ public:
     // section, which CheckConfiguration finds (every key gives its default before that).
     SDKConfigTableC ConfigSection(int32_t section) { return SDKConfigTableC(GetConfigTable(), section); }
     SDKConfigTableC ModelConfig() { return ConfigSection(m_lConfigSection); }
-    // Initialises the device layer with the time-out for finding the scanner, once per driver;
-    // the end terminates it.
-    void InitializeDeviceLayer();
 
     // Device choice and host interface (device_choice.cpp) ------------------------------------
-    // Set while the scanner-choice tag walks the transports for its list; the transports skip
-    // their device probes then.
+    // Set while a scope of ListingDevices lives: the scanner-choice tag walks the transports for
+    // its list, and the transports skip their device probes.
     bool IsListingDevices() const { return m_bListingDevices; }
-    bool& ListingDevicesFlag() { return m_bListingDevices; }
-    // The device layer has been initialised in this driver (it is terminated at the end).
-    bool& DeviceInitialisedFlag() { return m_bDeviceInitialised; }
+    [[nodiscard]] ScopedValue<bool> ListingDevices() { return ScopedValue<bool>(m_bListingDevices, true); }
+    // The device layer is initialised once per driver, by whichever comes first: a start, the
+    // device list or a served connection; the driver's end terminates it. The first form also
+    // sets the time-out of the model's options for the device's commands; both answer whether
+    // this call initialised the layer.
+    bool InitializeDeviceLayer();
+    bool InitializeDeviceLayerWithoutTimeout();
     // The section of the model's configuration table the driver works with; -1 before one is
-    // found.
-    int32_t& ConfigSectionId() { return m_lConfigSection; }
+    // found. CheckConfiguration selects the model's; a scope of UsingConfigSection reads
+    // another for its life (a match against the options of the device list).
+    int32_t ConfigSectionId() const { return m_lConfigSection; }
+    void SelectConfigSection(int32_t section) { m_lConfigSection = section; }
+    [[nodiscard]] ScopedValue<int32_t> UsingConfigSection(int32_t section) {
+        return ScopedValue<int32_t>(m_lConfigSection, section);
+    }
     // 0 lets the user switch networking off, 1 keeps it on, any other value keeps it off.
     virtual int32_t GetNetworkingPolicy() { return 0; }
     // Names the template of a dialog kind (DIALOG_KIND_...); `isSheet` tells a property-page
@@ -509,6 +559,8 @@ public:
     // between pages. Every scan start clears it.
     virtual void SetScanStop();
     bool IsScanStopRequested() const { return m_bScanStop.load(); }
+    // The host's thread has cancelled the scan; every scan start clears it.
+    bool IsScanCancelRequested() const { return m_bScanCancel.load(); }
     // The host's yield procedure (an address; 0 for none), which the page queues call while
     // they wait.
     void SetYieldProc(uint32_t address) { m_yieldProc = address; }
@@ -554,21 +606,6 @@ protected:
         int32_t pagesCleared = 0;  // pages the scan-ahead clears of this scan threw away
     };
 
-    // The scan loop's state: the scan thread's while a batch runs.
-    struct ScanLoopState {
-        int32_t numberOfPages = 0;  // m_iNumberOfPages: sides still to scan; -1 no limit
-        bool front = true;
-        bool duplex = false;
-        int32_t window = 0;  // 0 without per-side windows; 1, 2, ... front; -1, -2, ... back
-        bool batchContinue = true;
-        bool pageHasData = true;
-        bool separatorAtPage = false;
-        bool restart = false;  // the next batch start follows a separator
-        int32_t detectJobSeparator = 0;
-        // Sides of one sheet.
-        int32_t SheetSides() const { return duplex ? 2 : 1; }
-    };
-
     // The page queues. The scan queue is the top of its conversion layers; the application
     // queue is the one the host's handlers read, chosen at every scan start.
     struct PageQueues {
@@ -600,11 +637,6 @@ protected:
         bool mainFilterAdded = false;
     };
 
-    struct KernelHandleCloser {
-        void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-    };
-    using OwnedHandle = std::unique_ptr<void, KernelHandleCloser>;
-
     // The threads of a batch, from the scan start to ScanCleanup (host's thread).
     struct ScanThreads {
         OwnedHandle scan;
@@ -631,6 +663,8 @@ protected:
 
     // Dispatch steps.
     int32_t Dispatch(PixHandleBlock* block, uint32_t message, int32_t lParam1, int32_t lParam2);
+    // The case table of Dispatch: hands the message to its handler, or down the chain.
+    int32_t RouteMessage(PixHandleBlock* block, uint32_t message, int32_t lParam1, int32_t lParam2);
     // The result of a tag or choice message; nothing for any other message.
     std::optional<int32_t> DispatchTagMessage(uint16_t message, int32_t lParam1, int32_t lParam2);
     int32_t NewStackPageZone(PixHandleBlock* block, uint32_t message, int32_t lParam1, int32_t lParam2);
@@ -700,7 +734,6 @@ protected:
     static DWORD WINAPI CustomFilterThreadProc(void* driver);
     static DWORD WINAPI PostFilterThreadProc(void* driver);
     void FilterPages();
-    friend class ScanLoop;
 
     std::vector<SDKTagEntry> m_tagTable;
     TagPointers m_tags;
@@ -715,11 +748,9 @@ protected:
     bool m_bDeviceInitialised = false;
     bool m_bReleaseDeviceLock = false;
     bool m_bPerSideWindows = false;
-    // The scan loop's requests: cancel and stop come from the host's thread, the simulated
-    // no-page from the loop's own batch-separator steps.
+    // The scan loop's requests, from the host's thread.
     std::atomic<bool> m_bScanCancel{false};
     std::atomic<bool> m_bScanStop{false};
-    std::atomic<bool> m_bSimulateNopage{false};
     ScanSetup m_scanSetup;
     ScanLoopState m_loop;
     StageSwitches m_stages;
@@ -735,7 +766,7 @@ protected:
     int32_t m_lLocalizationNesting = 0;
     std::string m_moduleBaseNameUpper;
     int32_t m_lColorPickWord = 654321;
-    HMODULE m_hImageLibrary = nullptr;  // qdimglib.dll, loaded as a data file for its resources
+    OwnedLibrary m_imageLibrary;  // qdimglib.dll, loaded as a data file for its resources
     SDKCapabilities m_caps;
     // The page counters as the scan reported them in its tag messages (tags 1763, 1770, 1771,
     // 1772); the page pipeline stores them as it applies those messages.

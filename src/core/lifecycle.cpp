@@ -227,7 +227,7 @@ bool SDKDriverBaseC::TryConfiguration(int pass, IsisError& error) {
 
     const std::optional<int32_t> modelSection = FindModelSection(chosen.model);
     if (!modelSection) return false;
-    m_lConfigSection = *modelSection;
+    SelectConfigSection(*modelSection);
 
     InitializeDeviceLayer();
     try {
@@ -260,12 +260,20 @@ std::optional<int32_t> SDKDriverBaseC::FindModelSection(const std::string& model
     return std::nullopt;
 }
 
-void SDKDriverBaseC::InitializeDeviceLayer() {
-    if (m_bDeviceInitialised) return;
+bool SDKDriverBaseC::InitializeDeviceLayer() {
+    if (m_bDeviceInitialised) return false;
     Initialize(DEVICE_LAYER_FLAGS);
     SetTimeout(ConfigSection(CONFIG_DRIVER_OPTIONS_SECTION)
                    .GetLong(ConfigKey::LIST_TIMEOUT, DEFAULT_LIST_TIMEOUT_MS));
     m_bDeviceInitialised = true;
+    return true;
+}
+
+bool SDKDriverBaseC::InitializeDeviceLayerWithoutTimeout() {
+    if (m_bDeviceInitialised) return false;
+    Initialize(DEVICE_LAYER_FLAGS);
+    m_bDeviceInitialised = true;
+    return true;
 }
 
 void SDKDriverBaseC::ForgetDeviceList() {
@@ -450,7 +458,7 @@ void SDKDriverBaseC::CacheTagPointers() {
 }
 
 void SDKDriverBaseC::InitializeModelTags() {
-    ScopedValue<bool> settingAll(m_bSettingAll, true);
+    const ScopedValue<bool> settingAll = SettingAllTags();
     for (const SDKTagEntry& row : m_tagTable) {
         if (!IsFrameworkTagName(row.tag->GetName())) row.tag->Initialize();
     }

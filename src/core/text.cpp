@@ -63,13 +63,13 @@ const char* LocalizeWord(const char* word) {
 }
 
 SDKLocScopeC::SDKLocScopeC(SDKDriverBaseC* driver) : m_pDriver(driver) {
-    if (m_pDriver != nullptr && m_pDriver->LocalizationNesting()++ == 0) {
+    if (m_pDriver != nullptr && m_pDriver->EnterLocalization()) {
         QlSelectModule(m_pDriver->ModuleBaseNameUpper().c_str());
     }
 }
 
 SDKLocScopeC::~SDKLocScopeC() {
-    if (m_pDriver != nullptr && --m_pDriver->LocalizationNesting() == 0) QlSelectModule(nullptr);
+    if (m_pDriver != nullptr && m_pDriver->LeaveLocalization()) QlSelectModule(nullptr);
 }
 
 const char* LocalizeWord(SDKDriverBaseC* driver, const char* word) {

@@ -32,10 +32,10 @@ SDKThresholderC::SDKThresholderC() : m_version(NOT_USED_TEXT) {
 bool SDKThresholderC::Load() {
     Unload();
     SDKPrint("Software thresholding enabled.  trying to load THR.DLL");
-    m_hModule = LoadLibraryA(THRESHOLDER_LIBRARY);
+    m_library.reset(LoadLibraryA(THRESHOLDER_LIBRARY));
     SDKPrint("After LoadLibrary of THR.DLL");
-    if (m_hModule && !ResolveEntries()) Abandon(false);
-    if (!m_hModule) {
+    if (m_library && !ResolveEntries()) Abandon(false);
+    if (!m_library) {
         SDKPrint("need thresholder, but not loaded");
         return false;
     }
@@ -61,18 +61,18 @@ bool SDKThresholderC::Load() {
 
 bool SDKThresholderC::ResolveEntries() {
     Entries entries;
-    entries.verLen = Entry<ThrVerLenProc>(m_hModule, "ThrVerLen");
-    entries.verCopy = Entry<ThrVerCopyProc>(m_hModule, "ThrVerCopy");
-    entries.enumerate = Entry<ThrEnumProc>(m_hModule, "ThrEnum");
-    entries.propNum = Entry<ThrPropNumProc>(m_hModule, "ThrPropNum");
-    entries.propHndl = Entry<ThrPropHndlProc>(m_hModule, "ThrPropHndl");
-    entries.open = Entry<ThrOpenProc>(m_hModule, "ThrOpen");
-    entries.close = Entry<ThrCloseProc>(m_hModule, "ThrClose");
-    entries.init = Entry<ThrInitProc>(m_hModule, "ThrInit");
-    entries.deInit = Entry<ThrDeInitProc>(m_hModule, "ThrDeInit");
-    entries.setGeneric = Entry<ThrSetGenericProc>(m_hModule, "ThrSetGeneric");
-    entries.write = Entry<ThrWriteProc>(m_hModule, "ThrWrite");
-    entries.read = Entry<ThrReadProc>(m_hModule, "ThrRead");
+    entries.verLen = Entry<ThrVerLenProc>(m_library.get(), "ThrVerLen");
+    entries.verCopy = Entry<ThrVerCopyProc>(m_library.get(), "ThrVerCopy");
+    entries.enumerate = Entry<ThrEnumProc>(m_library.get(), "ThrEnum");
+    entries.propNum = Entry<ThrPropNumProc>(m_library.get(), "ThrPropNum");
+    entries.propHndl = Entry<ThrPropHndlProc>(m_library.get(), "ThrPropHndl");
+    entries.open = Entry<ThrOpenProc>(m_library.get(), "ThrOpen");
+    entries.close = Entry<ThrCloseProc>(m_library.get(), "ThrClose");
+    entries.init = Entry<ThrInitProc>(m_library.get(), "ThrInit");
+    entries.deInit = Entry<ThrDeInitProc>(m_library.get(), "ThrDeInit");
+    entries.setGeneric = Entry<ThrSetGenericProc>(m_library.get(), "ThrSetGeneric");
+    entries.write = Entry<ThrWriteProc>(m_library.get(), "ThrWrite");
+    entries.read = Entry<ThrReadProc>(m_library.get(), "ThrRead");
     if (!entries.verLen || !entries.verCopy || !entries.enumerate || !entries.propNum || !entries.propHndl ||
         !entries.open || !entries.close || !entries.init || !entries.deInit || !entries.setGeneric ||
         !entries.write || !entries.read) {
@@ -110,14 +110,13 @@ void SDKThresholderC::ReadVersion() {
 
 void SDKThresholderC::Abandon(bool initialised) {
     if (initialised) m_entries.deInit();
-    FreeLibrary(m_hModule);
-    m_hModule = nullptr;
+    m_library.reset();
     m_entries = Entries{};
     m_kinds.clear();
 }
 
 bool SDKThresholderC::Reopen(int32_t kind) {
-    if (!m_hModule) return false;
+    if (!m_library) return false;
     if (m_bOpen) m_entries.close(&m_record);
     m_bOpen = false;
     m_record.handle = 0;
@@ -140,7 +139,7 @@ int32_t SDKThresholderC::Read(ThrJob& job) {
 }
 
 void SDKThresholderC::Unload() {
-    if (!m_hModule) return;
+    if (!m_library) return;
     if (m_bOpen) m_entries.close(&m_record);
     m_bOpen = false;
     Abandon(true);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel_handles.h"
 #include "platform/thresholder.h"
 
 class SDKThresholderC {
@@ -25,7 +26,7 @@ public:
     bool Load();
     // Closes and frees a loaded thresholder; nothing when none is loaded.
     void Unload();
-    bool IsLoaded() const { return m_hModule != nullptr; }
+    bool IsLoaded() const { return m_library != nullptr; }
 
     // The kind of the open thresholder; THR_NO_KIND when none is open.
     int32_t CurrentKind() const { return m_bOpen ? m_record.kind : THR_NO_KIND; }
@@ -66,7 +67,7 @@ private:
     // Frees the library after a failed step: initialised, the library is told first.
     void Abandon(bool initialised);
 
-    HMODULE m_hModule = nullptr;
+    OwnedLibrary m_library;
     bool m_bOpen = false;
     Entries m_entries;
     ThrRecord m_record{};

@@ -16,8 +16,8 @@
 #include "engine/image_records.h"
 #include "engine/maker_libraries.h"
 #include "engine/model_globals.h"
-#include "engine/owned_handles.h"
 #include "engine/trace_log.h"
+#include "platform/kernel_handles.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ public:
     }
 
     void Line(const std::string& line) {
-        if (!IsValid(m_file)) return;
+        if (!m_file) return;
         const std::string text = line + "\n";
         DWORD written = 0;
         WriteFile(m_file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

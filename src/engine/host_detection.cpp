@@ -12,8 +12,8 @@
 #include "core/isis_tag_ids.h"
 #include "core/settings/setscan.h"
 #include "core/text.h"
-#include "engine/owned_handles.h"
 #include "engine/trace_log.h"
+#include "platform/kernel_handles.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void TraceFolders() {
 
 void DetectKofaxProcessModule() {
     OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, GetCurrentProcessId()));
-    if (!IsValid(snapshot)) return;
+    if (!snapshot) return;
     MODULEENTRY32 module{};
     module.dwSize = sizeof module;
     for (BOOL more = Module32First(snapshot.get(), &module); more;

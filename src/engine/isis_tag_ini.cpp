@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/model_globals.h"
-#include "engine/owned_handles.h"
 #include "engine/trace_log.h"
+#include "platform/kernel_handles.h"
 #include "settings/sdk_driver.h"
 
 namespace {
@@ -156,7 +156,7 @@ const RecordKey kRecordKeys[] = {
 std::string ReadWholeFile(const std::string& path) {
     OwnedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!IsValid(file)) return {};
+    if (!file) return {};
     std::string content;
     char buffer[4096];
     DWORD read = 0;
@@ -168,7 +168,7 @@ std::string ReadWholeFile(const std::string& path) {
 void AppendWholeFile(const std::string& path, const std::string& content) {
     OwnedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!IsValid(file)) return;
+    if (!file) return;
     DWORD written = 0;
     WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
 }

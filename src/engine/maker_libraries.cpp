@@ -9,8 +9,8 @@
 namespace {
 
 // The libraries are loaded by their full path; what they import themselves is found beside them.
-OwnedModule LoadFromFolder(const std::string& path) {
-    return OwnedModule(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+OwnedLibrary LoadFromFolder(const std::string& path) {
+    return OwnedLibrary(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
 template <class Proc>

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/owned_handles.h"
+#include "platform/kernel_handles.h"
 #include "platform/maker_libraries.h"
 
 // Every entry point the engine may call, in the maker's order. An entry the library lacks is
@@ -113,7 +113,7 @@ private:
     enum LibraryIndex { DEVICE, IMAGE_STEPS, IMAGE_PRIMITIVES, BARCODE, LIBRARY_COUNT };
     std::string m_folder;
     std::array<std::string, LIBRARY_COUNT> m_paths;
-    OwnedModule m_device, m_imageSteps, m_imagePrimitives, m_barcode;
+    OwnedLibrary m_device, m_imageSteps, m_imagePrimitives, m_barcode;
     LibraryEntryTable m_entries{};
     bool m_loaded = false;
 };

@@ -107,7 +107,6 @@ struct ModelGlobalsC {
     std::string barcodeResultsPath;  // TmBarcode.csv under the common application data folder
 
     // Dialogs ------------------------------------------------------------------------------
-    HWND sheet = nullptr;
     std::array<HWND, static_cast<size_t>(ModelPage::Count)> pages{};
     uint8_t paperWaitAnswer = 0;  // the answer of the paper-wait dialog
 
@@ -120,7 +119,7 @@ struct ModelGlobalsC {
     // The model flags shared by Brightness, Contrast and the Window rule.
     bool BrightnessEnabled = false, ContrastEnabled = false, BrightnessChanged = false,
          ContrastChanged = false;
-    // What the Window rule remembers between reads (settings/tags/window_tags.cpp).
+    // What the Window rule remembers between reads (settings/tags/side_bridge.cpp).
     WindowRuleMemory windowRule;
 
     bool IsHost(HostProgram host) const { return hostFlags[static_cast<size_t>(host)]; }

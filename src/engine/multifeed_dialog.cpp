@@ -14,9 +14,10 @@
 #include "engine/kelui_loc.h"
 #include "engine/maker_libraries.h"
 #include "engine/model_globals.h"
-#include "engine/owned_handles.h"
 #include "engine/scanner_device.h"
 #include "engine/trace_log.h"
+#include "platform/gdi_objects.h"
+#include "platform/kernel_handles.h"
 #include "resources/show_image_dialog.h"
 
 namespace {
@@ -50,23 +51,17 @@ bool NamesPair(const std::string& path) {
     return false;
 }
 
-struct MemoryDcDeleter {
-    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
-};
-using OwnedMemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
-
 // The sheet stretched over the picture, on white where there is none.
 void PaintPreview(HDC target, const RECT& area, HBITMAP bitmap) {
     FillRect(target, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     BITMAP size{};
     if (!bitmap || !GetObjectA(bitmap, sizeof size, &size)) return;
-    OwnedMemoryDc memory(CreateCompatibleDC(target));
+    const OwnedDc memory(CreateCompatibleDC(target));
     if (!memory) return;
-    const HGDIOBJ previous = SelectObject(memory.get(), bitmap);
+    const SelectedObject selected(memory.get(), bitmap);
     SetStretchBltMode(target, HALFTONE);
     StretchBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.get(), 0,
                0, size.bmWidth, size.bmHeight, SRCCOPY);
-    SelectObject(memory.get(), previous);
 }
 
 }  // namespace
@@ -106,7 +101,7 @@ bool WriteBitmapFile(const char* path, const uint8_t* image, const ImageDescript
 
     OwnedHandle out(
         CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!IsValid(out)) return false;
+    if (!out) return false;
     bool written = true;
     const auto put = [&](const void* bytes, size_t count) {
         DWORD done = 0;
@@ -190,9 +185,8 @@ INT_PTR ScannerDevice::OnShowImageMessage(HWND dialog, UINT message, WPARAM wPar
     ScanTransfer& t = m_transfer;
     const bool heldSheet = ModelGlobals().ability.ScannerCapability3 & Capability3::HeldMultifeedPreview;
     const auto loadBitmap = [&](const std::string& path) {
-        if (m_hPreviewBitmap) DeleteObject(m_hPreviewBitmap);
-        m_hPreviewBitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP,
-                                                           t.previewWidth, t.previewLength, LR_LOADFROMFILE));
+        m_previewBitmap.reset(static_cast<HBITMAP>(LoadImageA(
+            nullptr, path.c_str(), IMAGE_BITMAP, t.previewWidth, t.previewLength, LR_LOADFROMFILE)));
     };
     switch (message) {
         case WM_INITDIALOG: {
@@ -259,14 +253,13 @@ INT_PTR ScannerDevice::OnShowImageMessage(HWND dialog, UINT message, WPARAM wPar
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (!item || item->CtlID != IDC_SHOWIMAGE_PICTURE) return FALSE;
-            PaintPreview(item->hDC, item->rcItem, m_hPreviewBitmap);
+            PaintPreview(item->hDC, item->rcItem, m_previewBitmap.get());
             return TRUE;
         }
         case WM_DESTROY: {
             m_multifeedDialog = nullptr;
             if (heldSheet) KillTimer(dialog, IDT_SHOWIMAGE_PANEL_POLL);
-            if (m_hPreviewBitmap) DeleteObject(m_hPreviewBitmap);
-            m_hPreviewBitmap = nullptr;
+            m_previewBitmap.reset();
             const std::string& folder = t.temporaryFolder;
             if (NamesPair(t.previewPath)) {
                 DeleteFileA((folder + MULTIFEED_FRONT_BITMAP).c_str());

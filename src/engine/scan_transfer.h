@@ -23,7 +23,7 @@
 
 #include "engine/image_param_block.h"
 #include "engine/image_records.h"
-#include "engine/owned_handles.h"
+#include "platform/kernel_handles.h"
 
 // A copy of an image kept between steps of the device thread: its rows and its geometry.
 struct HeldImage {

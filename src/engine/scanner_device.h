@@ -16,11 +16,11 @@
 
 #include <windows.h>
 
-#include "engine/device_settings.h"
 #include "engine/image_param_block.h"
 #include "engine/image_records.h"
 #include "engine/scan_job_settings.h"
 #include "engine/scan_transfer.h"
+#include "platform/gdi_objects.h"
 #include "platform/maker_libraries.h"
 
 // The USB vendor id under which the scanner presents itself with the OEM brands' names.
@@ -224,16 +224,19 @@ private:
     bool m_bSideCopied = false;
     bool m_bAwaitsDecision = false;  // the side in hand waits for the answer on its sheet
     std::atomic<HWND> m_multifeedDialog{nullptr};
-    HBITMAP m_hPreviewBitmap = nullptr;
+    OwnedBitmap m_previewBitmap;  // the multifeed dialog's picture, while the dialog is open
     ScanTransfer m_transfer;
 };
 
 // The module's one device.
 ScannerDevice& Device();
 
-// What the settings ask of the device (GetSetTrayPosition is declared with the other operations
-// the paper-feed tags call).
+// What the settings ask of the device.
 int32_t GetDeviceStatus();
+// With 0, reads the device's tray positions and its current one into ModelGlobals; with a
+// position, asks the device to move the tray there and, when it does, records it as current.
+// Always answers 0: a failure leaves the recorded values as they were.
+int32_t GetSetTrayPosition(uint16_t value);
 
 // Writes the image as a Windows bitmap file (multifeed_dialog.cpp); false when it could not.
 bool WriteBitmapFile(const char* path, const uint8_t* image, const ImageDescription& description);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/maker_libraries.h"
-#include "engine/owned_handles.h"
+#include "platform/kernel_handles.h"
 #include "platform/maker_libraries.h"
 
 namespace {
@@ -43,7 +43,7 @@ std::string TimePrefix() {
 void AppendToFile(const std::string& path, const std::string& line) {
     OwnedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!IsValid(file)) return;
+    if (!file) return;
     DWORD written = 0;
     WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }

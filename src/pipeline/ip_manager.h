@@ -24,6 +24,7 @@
 #include "core/barcode_types.h"
 #include "core/isis.h"
 #include "platform/image_engine.h"
+#include "platform/kernel_handles.h"
 #include "platform/pixmdln.h"
 
 class SDKDriverBaseC;
@@ -241,9 +242,6 @@ public:
     void ReadRecognitionResults(image_engine::IEngineImage& result, const IsisModuleRecord& sink);
 
 private:
-    struct LibraryCloser {
-        void operator()(HMODULE library) const noexcept { FreeLibrary(library); }
-    };
     struct PageLibrary {
         pixmdln::InitializeProc initialize = nullptr;
         pixmdln::DoneProc done = nullptr;
@@ -262,7 +260,7 @@ private:
 
     SDKDriverBaseC* m_pDriver;
     int32_t m_lUseCount = 0;
-    std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryCloser> m_library;
+    OwnedLibrary m_library;
     PageLibrary m_entries;
     uint32_t m_page = 0;
     bool m_bNoPixmLibrary = false;

@@ -521,10 +521,7 @@ int32_t SDKNetworkDevC::NetworkOpen() {
         if (m_connectionKind == ConnectionKind::Tcp) {
             m_tcpSocket->Attach(
                 static_cast<SOCKET>(static_cast<uint32_t>(TagLong(TagId::NetworkSocketHandle))));
-            if (m_pOwner && !m_pOwner->DeviceInitialisedFlag()) {
-                Initialize(0);
-                m_pOwner->DeviceInitialisedFlag() = true;
-            }
+            if (m_pOwner) m_pOwner->InitializeDeviceLayerWithoutTimeout();
             // A local name goes to the levels below: the served device runs here, not connected.
             Open(name.c_str());
         } else {
@@ -540,8 +537,3 @@ int32_t SDKNetworkDevC::NetworkOpen() {
 }
 
 int32_t SDKNetworkDevC::NetworkRespond() { return ServeSession(*this, CurrentSocket()).Run(); }
-
-// The network dialog belongs to the dialogs, which this build does not have yet.
-int32_t SDKNetworkDevC::NetworkOpenDialog(int32_t /*parent*/, int32_t /*flags*/) {
-    Raise(PIX_ERR_NOT_AVAILABLE);
-}

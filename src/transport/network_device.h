@@ -60,7 +60,6 @@ public:
     bool Match(const char* pattern, const char* mask, int32_t length) override;
     int32_t NetworkRespond() override;
     int32_t NetworkOpen() override;
-    int32_t NetworkOpenDialog(int32_t parent, int32_t flags) override;
     int32_t LockControl(bool lock) override;
     void DoLock() override;
     void DoUnlock() override;

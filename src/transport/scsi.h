@@ -27,6 +27,7 @@
 #include "core/device_names.h"
 #include "core/isis.h"
 #include "platform/aspi.h"
+#include "platform/kernel_handles.h"
 
 class SDKCmdC;
 
@@ -128,15 +129,6 @@ protected:
                        const std::function<int32_t()>& run);
 
 private:
-    struct LibraryCloser {
-        void operator()(HMODULE library) const noexcept { FreeLibrary(library); }
-    };
-    struct EventCloser {
-        void operator()(HANDLE event) const noexcept { CloseHandle(event); }
-    };
-    using UniqueLibrary = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryCloser>;
-    using UniqueEvent = std::unique_ptr<void, EventCloser>;
-
     // Initialize's steps.
     void LoadAspi();
     void UnloadAspi(bool entryMissing);
@@ -192,8 +184,8 @@ private:
     GetAspi32SupportInfoProc m_supportInfo = nullptr;
     GetAspi32BufferProc m_getBuffer = nullptr;
     FreeAspi32BufferProc m_freeBuffer = nullptr;
-    UniqueEvent m_completion;
-    UniqueLibrary m_library;
+    OwnedHandle m_completion;
+    OwnedLibrary m_library;
     bool m_bNewAspi = false;  // file version 4.5 or later
     uint32_t m_dwMaximumTransfer = 0;
     bool m_bAspiMissing = false;

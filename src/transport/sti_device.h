@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/device.h"
+#include "platform/kernel_handles.h"
 #include "platform/still_image.h"
 #include "transport/sti_request.h"
 
@@ -76,11 +77,6 @@ public:
     void SetLockTimeout(uint32_t milliseconds) { m_dwLockTimeout = milliseconds; }
 
 private:
-    struct LibraryCloser {
-        void operator()(HMODULE module) const {
-            if (module) FreeLibrary(module);
-        }
-    };
     struct LocalCloser {
         void operator()(void* block) const {
             if (block) LocalFree(block);
@@ -116,7 +112,7 @@ private:
     std::unique_ptr<void, LocalCloser> m_deviceList;
     uint32_t m_dwStartedByEvent = 0;
     std::unique_ptr<IStiDevice, ComReleaser> m_device;
-    std::unique_ptr<HINSTANCE__, LibraryCloser> m_library;
+    OwnedLibrary m_library;
     StiCreateInstanceWProc m_createInstance = nullptr;
     std::string m_supportedScannerName;
     std::wstring m_currentName;

@@ -15,12 +15,7 @@
 #include <functional>
 #include <memory>
 
-struct KernelObjectCloser {
-    void operator()(HANDLE handle) const {
-        if (handle) CloseHandle(handle);
-    }
-};
-using KernelObject = std::unique_ptr<void, KernelObjectCloser>;
+#include "platform/kernel_handles.h"
 
 class StiWorkerThread {
 public:
@@ -47,12 +42,12 @@ private:
 
     // The call gate lets one caller at a time in (auto-reset, initially signalled); the worker
     // signals ready before each wait for a request; a caller signals request, the worker done.
-    KernelObject m_callGate;
-    KernelObject m_workerReady;
-    KernelObject m_callDone;
-    KernelObject m_callRequest;
-    KernelObject m_quit;
-    KernelObject m_thread;
+    OwnedHandle m_callGate;
+    OwnedHandle m_workerReady;
+    OwnedHandle m_callDone;
+    OwnedHandle m_callRequest;
+    OwnedHandle m_quit;
+    OwnedHandle m_thread;
 
     std::atomic<bool> m_bIdle{true};  // no call is handed to the worker
     const std::function<int32_t()>* m_pCall = nullptr;

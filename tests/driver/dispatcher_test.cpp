@@ -102,7 +102,6 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         {PIX_DRV_NETWORK_RESPOND, 0, false},
         {PIX_DRV_NETWORK_OPEN, 0, false},
         {PIX_DRV_ENDORSER_PRINT_STRING, 0, false},
-        {PIX_DRV_NETWORK_OPENDIALOG, 0, false},
         // Gamma and dither messages name their table's tag; id 0 names none.
         {PIX_DRV_SENDGAMMA, NoTag(), false},
         {PIX_DRV_SENDDITHER, NoTag(), false},
@@ -139,6 +138,7 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         {PIX_DRV_AREA_DIALOG, NotAvailable(), false},
         {PIX_DRV_EXTENDED_DIALOG, NotAvailable(), false},
         {PIX_DRV_WIA_DIALOG, NotAvailable(), false},
+        {PIX_DRV_NETWORK_OPENDIALOG, NotAvailable(), false},
         // The chain's business.
         {PIX_DRV_LOADED, kChainAnswer, true},
         {PIX_DRV_SWAP_WINDOWS, kChainAnswer, true},

@@ -174,7 +174,7 @@ TEST_F(BarcodeTagsTest, BarcodeISISOnEmptiesTheBarcodeTypesForTheHostToChoose) {
 TEST_F(BarcodeTagsTest, WhileAllTagsAreSetTheSwitchesKeepTheirOwnValuesAndLeaveBarTypeAlone) {
     SetBarType({3, 0});
     {
-        ScopedValue<bool> settingAll(driver.SettingAllFlag(), true);
+        const ScopedValue<bool> settingAll = driver.SettingAllTags();
         EXPECT_EQ(Tag(ModelTag::Barcode128).GetLong(0), 1);
         Tag(ModelTag::Barcode128).SetLong(0, 1);
         Tag(ModelTag::Barcode39).SetLong(0, 0);

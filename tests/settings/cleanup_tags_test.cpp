@@ -66,7 +66,7 @@ TEST_F(CleanupTagsTest, DefaultsAndRestoredValuesOutrankAPendingTypedSize) {
 
     TypeBlankPageSize("7.5");
     {
-        ScopedValue<bool> restoring(driver.SettingAllFlag(), true);
+        const ScopedValue<bool> restoring = driver.SettingAllTags();
         Tag(ModelTag::BlankPageSize).SetRational(0, 120, 1);
     }
     EXPECT_EQ(BlankPageSize().num, 120);
@@ -212,7 +212,7 @@ TEST_F(CleanupTagsTest, TheFilterModuleNeedsTheOptionsAndTheOpenPipe) {
     }
     Tag(ModelTag::FilterParameters).SetAscii("");
     Set(ModelTag::FilterEnabled, 0);
-    ScopedValue<bool> restoring(driver.SettingAllFlag(), true);
+    const ScopedValue<bool> restoring = driver.SettingAllTags();
     Set(ModelTag::FilterEnabled, 1);
     EXPECT_EQ(Long(ModelTag::FilterEnabled), 1) << "a restored value is stored as it is";
 }

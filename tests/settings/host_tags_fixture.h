@@ -29,7 +29,7 @@ public:
 class HostTagsTest : public ::testing::Test {
 protected:
     HostTagsTest() {
-        driver.ConfigSectionId() = CONFIG_DRIVER_OPTIONS_SECTION;
+        driver.SelectConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
         Start();
     }
 

@@ -383,7 +383,7 @@ TEST_F(ImageModeTagsTest, RestoringSettingsKeepsEachSideAsSaved) {
     ASSERT_GT(GetTempPathA(MAX_PATH, folder), 0u);
     const std::string file = std::string(folder) + "image_mode_tags_test.ini";
     {
-        ScopedValue<bool> settingAll(driver.SettingAllFlag(), true);
+        const ScopedValue<bool> settingAll = driver.SettingAllTags();
         Set(ModelTag::BothSide, 1);
     }
     Set(ModelTag::FrontBinary, 5);

@@ -31,7 +31,7 @@ protected:
 
     ImageTagsTest() {
         ModelGlobals().ability.DeviceType = DUPLEX_FEEDER;
-        driver.ConfigSectionId() = CONFIG_DRIVER_OPTIONS_SECTION;
+        driver.SelectConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
         driver.LoadCapabilities();
         Start();
     }

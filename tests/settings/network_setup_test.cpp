@@ -58,6 +58,8 @@ std::string Upper(std::string text) {
 // test says otherwise); each answers the model's identification.
 class LocalScannersDriver : public HostTagsDriver {
 public:
+    // Its devices need no device layer: the driver never initialises one.
+    LocalScannersDriver() { m_bDeviceInitialised = true; }
     void IterateBegin() override { m_next = 0; }
     bool IterateNext(std::string& name, std::string& description) override {
         if (m_next >= devices.size()) return false;
@@ -78,8 +80,7 @@ private:
 class NetworkSetupTest : public ::testing::Test {
 protected:
     NetworkSetupTest() {
-        driver.ConfigSectionId() = CONFIG_DRIVER_OPTIONS_SECTION;
-        driver.DeviceInitialisedFlag() = true;
+        driver.SelectConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
         StartAllTags(driver);
         RemoveTree(setup);
         CoInitialize(nullptr);

@@ -37,7 +37,7 @@ public:
     // Every tag gets its values, its id and its default, and the framework its tag pointers,
     // as a start gives them.
     void StartTags() {
-        ConfigSectionId() = CONFIG_DRIVER_OPTIONS_SECTION;
+        SelectConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
         StartAllTags(*this, [this] { CacheTagPointers(); });
         m_bDriverStarted = true;
     }

@@ -95,7 +95,7 @@ protected:
         DestroyPageSizeChoices();
         BuildPageSizeChoices(&driver, ability, LETTER);
 
-        driver.ConfigSectionId() = CONFIG_DRIVER_OPTIONS_SECTION;
+        driver.SelectConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
         driver.LoadCapabilities();
         driver.Start();
         // The Window rule remembers reads across drivers; each test starts from none.

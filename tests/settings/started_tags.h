@@ -12,7 +12,7 @@
 template <class Driver, class AfterIds>
 void StartAllTags(Driver& driver, AfterIds afterIds) {
     {
-        ScopedValue<bool> settingAll(driver.SettingAllFlag(), true);
+        const ScopedValue<bool> settingAll = driver.SettingAllTags();
         for (const SDKTagEntry& row : driver.TagTable()) {
             try {
                 row.tag->Initialize();

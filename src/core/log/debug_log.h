@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "core/log/log.h"
+#include "platform/critical_section.h"
+#include "platform/kernel_handles.h"
 
 // The sixteen categories in mask order, DRVR_EVNT last. DRVR_EVNT has every bit, so it is
 // written whenever the log writes anything, and no mask looks it up.
@@ -72,33 +74,6 @@ std::vector<std::string> HexDumpLines(const char* title, const void* data, int32
 // extension of the log file's name.
 std::string DecorateLogFileName(const std::string& logFile, const std::string& modulePath);
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-class LogCriticalSection {
-public:
-    LogCriticalSection() { InitializeCriticalSection(&m_section); }
-    ~LogCriticalSection() { DeleteCriticalSection(&m_section); }
-    LogCriticalSection(const LogCriticalSection&) = delete;
-    LogCriticalSection& operator=(const LogCriticalSection&) = delete;
-
-    class Guard {
-    public:
-        explicit Guard(LogCriticalSection& lock) : m_lock(lock) { EnterCriticalSection(&m_lock.m_section); }
-        ~Guard() { LeaveCriticalSection(&m_lock.m_section); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-    private:
-        LogCriticalSection& m_lock;
-    };
-
-private:
-    CRITICAL_SECTION m_section;
-};
-
 // One module's debug log. Nothing is read or opened until the first line asks for it; then the
 // settings are read once, the file opened, and the line "Driver ... loaded on ..." written. The
 // destructor writes "Driver ... unloaded on ..." and closes the file.
@@ -135,10 +110,10 @@ private:
 
     const std::string m_modulePath;
     std::atomic<bool> m_bInitialised{false};
-    LogCriticalSection m_initLock;
-    LogCriticalSection m_writeLock;
-    UniqueHandle m_instanceMutex;  // only when this copy created it
-    UniqueHandle m_file;           // none: lines go to the debugger output
+    CriticalSection m_initLock;
+    CriticalSection m_writeLock;
+    OwnedHandle m_instanceMutex;  // only when this copy created it
+    OwnedHandle m_file;           // none: lines go to the debugger output
     SDKDebugFilterMap m_filters;
     std::string m_fileName;
     int32_t m_debugMask = 0;

@@ -28,7 +28,7 @@ SDKPrintInitC::~SDKPrintInitC() {
 void SDKPrintInitC::Init() {
     if (m_bInitialised.load(std::memory_order_acquire)) return;
     {
-        LogCriticalSection::Guard guard(m_initLock);
+        CriticalSection::Guard guard(m_initLock);
         if (m_bInitialised.load(std::memory_order_relaxed)) return;
 
         ReadSettings();
@@ -54,7 +54,7 @@ void SDKPrintInitC::ReadSettings() {
 bool SDKPrintInitC::ClaimInstanceMutex() {
     // Created not owned: only its existence matters. Creating and testing in one call leaves no
     // moment in which two copies could both believe they are the first.
-    UniqueHandle mutex(CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX_NAME));
+    OwnedHandle mutex(CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX_NAME));
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
     if (mutex && !existed) m_instanceMutex = std::move(mutex);
     return existed;
@@ -89,7 +89,7 @@ void SDKPrintInitC::WriteLine(const SDKDebugCategory& category, int level, const
     const size_t prefixLength = FormatLinePrefix(line, elapsed, GetCurrentThreadId(), level, category.name);
     const size_t messageLength = FormatLineMessage(line + prefixLength, format, args);
 
-    LogCriticalSection::Guard guard(m_writeLock);
+    CriticalSection::Guard guard(m_writeLock);
     Emit(line, prefixLength + messageLength);
     if (m_file && m_debugMask == LOG_MASK_EVERYTHING_FLUSHED) FlushFileBuffers(m_file.get());
 }

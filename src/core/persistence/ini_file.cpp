@@ -2,16 +2,16 @@
 
 #include <windows.h>
 
+#include "platform/kernel_handles.h"
+
 bool CanWriteIniFile(const char* file) {
     if (file == nullptr || file[0] == '\0') return false;
     // Asked first: a process of the system's administrator may open a read-only file for writing.
     const DWORD attributes = GetFileAttributesA(file);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    const HANDLE handle = CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(handle);
-    return true;
+    const OwnedHandle handle(CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(handle);
 }
 
 void FlushIniFile(const char* file) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, file); }

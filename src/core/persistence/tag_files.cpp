@@ -91,7 +91,7 @@ void SDKDriverBaseC::TagSaveFileEx(void* callback, void* data) {
     if (write == nullptr) Raise(PIX_ERR_PARAM);
     std::string defaultSection = GetDefaultTagSection();
     void* context = m_bTagFileActive ? static_cast<void*>(this) : defaultSection.data();
-    ScopedValue<bool> settingAll(m_bSettingAll, true);
+    const ScopedValue<bool> settingAll = SettingAllTags();
     SDKPrintMask(LogMask::ISIS_MSG, "TagSaveFileEx: (0x%08lx) section=[%.*s]\n",
                  static_cast<unsigned long>(ValueOf(data)), LOGGED_SECTION_LENGTH,
                  m_bTagFileActive ? m_pszTagSection : "null");
@@ -107,7 +107,7 @@ void SDKDriverBaseC::TagRestoreFileEx(void* callback, void* data) {
     if (read == nullptr) Raise(PIX_ERR_PARAM);
     std::string defaultSection = GetDefaultTagSection();
     void* context = m_bTagFileActive ? static_cast<void*>(this) : defaultSection.data();
-    ScopedValue<bool> settingAll(m_bSettingAll, true);
+    const ScopedValue<bool> settingAll = SettingAllTags();
     SDKPrintMask(LogMask::ISIS_MSG, "TagRestoreFileEx (0x%08lx) section=[%.*s]\n",
                  static_cast<unsigned long>(ValueOf(data)), LOGGED_SECTION_LENGTH,
                  m_bTagFileActive ? m_pszTagSection : "null");

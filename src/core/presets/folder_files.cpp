@@ -1,15 +1,12 @@
 #include "core/presets/folder_files.h"
 
-#include <memory>
+#include <windows.h>
+
+#include "platform/kernel_handles.h"
 
 namespace {
 
 constexpr size_t SHORTEST_DELETABLE_FOLDER = 11;
-
-struct FindCloser {
-    void operator()(HANDLE handle) const { FindClose(handle); }
-};
-using FindHandle = std::unique_ptr<void, FindCloser>;
 
 }  // namespace
 
@@ -33,7 +30,7 @@ bool ForEachFileIn(const std::string& folder, const std::function<void(const WIN
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
-    const FindHandle search(first);
+    const OwnedFindHandle search(first);
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         if (found.cFileName[0] == '.') continue;

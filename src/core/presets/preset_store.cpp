@@ -65,7 +65,7 @@ void CreateFoldersOf(const std::string& path) {
 std::string SDKDriverBaseC::SelectedPresetName() {
     if (!m_tags.profileNameSelect) return {};
     // While every tag is being set, the selection answers the name it holds.
-    ScopedValue<bool> settingAll(m_bSettingAll, true);
+    const ScopedValue<bool> settingAll = SettingAllTags();
     return m_tags.profileNameSelect->GetAscii();
 }
 
@@ -77,7 +77,7 @@ int32_t SDKDriverBaseC::ProfileSave(int32_t parts) {
     if (!m_tags.profileNewName || !m_tags.profileNewDescription) return PIX_ERR_NOTAG;
     std::string name;
     {
-        ScopedValue<bool> settingAll(m_bSettingAll, true);
+        const ScopedValue<bool> settingAll = SettingAllTags();
         name = TrimTrailingSpaces(m_tags.profileNewName->GetAscii());
         m_tags.profileNewName->SetAscii(name.c_str());
     }
@@ -95,7 +95,7 @@ int32_t SDKDriverBaseC::SavePreset(const std::string& name, int32_t parts) {
     const std::string path = GetPresetFileName(name.c_str());
     if (path.empty()) return PIX_ERR_PRESETPATH;
 
-    ScopedValue<bool> settingAll(m_bSettingAll, true);
+    const ScopedValue<bool> settingAll = SettingAllTags();
     CreateFoldersOf(path);
     const bool existed = PathExists(path);
     if (!CanWriteIniFile(path.c_str())) return PIX_ERR_FILECREATE;
@@ -130,7 +130,7 @@ int32_t SDKDriverBaseC::ProfileSaveSelected(int32_t parts) {
     {
         // The name tag takes a host's writes only in the Presets dialog; this copy is the
         // driver's own.
-        ScopedValue<bool> settingAll(m_bSettingAll, true);
+        const ScopedValue<bool> settingAll = SettingAllTags();
         m_tags.profileNewName->SetAscii(selected.c_str());
     }
     const int32_t result = ProfileSave(parts);
@@ -150,7 +150,7 @@ int32_t SDKDriverBaseC::GetDefaultPreset(bool keep) {
     TagSetDefault(0);
     const std::string name = DefaultPresetDisplayName(this);
     {
-        ScopedValue<bool> settingAll(m_bSettingAll, true);
+        const ScopedValue<bool> settingAll = SettingAllTags();
         if (m_tags.profileNewName) m_tags.profileNewName->SetAscii(name.c_str());
         if (m_tags.profileNewDescription) {
             m_tags.profileNewDescription->SetAscii(LocalizedText(this, DEFAULT_DESCRIPTION).c_str());

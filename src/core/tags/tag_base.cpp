@@ -155,7 +155,7 @@ int32_t SDKTagBaseC::GetDefaultLength() {
 void SDKTagBaseC::SetAllDefaults() {
     // Defaults are stored whatever the enable rules say, and every dimension tag is put back
     // when the walk ends, however it ends.
-    ScopedValue<bool> settingAll(m_pDriver->SettingAllFlag(), true);
+    const ScopedValue<bool> settingAll = m_pDriver->SettingAllTags();
     try {
         SDKTagIteratorC walk(*this);
         for (bool more = walk.First(); more; more = walk.Next()) SetDefaultOne();

@@ -46,7 +46,7 @@ private:
 
     SDKQueueC* m_pInput = nullptr;
     SDKQueueC* m_pOutput = nullptr;
-    queue_sync::KernelHandle m_hThread;
+    OwnedHandle m_hThread;
 };
 
 // What a message handler answers.

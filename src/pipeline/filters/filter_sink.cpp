@@ -26,7 +26,7 @@ constexpr uint32_t DATA_COUNT_MASK = 0xFFFF;  // a data message's byte count is 
 class SinkTargets {
 public:
     void Set(void* sink, SDKQueueC* queue) {
-        queue_sync::CriticalSection::Guard guard(m_lock);
+        CriticalSection::Guard guard(m_lock);
         if (queue) {
             m_targets[sink] = queue;
         } else {
@@ -35,13 +35,13 @@ public:
     }
     void Forget(void* sink) { Set(sink, nullptr); }
     SDKQueueC* Find(void* sink) {
-        queue_sync::CriticalSection::Guard guard(m_lock);
+        CriticalSection::Guard guard(m_lock);
         const auto found = m_targets.find(sink);
         return found == m_targets.end() ? nullptr : found->second;
     }
 
 private:
-    queue_sync::CriticalSection m_lock;
+    CriticalSection m_lock;
     std::map<void*, SDKQueueC*> m_targets;
 };
 

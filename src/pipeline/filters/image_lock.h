@@ -26,5 +26,5 @@ private:
     // The handle as the log lines show it.
     unsigned long LogHandle() const;
 
-    queue_sync::KernelHandle m_hLock;  // signalled while free
+    OwnedHandle m_hLock;  // signalled while free
 };

@@ -34,7 +34,7 @@ void MaxCountSemaphore::Wait(uint32_t bytes, int32_t timeout) {
 }
 
 bool MaxCountSemaphore::Add(uint32_t bytes) {
-    queue_sync::CriticalSection::Guard guard(m_lock);
+    CriticalSection::Guard guard(m_lock);
     m_count += bytes;
     if (m_count <= m_limit) return false;
     SDKPrint("Buffer = %ld; Pausing\n", static_cast<long>(m_count));
@@ -58,7 +58,7 @@ void MaxCountSemaphore::WaitForRoom(int32_t timeout) {
 }
 
 void MaxCountSemaphore::Release(uint32_t bytes) {
-    queue_sync::CriticalSection::Guard guard(m_lock);
+    CriticalSection::Guard guard(m_lock);
     // Never below 0: a count that wrapped round would hold the writer for good.
     m_count -= std::min(bytes, m_count);
     // A held writer goes on once the reader has taken half the limit's worth, not at the first
@@ -72,12 +72,12 @@ void MaxCountSemaphore::Release(uint32_t bytes) {
 }
 
 void MaxCountSemaphore::SetLimit(uint32_t limit) {
-    queue_sync::CriticalSection::Guard guard(m_lock);
+    CriticalSection::Guard guard(m_lock);
     m_limit = limit;
 }
 
 uint32_t MaxCountSemaphore::Count() const {
-    queue_sync::CriticalSection::Guard guard(m_lock);
+    CriticalSection::Guard guard(m_lock);
     return m_count;
 }
 

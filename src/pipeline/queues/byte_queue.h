@@ -36,8 +36,8 @@ private:
     uint32_t m_count = 0;
     uint32_t m_limit = 0;
     bool m_bWriterHeld = false;  // the writer went above the limit and waits (or is about to)
-    mutable queue_sync::CriticalSection m_lock;  // guards count and limit
-    queue_sync::KernelHandle m_hRelease;         // auto-reset: one release wakes one wait
+    mutable CriticalSection m_lock;  // guards count and limit
+    OwnedHandle m_hRelease;          // auto-reset: one release wakes one wait
 };
 
 // Only data messages count, each by its byte count; every other message counts 0. The writer

@@ -36,7 +36,7 @@ std::unique_ptr<SDKMsgC> SDKQueueC::GetBuffer(int32_t timeout, SDKYieldProc yiel
 
 void SDKQueueC::PutBuffer(std::unique_ptr<SDKMsgC> message) {
     if (!message) Raise(PIX_ERR_PARAM);
-    queue_sync::CriticalSection::Guard guard(m_lock);
+    CriticalSection::Guard guard(m_lock);
     SDKMsgC* added = message.release();
     SDKPrintMask(LogMask::UNKNOWN, "SDKQueueC(0x%x)::PutBuffer(0x%x) called\n", LogAddress(this),
                  LogAddress(added));
@@ -55,12 +55,12 @@ void SDKQueueC::PutBuffer(std::unique_ptr<SDKMsgC> message) {
 }
 
 bool SDKQueueC::IsEmpty() const {
-    queue_sync::CriticalSection::Guard guard(m_lock);
+    CriticalSection::Guard guard(m_lock);
     return m_Head == nullptr;
 }
 
 std::unique_ptr<SDKMsgC> SDKQueueC::TakeHead() {
-    queue_sync::CriticalSection::Guard guard(m_lock);
+    CriticalSection::Guard guard(m_lock);
     SDKMsgC* head = m_Head;
     if (head == nullptr) return nullptr;
     m_Head = head->m_pNext;
@@ -85,7 +85,7 @@ void SDKQueueC::WaitForPut(DWORD milliseconds, uint32_t mask) {
     if (WaitForSingleObject(m_hEvent.get(), milliseconds) == WAIT_OBJECT_0) {
         const SDKMsgC* head = nullptr;
         {
-            queue_sync::CriticalSection::Guard guard(m_lock);
+            CriticalSection::Guard guard(m_lock);
             head = m_Head;
         }
         SDKPrintMask(

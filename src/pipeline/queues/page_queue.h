@@ -44,10 +44,10 @@ private:
     void CallYield(SDKYieldProc yield, uint32_t mask) const;
     void WaitForPut(DWORD milliseconds, uint32_t mask);
 
-    mutable queue_sync::CriticalSection m_lock;  // guards head and tail
+    mutable CriticalSection m_lock;  // guards head and tail
     // Set by the put that makes the queue non-empty; reset by the reader after its wait. The
     // reader looks at the head again after every reset, so no put is missed.
-    queue_sync::KernelHandle m_hEvent;
+    OwnedHandle m_hEvent;
     SDKMsgC* m_Head = nullptr;  // owned: the chain from here to m_pTail
     SDKMsgC* m_pTail = nullptr;
 };

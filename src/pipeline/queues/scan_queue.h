@@ -37,5 +37,5 @@ private:
     std::atomic<int32_t> m_PagesScannedAhead{0};
     // Its count is the window dones the writer may still pass; its maximum is the limit, so
     // surplus FinishedWindow calls do not let the writer run further ahead.
-    queue_sync::KernelHandle m_hPagesAhead;
+    OwnedHandle m_hPagesAhead;
 };

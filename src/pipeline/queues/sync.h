@@ -1,54 +1,29 @@
 #pragma once
-// The Windows synchronisation objects the page queues are made of, each with an owner.
+// The Windows synchronisation objects the page queues are made of: events and semaphores,
+// owned by OwnedHandle, and critical sections (src/platform/).
 
 #include <windows.h>
 
-#include <memory>
+#include <cstdint>
 
 #include "core/isis.h"
+#include "platform/critical_section.h"
+#include "platform/kernel_handles.h"
 
 namespace queue_sync {
 
-struct KernelHandleCloser {
-    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-// An event or semaphore; null when none.
-using KernelHandle = std::unique_ptr<void, KernelHandleCloser>;
-
 // A new event; raises PIX_ERR_NOMEM when the system has none to give.
-inline KernelHandle MakeEvent(bool manualReset) {
+inline OwnedHandle MakeEvent(bool manualReset) {
     HANDLE event = CreateEventA(nullptr, manualReset, FALSE, nullptr);
     if (event == nullptr) Raise(PIX_ERR_NOMEM);
-    return KernelHandle(event);
+    return OwnedHandle(event);
 }
 
-inline KernelHandle MakeSemaphore(LONG initialCount, LONG maximumCount) {
+inline OwnedHandle MakeSemaphore(LONG initialCount, LONG maximumCount) {
     HANDLE semaphore = CreateSemaphoreA(nullptr, initialCount, maximumCount, nullptr);
     if (semaphore == nullptr) Raise(PIX_ERR_NOMEM);
-    return KernelHandle(semaphore);
+    return OwnedHandle(semaphore);
 }
-
-class CriticalSection {
-public:
-    CriticalSection() { InitializeCriticalSection(&m_section); }
-    ~CriticalSection() { DeleteCriticalSection(&m_section); }
-    CriticalSection(const CriticalSection&) = delete;
-    CriticalSection& operator=(const CriticalSection&) = delete;
-
-    class Guard {
-    public:
-        explicit Guard(CriticalSection& lock) : m_lock(lock) { EnterCriticalSection(&m_lock.m_section); }
-        ~Guard() { LeaveCriticalSection(&m_lock.m_section); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-    private:
-        CriticalSection& m_lock;
-    };
-
-private:
-    CRITICAL_SECTION m_section;
-};
 
 // An address as the log shows it ("0x%x").
 inline unsigned LogAddress(const void* address) {

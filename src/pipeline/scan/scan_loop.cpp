@@ -58,7 +58,8 @@ int32_t LongOr(SDKTagBaseC* tag, int32_t absent) { return tag ? tag->GetLong(0) 
 
 class ScanLoop {
 public:
-    ScanLoop(SDKDriverBaseC& driver, uint32_t flags) : d(driver), s(driver.m_loop), m_flags(flags) {}
+    ScanLoop(SDKDriverBaseC& driver, ScanLoopState& state, uint32_t flags)
+        : d(driver), s(state), m_flags(flags) {}
     void Run(int32_t pages);
 
 private:
@@ -83,12 +84,10 @@ private:
     // True: a new batch start follows a separator; otherwise returns or raises the batch's end.
     bool End(int32_t error);
     void ReduceBySheet();
-    // True while a filter stage's thread runs; the handles of those that ended are closed.
-    bool FilterStageRunning();
     void Put(std::unique_ptr<SDKMsgC> message) { d.ScanQueue().PutBuffer(std::move(message)); }
 
     SDKDriverBaseC& d;
-    SDKDriverBaseC::ScanLoopState& s;
+    ScanLoopState& s;
     const uint32_t m_flags;
     bool m_stopAllowed = false;
     bool m_stopDone = false;
@@ -102,7 +101,7 @@ private:
     int32_t m_batchScanType = 0;
 };
 
-void SDKDriverBaseC::ScanPages(int32_t pages, uint32_t flags) { ScanLoop(*this, flags).Run(pages); }
+void SDKDriverBaseC::ScanPages(int32_t pages, uint32_t flags) { ScanLoop(*this, m_loop, flags).Run(pages); }
 
 void ScanLoop::Run(int32_t pages) {
     Prepare(pages);
@@ -120,10 +119,9 @@ void ScanLoop::Run(int32_t pages) {
 void ScanLoop::Prepare(int32_t pages) {
     SDKPrintMask(LogMask::SCAN_THRD, "Called ScanPages(%d)\n", pages);
     m_stopAllowed = (static_cast<uint32_t>(LongOr(d.FindTag(TagId::Feeder), 0)) & FeederCap::Stoppable) != 0;
-    d.m_bSimulateNopage = false;
+    s.simulateNopage = false;
     s.restart = false;
-    SDKQueueC& held = *d.m_queues.endOfPageTags;
-    while (!held.IsEmpty()) held.GetBuffer(-1, nullptr, LogMask::SCAN_THRD);
+    d.DiscardEndOfPageTags();
     s.numberOfPages = pages;
     d.ScanQueue().ClearPagesAhead();
 }
@@ -142,10 +140,10 @@ bool ScanLoop::ChooseSource() {
     d.StopTagValueCache();
     if (d.ChooseScanSource(m_flags, m_tryFlatbed)) return true;
     m_moreThanOneSheet = s.numberOfPages == -1 || s.numberOfPages > s.SheetSides();
-    s.detectJobSeparator = LongOr(d.m_tags.detectJobSep, 0);
+    s.detectJobSeparator = LongOr(d.FrameworkTags().detectJobSep, 0);
     SDKPrintMask(LogMask::SCAN_THRD, "ScanPages set Window=%d, bFront=%d, bDuplex=%d, m_iNumberOfPages=%d",
                  s.window, s.front ? 1 : 0, s.duplex ? 1 : 0, s.numberOfPages);
-    m_batchScanType = LongOr(d.m_tags.scanType, ScanValue::ScanTypeAutomatic);
+    m_batchScanType = LongOr(d.FrameworkTags().scanType, ScanValue::ScanTypeAutomatic);
     return false;
 }
 
@@ -207,7 +205,7 @@ ScanLoop::Next ScanLoop::OnePage() {
     s.pageHasData = true;
     s.separatorAtPage = false;
     CheckCancel();
-    if (d.m_bScanStop && m_stopAllowed && !m_stopDone) {
+    if (d.IsScanStopRequested() && m_stopAllowed && !m_stopDone) {
         SDKPrintMask(LogMask::SCAN_THRD, "Calling ScanStop(0x%x)", m_flags);
         m_tryFlatbed = false;
         CodeOf([&] { d.ScanStop(m_flags); });
@@ -232,7 +230,7 @@ ScanLoop::Next ScanLoop::OnePage() {
 }
 
 void ScanLoop::CheckCancel() {
-    if (!d.m_bScanCancel || m_cancelDone) return;
+    if (!d.IsScanCancelRequested() || m_cancelDone) return;
     SDKPrintMask(LogMask::SCAN_THRD, "Calling ScanCancel(0x%x)", m_flags);
     m_cancelDone = true;
     m_tryFlatbed = false;
@@ -270,7 +268,7 @@ void ScanLoop::ReadPage() {
     bool firstRead = true;
     while (s.pageHasData) {
         CheckCancel();
-        if (d.m_bScanStop && m_stopAllowed && !m_stopDone) {
+        if (d.IsScanStopRequested() && m_stopAllowed && !m_stopDone) {
             SDKPrintMask(LogMask::SCAN_THRD, "Calling ScanStop(0x%x)", m_flags);
             const int32_t code = CodeOf([&] { d.ScanStop(m_flags); });
             m_stopDone = true;
@@ -328,12 +326,13 @@ ScanLoop::Next ScanLoop::EndPage() {
     }
     if (s.window == 0 || s.window == 1) {
         d.ReplayEndOfPageTags(m_flags);
-        s.duplex =
-            LongOr(d.m_tags.scanType, ScanValue::ScanTypeAutomatic) == ScanValue::ScanTypeDuplexFrontFirst;
+        s.duplex = LongOr(d.FrameworkTags().scanType, ScanValue::ScanTypeAutomatic) ==
+                   ScanValue::ScanTypeDuplexFrontFirst;
     }
     // A filter stage that still runs waits for the next page (or the batch's end) after every
     // page's closing tags.
-    if (!s.restart && ((s.batchContinue && s.numberOfPages != 0) || d.m_bSimulateNopage || FilterStageRunning())) {
+    if (!s.restart &&
+        ((s.batchContinue && s.numberOfPages != 0) || s.simulateNopage || d.IsFilterStageRunning())) {
         Put(std::make_unique<SDKMsgNextPageC>());
     }
     SDKPrintMask(LogMask::SCAN_THRD, "Computed and set Window=%d, bFront=%d, bDuplex=%d, m_iNumberOfPages=%d",
@@ -348,25 +347,11 @@ ScanLoop::Next ScanLoop::EndPage() {
                            m_batchScanType == ScanValue::ScanTypeBackOnly;
     const bool sheetEnd = s.window == 0 || s.window == 1 || (s.window == -1 && backFirst);
     if (!sheetEnd) return Next::Pages;
-    if (d.m_bSimulateNopage) return Next::EndBatch;
+    if (s.simulateNopage) return Next::EndBatch;
     // A scanner that stops by itself is told of the request by ScanCancel and ScanStop.
     if (m_stopAllowed) return Next::Pages;
-    if (d.m_bScanCancel || d.m_bScanStop) return Next::EndBatch;
+    if (d.IsScanCancelRequested() || d.IsScanStopRequested()) return Next::EndBatch;
     return Next::Pages;
-}
-
-bool ScanLoop::FilterStageRunning() {
-    bool running = false;
-    for (SDKDriverBaseC::OwnedHandle* thread :
-         {&d.m_threads.filter, &d.m_threads.customFilter, &d.m_threads.postFilter}) {
-        if (!*thread) continue;
-        if (WaitForSingleObject(thread->get(), 0) == WAIT_TIMEOUT) {
-            running = true;
-        } else {
-            thread->reset();
-        }
-    }
-    return running;
 }
 
 void ScanLoop::CleanUp() {
@@ -387,17 +372,17 @@ void ScanLoop::CleanUp() {
 }
 
 bool ScanLoop::End(int32_t error) {
-    if (d.m_bScanCancel) {
+    if (d.IsScanCancelRequested()) {
         SDKPrintMask(LogMask::SCAN_THRD, "ScanPages throwing PIX_ERR_CANCEL because m_bScanCancel\n");
         Raise(PIX_ERR_CANCEL);
     }
-    if (d.m_bSimulateNopage) {
+    if (s.simulateNopage) {
         SDKPrintMask(LogMask::SCAN_THRD,
                      "ScanPages queing PIX_ERR_NOPAGE(bsimulate==1) because m_bSimulateNopage\n");
         Put(std::make_unique<SDKMsgErrorC>(PIX_ERR_NOPAGE, true));
         Raise(0);  // the end is queued already
     }
-    if (d.m_bScanStop && s.numberOfPages != 0 && error == 0) {
+    if (d.IsScanStopRequested() && s.numberOfPages != 0 && error == 0) {
         SDKPrintMask(LogMask::SCAN_THRD, "ScanPages throwing PIX_ERR_NOPAGE because m_bScanStop\n");
         Raise(PIX_ERR_NOPAGE);
     }
@@ -546,6 +531,11 @@ void SDKDriverBaseC::ReplayEndOfPageTags(uint32_t /*flags*/) {
     }
 }
 
+void SDKDriverBaseC::DiscardEndOfPageTags() {
+    SDKQueueC& held = *m_queues.endOfPageTags;
+    while (!held.IsEmpty()) held.GetBuffer(-1, nullptr, LogMask::SCAN_THRD);
+}
+
 // Batch separators -------------------------------------------------------------------------
 
 namespace {
@@ -595,13 +585,13 @@ void SDKDriverBaseC::HandleBatchSep(uint32_t /*flags*/) {
         case JobSeparation::StopNoEject:
             SDKPrintMask(LogMask::SCAN_THRD, "HandleBatchSep got TAG_DETECTJOBSEP_STOP_NOEJECT\n");
             SignalJobSeparator(true);
-            m_bSimulateNopage = true;
+            m_loop.simulateNopage = true;
             break;
         case JobSeparation::StopEject:
             SDKPrintMask(LogMask::SCAN_THRD, "HandleBatchSep got TAG_DETECTJOBSEP_STOP_EJECT\n");
             SignalJobSeparator(false);
             m_loop.separatorAtPage = true;
-            m_bSimulateNopage = true;
+            m_loop.simulateNopage = true;
             break;
         case JobSeparation::NoStopEjectScan:
             SDKPrintMask(LogMask::SCAN_THRD, "HandleBatchSep got TAG_DETECTJOBSEP_NOSTOP_EJTSCAN\n");
@@ -610,7 +600,7 @@ void SDKDriverBaseC::HandleBatchSep(uint32_t /*flags*/) {
         case JobSeparation::StopEjectScan:
             SDKPrintMask(LogMask::SCAN_THRD, "HandleBatchSep got TAG_DETECTJOBSEP_STOP_EJTSCAN\n");
             SignalJobSeparator(false);
-            m_bSimulateNopage = true;
+            m_loop.simulateNopage = true;
             m_loop.batchContinue = false;
             Raise(PIX_ERR_BATCHSEP);
         default:
@@ -626,7 +616,7 @@ void SDKDriverBaseC::ApplyPageEndAction() {
             m_loop.restart = true;
             break;
         case PageEndAction::SimulateNopage:
-            m_bSimulateNopage = true;
+            m_loop.simulateNopage = true;
             break;
         case PageEndAction::FlushAndEnd: {
             SDKQueueC& held = *m_queues.endOfPageTags;

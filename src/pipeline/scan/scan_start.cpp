@@ -196,6 +196,19 @@ void SDKDriverBaseC::EndStagesWithoutScan() {
     m_scan.busy = false;
 }
 
+bool SDKDriverBaseC::IsFilterStageRunning() {
+    bool running = false;
+    for (OwnedHandle* thread : {&m_threads.filter, &m_threads.customFilter, &m_threads.postFilter}) {
+        if (!*thread) continue;
+        if (WaitForSingleObject(thread->get(), 0) == WAIT_TIMEOUT) {
+            running = true;
+        } else {
+            thread->reset();
+        }
+    }
+    return running;
+}
+
 void SDKDriverBaseC::WireStages() {
     m_queues.filterOutputEnd = m_queues.filterOutput.get();
     m_queues.customFilterOutputEnd = m_queues.customFilterOutput.get();
@@ -269,13 +282,13 @@ void SDKDriverBaseC::WireStages() {
     manager.Start();
 }
 
-SDKDriverBaseC::OwnedHandle SDKDriverBaseC::MakeManualResetEvent() {
+OwnedHandle SDKDriverBaseC::MakeManualResetEvent() {
     HANDLE event = CreateEventA(nullptr, MANUAL_RESET, NOT_SIGNALLED, nullptr);
     if (!event) Raise(PIX_ERR_NOMEM);
     return OwnedHandle(event);
 }
 
-SDKDriverBaseC::OwnedHandle SDKDriverBaseC::StartStageThread(LPTHREAD_START_ROUTINE routine) {
+OwnedHandle SDKDriverBaseC::StartStageThread(LPTHREAD_START_ROUTINE routine) {
     HANDLE thread = CreateThread(nullptr, 0, routine, this, 0, nullptr);
     if (!thread) Raise(PIX_ERR_NOMEM);
     return OwnedHandle(thread);

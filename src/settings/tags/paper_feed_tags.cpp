@@ -9,7 +9,8 @@
 #include "core/isis_tag_ids.h"
 #include "core/scanner_choice.h"
 #include "core/text.h"
-#include "engine/device_settings.h"
+#include "engine/pages/main_page.h"
+#include "engine/scanner_device.h"
 #include "resources/ppg_scanner.h"
 #include "settings/sdk_driver.h"
 

@@ -62,7 +62,7 @@ void SDKTagConfig_1C::BuildDeviceList() {
 
 void SDKTagConfig_1C::ListDevices(const std::string& identification) {
     SDKDriverBaseC& driver = *m_pDriver;
-    ScopedValue<bool> listing(driver.ListingDevicesFlag(), true);
+    const ScopedValue<bool> listing = driver.ListingDevices();
     driver.IterateBegin();
     std::string device, description;
     while (driver.IterateNext(device, description)) {
@@ -74,7 +74,7 @@ void SDKTagConfig_1C::ListDevices(const std::string& identification) {
             const SDKConfigTableC options = driver.ConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
             bool listed = IsListedWithoutMatch(device);
             if (!listed) {
-                ScopedValue<int32_t> section(driver.ConfigSectionId(), CONFIG_DRIVER_OPTIONS_SECTION);
+                const ScopedValue<int32_t> section = driver.UsingConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
                 listed = driver.Match(options.GetString(ConfigKey::MATCH_PATTERN, ""),
                                       options.GetString(ConfigKey::MATCH_MASK, ""),
                                       options.GetLong(ConfigKey::MATCH_LENGTH, DEFAULT_MATCH_LENGTH));
