@@ -179,8 +179,8 @@ std::string FieldText(const char* field, size_t size) { return std::string(field
 }  // namespace
 
 void SDK_DRIVERC::WriteIsisTagIni() {
-    const std::string folder = ModelRegistry::ReadText(ModelRegistry::SAVE_PATH);
-    const std::string path = folder + ISIS_TAG_INI;
+    const std::string path = SavedFilePath(ISIS_TAG_INI);
+    if (path.empty()) return;
     const ScanJobSettings& settings = m_jobSettings;
     const char* section = m_szScannerName.c_str();
     for (const RecordKey& key : kRecordKeys) {
@@ -204,5 +204,7 @@ void SDK_DRIVERC::WriteIsisTagIni() {
         }
         WritePrivateProfileStringA(section, key.key, value.c_str(), path.c_str());
     }
-    if (Trace().Enabled(TraceLevel::ENVIRONMENT)) AppendWholeFile(folder + TRACE_FILE, ReadWholeFile(path));
+    if (!Trace().Enabled(TraceLevel::ENVIRONMENT)) return;
+    if (const std::string log = SavedFilePath(TRACE_FILE); !log.empty())
+        AppendWholeFile(log, ReadWholeFile(path));
 }

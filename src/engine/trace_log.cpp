@@ -92,6 +92,19 @@ void WriteText(const char* name, const std::string& value) {
 
 }  // namespace ModelRegistry
 
+std::string SavedFilePath(const std::string& file) {
+    const std::string relative = ModelRegistry::ReadText(ModelRegistry::SAVE_PATH) + file;
+    std::string path(MAX_PATH, '\0');
+    DWORD length = GetFullPathNameA(relative.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+    if (length >= path.size()) {
+        path.assign(length, '\0');
+        length = GetFullPathNameA(relative.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+    }
+    if (length == 0 || length >= path.size()) return {};
+    path.resize(length);
+    return path;
+}
+
 TraceLog& Trace() {
     static TraceLog log;
     return log;
@@ -110,7 +123,7 @@ void TraceLog::Write(const char* file, const char* label, const char* indent, in
     if (!Enabled(level)) return;
     // A plain flag, not a lock: a line arriving while another is written is lost.
     if (m_busy.exchange(true)) return;
-    const std::string path = ModelRegistry::ReadText(ModelRegistry::SAVE_PATH) + file;
+    const std::string path = SavedFilePath(file);
 
     char message[TRACE_LINE_SIZE];
     if (text) {
@@ -126,7 +139,7 @@ void TraceLog::Write(const char* file, const char* label, const char* indent, in
     if (line.size() > TRACE_LINE_SIZE - 1 - kLineBreak) line.resize(TRACE_LINE_SIZE - 1 - kLineBreak);
     line += "\r\n";
     if (Level() >= TraceLevel::ECHO) DebuggerLine("%s", message);
-    AppendToFile(path, line);
+    if (!path.empty()) AppendToFile(path, line);
     m_busy = false;
 }
 
@@ -157,14 +170,14 @@ void DumpDebugImage(int32_t number, const char* name, const void* data, uint32_t
                     const ImageDescription& description) {
     if (!Trace().Enabled(TraceLevel::IMAGES)) return;
     const LibraryEntryTable& entries = Libraries().Entries();
-    char path[MAX_PATH];
-    // SAVEPATH ends with a backslash already; the doubled one is harmless.
-    snprintf(path, sizeof path, "%s\\%04d_%s%s", ModelRegistry::ReadText(ModelRegistry::SAVE_PATH).c_str(),
-             static_cast<int>(number), name, jpegBytes ? ".jpg" : ".tif");
+    char file[MAX_PATH];
+    snprintf(file, sizeof file, "%04d_%s%s", static_cast<int>(number), name, jpegBytes ? ".jpg" : ".tif");
+    const std::string path = SavedFilePath(file);
+    if (path.empty()) return;
     if (jpegBytes) {
-        if (entries.WriteDataToRaw) entries.WriteDataToRaw(path, data, jpegBytes);
+        if (entries.WriteDataToRaw) entries.WriteDataToRaw(path.c_str(), data, jpegBytes);
     } else if (entries.WriteDataToTIFF) {
-        entries.WriteDataToTIFF(path, data, description);
+        entries.WriteDataToTIFF(path.c_str(), data, description);
     }
 }
 

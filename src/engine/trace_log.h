@@ -42,6 +42,11 @@ void WriteNumber(const char* name, uint32_t value);
 void WriteText(const char* name, const std::string& value);
 }  // namespace ModelRegistry
 
+// The full path of `file` in the SAVEPATH folder, where a missing or relative SAVEPATH is taken
+// from the process's current folder: the profile functions would put a bare name into the Windows
+// folder. Empty when no path can be made of it.
+std::string SavedFilePath(const std::string& file);
+
 class TraceLog {
 public:
     uint32_t Level() const { return m_level.load(); }

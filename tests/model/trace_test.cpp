@@ -1,9 +1,11 @@
-// The model's trace log: the registry's DEBUGLEVEL switches it on, SAVEPATH names its folder.
+// The model's trace log: the registry's DEBUGLEVEL switches it on, SAVEPATH names its folder,
+// and a missing or relative SAVEPATH means the host's current folder.
 
 #include <regex>
 #include <sstream>
 
 #include "model_fixture.h"
+#include "model_scan.h"
 
 namespace {
 
@@ -87,6 +89,100 @@ TEST_F(ModelTrace, LevelTwoAddsTimesAndTheEnvironment) {
 TEST_F(ModelTrace, LevelZeroWritesNothing) {
     LoadOnce(0);
     EXPECT_EQ(GetFileAttributesA(LogPath().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A host whose current folder is a fresh one of its own, and the Windows folder's files that a
+// bare name would reach, removed first.
+class ModelDiagnosticsFolder : public ModelDriverTest {
+protected:
+    void SetUp() override {
+        ModelDriverTest::SetUp();
+        GetCurrentDirectoryA(sizeof previous, previous);
+        char temp[MAX_PATH] = "";
+        GetTempPathA(sizeof temp, temp);
+        current = std::string(temp) + "km772ztp-current";
+        RemoveTree(current);
+        ASSERT_TRUE(CreateDirectoryA(current.c_str(), nullptr));
+        ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
+        for (const char* file : {"isistag.ini", "pellisis.txt"}) DeleteFileA(WindowsFile(file).c_str());
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA(previous);
+        RemoveTree(current);
+    }
+
+    static std::string WindowsFile(const char* file) {
+        char folder[MAX_PATH] = "";
+        GetWindowsDirectoryA(folder, sizeof folder);
+        return std::string(folder) + "\\" + file;
+    }
+    static bool Exists(const std::string& path) {
+        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    static std::string RecordValue(const std::string& path, const char* key) {
+        char value[256] = "";
+        GetPrivateProfileStringA("KM772ZTP", key, "", value, sizeof value, path.c_str());
+        return value;
+    }
+    static void RemoveTree(const std::string& folder) {
+        WIN32_FIND_DATAA found;
+        const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string name = found.cFileName;
+                if (name == "." || name == "..") continue;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    RemoveTree(folder + "\\" + name);
+                } else {
+                    DeleteFileA((folder + "\\" + name).c_str());
+                }
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(folder.c_str());
+    }
+
+    // One grey Letter page at 200 dpi.
+    void ScanOnePage() {
+        modelscan::ScanSession session(module, "[Feeder]\r\nSheets=1\r\n");
+        ASSERT_TRUE(session.Loaded());
+        modelscan::BatchSetup setup;
+        setup.resolution = 200;
+        setup.pageSize = modelscan::LETTER;
+        ASSERT_EQ(session.Configure(setup), 0);
+        const modelscan::Batch batch = session.ReadBatch();
+        EXPECT_EQ(batch.end, PIX_ERR_NOPAGE);
+        EXPECT_EQ(batch.pages.size(), 1u);
+    }
+
+    ModelRegistryValues registry;  // no DEBUGLEVEL, no SAVEPATH
+    char previous[MAX_PATH] = "";
+    std::string current;
+};
+
+TEST_F(ModelDiagnosticsFolder, WithoutSavePathTheBatchRecordIsInTheCurrentFolder) {
+    ScanOnePage();
+    const std::string record = current + "\\isistag.ini";
+    EXPECT_EQ(RecordValue(record, "XResolution"), "200");
+    EXPECT_EQ(RecordValue(record, "PageSizeName"), modelscan::LETTER);
+    EXPECT_FALSE(Exists(WindowsFile("isistag.ini")));
+    // At level 0 nothing but the record is written.
+    EXPECT_FALSE(Exists(current + "\\pellisis.txt"));
+}
+
+TEST_F(ModelDiagnosticsFolder, ARelativeSavePathIsAFolderOfTheCurrentOne) {
+    registry.SetDebugLevel(3);
+    registry.SetSavePath("diagnostics\\");
+    ScanOnePage();
+    const std::string folder = current + "\\diagnostics\\";
+    EXPECT_EQ(RecordValue(folder + "isistag.ini", "XResolution"), "200");
+    const std::string log = ReadWholeFile(folder + "pellisis.txt");
+    EXPECT_NE(log.find("1: Main::NewDriver : 0 "), std::string::npos);
+    EXPECT_NE(log.find("[KM772ZTP]"), std::string::npos) << "the record copied into the log";
+    // The page the host read first, as the engine held it.
+    EXPECT_GT(ReadWholeFile(folder + "0001_ap.tif").size(), 0u);
+    EXPECT_FALSE(Exists(WindowsFile("isistag.ini")));
+    EXPECT_FALSE(Exists(WindowsFile("pellisis.txt")));
 }
 
 }  // namespace
