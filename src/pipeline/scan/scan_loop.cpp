@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/code_of.h"
 #include "core/driver_base.h"
 #include "core/log/log.h"
 #include "core/tags/tag_base.h"
@@ -18,23 +19,6 @@
 #include "pipeline/scan/scan_messages.h"
 
 namespace {
-
-// Runs a step and answers the code it raised. Whatever a callback throws ends up here, so that
-// page and batch are finished in every outcome: what is no ISIS code is a fault of the software.
-template <class Step>
-int32_t CodeOf(Step&& step) {
-    try {
-        step();
-        return 0;
-    } catch (IsisError code) {
-        return code;
-    } catch (const std::bad_alloc&) {
-        return PIX_ERR_NOMEM;
-    } catch (...) {
-        SDKPrintMask(LogMask::SCAN_THRD, "ScanPages caught an exception that is no ISIS code\n");
-        return PIX_ERR_SOFTWARE;
-    }
-}
 
 // How the loop takes a callback's answer; each callback's answers are logged under its name.
 struct CallbackRule {

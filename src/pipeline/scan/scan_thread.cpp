@@ -3,31 +3,10 @@
 
 #include <windows.h>
 
-#include <new>
-
+#include "core/code_of.h"
 #include "core/driver_base.h"
 #include "core/log/log.h"
 #include "pipeline/queues/scan_queue.h"
-
-namespace {
-
-// Runs one step of the scan thread and answers the ISIS code it raised, or 0. Nothing leaves
-// the thread.
-template <class Step>
-int32_t CodeOf(Step&& step) noexcept {
-    try {
-        step();
-        return 0;
-    } catch (IsisError code) {
-        return code;
-    } catch (const std::bad_alloc&) {
-        return PIX_ERR_NOMEM;
-    } catch (...) {
-        return PIX_ERR_SOFTWARE;
-    }
-}
-
-}  // namespace
 
 DWORD WINAPI SDKDriverBaseC::ScanThreadProc(void* driver) {
     static_cast<SDKDriverBaseC*>(driver)->ScanPagesThread();
