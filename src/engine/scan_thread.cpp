@@ -403,6 +403,10 @@ ScannerDevice::Next ScannerDevice::DropBlankImage(int32_t& result) {
                 StepStatus::BLANK_PAGE;
     }
     if (!blank) return Next::HandOver;
+    // Without scan-ahead the host asks for one sheet at a time, both its sides: a side left out
+    // would leave that request short, and the next sheet's sides would be pushed into it and
+    // out of the job. The blank side goes to the host as scanned.
+    if (m_iFeedMode == FeedMode::FEEDER_BOTH_SIDES && !t.joinSides && !s.ScanAhead) return Next::HandOver;
     if (m_iFeedMode != FeedMode::FLATBED) {
         m_bBlankPending = true;
         if (!t.decisionPending && GetSensorStatus()) {

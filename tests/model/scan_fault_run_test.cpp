@@ -128,8 +128,11 @@ struct Plan {
     int32_t multifeedSheet = 0;  // 0: none
     MultifeedAnswer answer = MultifeedAnswer::Continue;
 
+    // A blank side that blank-page removal drops. Without scan-ahead the host asks for a duplex
+    // stack a sheet at a time, and both sides of a sheet are delivered, blank or not.
     bool Blank(int32_t side) const {
-        return blankRemoval && std::find(blankSides.begin(), blankSides.end(), side) != blankSides.end();
+        return blankRemoval && (scanAhead || !duplex) &&
+               std::find(blankSides.begin(), blankSides.end(), side) != blankSides.end();
     }
     // The multifeed sheet has a side to show, so the question is asked.
     bool MultifeedAsked() const {
@@ -248,10 +251,7 @@ Plan MakePlan(std::mt19937& random) {
         plan.fault = Fault::None;
         plan.interruption = Interruption::None;
     }
-    // Without scan-ahead a host's page request of a duplex stack is one sheet, and a side dropped
-    // as blank leaves that request short: the batch then ends early. Blank sides are tried where
-    // a request is one side or the scanner runs ahead.
-    if (!plan.runtimeFault && (plan.scanAhead || !plan.duplex) && pick(0, 2) == 0) {
+    if (!plan.runtimeFault && pick(0, 2) == 0) {
         plan.blankRemoval = true;
         for (int32_t side : plan.StackSides()) {
             if (pick(0, 4) == 0) plan.blankSides.push_back(side);
@@ -437,6 +437,14 @@ protected:
             // Every page is a side of the stack after the ones before it; without an
             // interruption, exactly the next one.
             for (int32_t side : batch.sides) {
+                // Blank sides look alike: one that is delivered is taken for the next side
+                // when that is a blank one.
+                const auto listedBlank = [&plan](int32_t s) {
+                    return std::find(plan.blankSides.begin(), plan.blankSides.end(), s) != plan.blankSides.end();
+                };
+                if (side == 0 && next < stack.size() && listedBlank(stack[next]) && !plan.Blank(stack[next])) {
+                    side = stack[next];
+                }
                 ASSERT_NE(side, 0) << "a page that shows no side of the stack";
                 const size_t position = indexOf(side);
                 ASSERT_TRUE(position < stack.size() && position >= next)

@@ -217,6 +217,22 @@ TEST_F(ModelScan, BlankPageRemovalDropsTheBlankSide) {
     EXPECT_EQ(modelscan::SidesOf(batch.pages, 6), (std::vector<int32_t>{1, 5}));  // sheet 2's front is blank
 }
 
+// Without scan-ahead the host asks for a duplex stack a sheet at a time: both sides of every
+// sheet come, the blank ones too, and none is lost to the next request.
+TEST_F(ModelScan, WithoutScanAheadEverySideOfADuplexStackArrivesBlankOrNot) {
+    auto session = Open("[Feeder]\r\nSheets=4\r\n[Fault]\r\nBlank=3,6\r\n");
+    ASSERT_TRUE(session->Loaded());
+    BatchSetup setup;
+    setup.duplex = true;
+    setup.scanAhead = false;
+    setup.modelSettings = "BlankPageRemoval=1\r\n";
+    ASSERT_EQ(session->Configure(setup), 0);
+    const Batch batch = session->ReadBatch();
+    EXPECT_EQ(batch.end, PIX_ERR_NOPAGE);
+    // A blank side shows no number: 0.
+    EXPECT_EQ(modelscan::SidesOf(batch.pages, 8), (std::vector<int32_t>{1, 2, 0, 4, 5, 0, 7, 8}));
+}
+
 // A scanner that detects multifeeds by ultrasound and can ask what to do; the host switches the
 // detection on with the stop that asks first. These settings have no ISIS id either.
 constexpr const char* kMultifeedScanner = "[Device]\r\nScannerCapability0=0x1\r\nScannerCapability2=0x4\r\n";
