@@ -99,6 +99,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
                       [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
 std::string AsciiUpperCase(std::string text) {
     for (char& c : text) c = AsciiUpper(c);
     return text;

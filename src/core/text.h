@@ -26,6 +26,8 @@ size_t ReplaceFirst(char* buffer, size_t capacity, const char* find, const char*
 
 // Equal texts when ASCII letters compare without regard to case.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// `text` begins with `prefix`, ASCII letters compared without regard to case.
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 // The text with its ASCII letters in upper case and every other byte as it is, whatever the
 // locale or code page.
 std::string AsciiUpperCase(std::string text);

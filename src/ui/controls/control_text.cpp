@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "core/text.h"
+
 namespace {
 
 constexpr std::string_view XML_DECLARATION = "<?xml";
@@ -58,19 +60,9 @@ constexpr SystemColour SYSTEM_COLOURS[] = {
     {"COLOR_WINDOWTEXT", COLOR_WINDOWTEXT},
 };
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
-    }
-    return true;
-}
-
 size_t FindNoCase(std::string_view text, std::string_view part, size_t from = 0) {
     for (size_t at = from; at + part.size() <= text.size(); ++at) {
-        if (StartsWithNoCase(text.substr(at), part)) return at;
+        if (StartsWithIgnoringCase(text.substr(at), part)) return at;
     }
     return std::string_view::npos;
 }
@@ -153,7 +145,7 @@ ControlText ParseControlText(std::string_view head) {
 
 std::optional<std::string> ControlProperties::Find(std::string_view name) const {
     for (const ControlProperty& property : properties) {
-        if (StartsWithNoCase(property.name, name)) return property.value;
+        if (StartsWithIgnoringCase(property.name, name)) return property.value;
     }
     return std::nullopt;
 }
@@ -228,7 +220,7 @@ private:
         std::optional<std::string> value;
         if (!m_value.empty()) value = m_value;
         auto listed = std::find_if(m_into.properties.begin(), m_into.properties.end(),
-                                   [this](const ControlProperty& p) { return StartsWithNoCase(p.name, m_name); });
+                                   [this](const ControlProperty& p) { return StartsWithIgnoringCase(p.name, m_name); });
         if (listed != m_into.properties.end()) {
             listed->value = std::move(value);
         } else {
@@ -256,7 +248,7 @@ ControlProperties ParseControlProperties(std::string_view windowText) {
     // text does not close with "/>".
     for (size_t at = windowText.find('<', declaration + 1); at != std::string_view::npos;
          at = windowText.find('<', at + 1)) {
-        if (!StartsWithNoCase(windowText.substr(at), PROPERTIES_ELEMENT)) continue;
+        if (!StartsWithIgnoringCase(windowText.substr(at), PROPERTIES_ELEMENT)) continue;
         const size_t lastSlash = windowText.rfind('/');
         if (lastSlash == std::string_view::npos || lastSlash < at || lastSlash + 1 >= windowText.size() ||
             windowText[lastSlash + 1] != '>') {
@@ -272,12 +264,12 @@ ControlProperties ParseControlProperties(std::string_view windowText) {
 
 COLORREF ColorFromText(std::string_view text) {
     for (const NamedColour& named : NAMED_COLOURS) {
-        if (StartsWithNoCase(named.name, text)) return named.colour;
+        if (StartsWithIgnoringCase(named.name, text)) return named.colour;
     }
     for (const SystemColour& system : SYSTEM_COLOURS) {
-        if (StartsWithNoCase(system.name, text)) return GetSysColor(system.index);
+        if (StartsWithIgnoringCase(system.name, text)) return GetSysColor(system.index);
     }
-    if (StartsWithNoCase(text, HEX_PREFIX)) return ReadHex(text.substr(HEX_PREFIX.size()));
+    if (StartsWithIgnoringCase(text, HEX_PREFIX)) return ReadHex(text.substr(HEX_PREFIX.size()));
     return static_cast<COLORREF>(ReadDecimal(text));
 }
 
