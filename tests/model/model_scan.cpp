@@ -151,17 +151,21 @@ int32_t SideOf(const isishost::ScannedPage& page, int32_t sides) {
     const isishost::PageFormat& f = page.format;
     if (f.width <= 0 || f.length <= 0 || page.bytes.size() != PageBytes(f)) return 0;
     int32_t best = 0;
+    bool alike = false;  // two sides match equally well: they tell nothing
     double bestShare = MOST_DISAGREEING;
     for (int32_t side = 1; side <= sides; ++side) {
         const std::vector<uint8_t> drawn = DrawnSide(f, side);
         if (drawn.empty()) return 0;
         const double share = Disagreement(page, drawn);
-        if (share <= bestShare) {
-            best = share < bestShare || best == 0 ? side : 0;  // two sides alike tell nothing
+        if (share < bestShare || (share == bestShare && best == 0 && !alike)) {
+            best = side;
+            alike = false;
             bestShare = share;
+        } else if (share == bestShare && best != 0) {
+            alike = true;
         }
     }
-    return best;
+    return alike ? 0 : best;
 }
 
 std::vector<int32_t> SidesOf(const std::vector<isishost::ScannedPage>& pages, int32_t sides) {
