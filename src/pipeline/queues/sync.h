@@ -28,9 +28,14 @@ inline KernelHandle MakeSemaphore(LONG initialCount, LONG maximumCount) {
     return KernelHandle(semaphore);
 }
 
+// Held only for a few instructions at a time, by a writer and a reader that each take it
+// thousands of times a page: a thread that finds it taken spins for a while before it sleeps,
+// since sleeping and waking cost a system call each.
 class CriticalSection {
 public:
-    CriticalSection() { InitializeCriticalSection(&m_section); }
+    static constexpr DWORD kSpinCount = 4000;
+
+    CriticalSection() { InitializeCriticalSectionAndSpinCount(&m_section, kSpinCount); }
     ~CriticalSection() { DeleteCriticalSection(&m_section); }
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
