@@ -112,7 +112,7 @@ std::string ThreadProfile::ModuleOf(DWORD address) const {
     for (const Module& module : m_modules) {
         if (address >= module.base && address < module.end) return module.name;
     }
-    return "(no module)";
+    return "an unknown place";
 }
 
 ThreadProfile::Place ThreadProfile::PlaceOf(DWORD address) const {
@@ -133,28 +133,34 @@ ThreadProfile::Place ThreadProfile::PlaceOf(DWORD address) const {
     return found->system ? Place::System : Place::Converting;
 }
 
+void ThreadProfile::Watch(DWORD id) {
+    static const auto query = reinterpret_cast<QueryThreadProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread")));
+    const HANDLE handle =
+        OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE, id);
+    if (!handle) return;
+    auto watched = std::make_unique<Watched>();
+    watched->id = id;
+    watched->handle = handle;
+    watched->firstTick = m_ticks;
+    if (query) query(handle, THREAD_START_ADDRESS_CLASS, &watched->startAddress, sizeof(DWORD), nullptr);
+    m_threads.push_back(std::move(watched));
+}
+
 void ThreadProfile::FindNewThreads() {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return;
-    static const auto query = reinterpret_cast<QueryThreadProc>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread")));
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != GetCurrentProcessId() || entry.th32ThreadID == m_samplerId) continue;
+        // Never the thread that looks: the sampler, or at the start the caller, watched already.
+        if (entry.th32OwnerProcessID != GetCurrentProcessId() || entry.th32ThreadID == GetCurrentThreadId())
+            continue;
         // A handle kept open keeps the thread's id from being given to another.
         if (std::any_of(m_threads.begin(), m_threads.end(),
                         [&](const auto& watched) { return watched->id == entry.th32ThreadID; }))
             continue;
-        const HANDLE handle = OpenThread(
-            THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
-        if (!handle) continue;
-        auto watched = std::make_unique<Watched>();
-        watched->id = entry.th32ThreadID;
-        watched->handle = handle;
-        watched->firstTick = m_ticks;
-        if (query) query(handle, THREAD_START_ADDRESS_CLASS, &watched->startAddress, sizeof(DWORD), nullptr);
-        m_threads.push_back(std::move(watched));
+        Watch(entry.th32ThreadID);
     }
     CloseHandle(snapshot);
 }
@@ -164,9 +170,10 @@ void ThreadProfile::Start() {
     m_ticks = 0;
     ResetEvent(m_stop);
     QueryPerformanceCounter(&m_startCount);
+    Watch(GetCurrentThreadId());
+    if (!m_threads.empty()) m_threads.back()->mainThread = true;
     FindNewThreads();
-    for (auto& watched : m_threads) watched->mainThread = watched->id == GetCurrentThreadId();
-    m_sampler = CreateThread(nullptr, 0, &ThreadProfile::SamplerEntry, this, 0, &m_samplerId);
+    m_sampler = CreateThread(nullptr, 0, &ThreadProfile::SamplerEntry, this, 0, nullptr);
 }
 
 DWORD WINAPI ThreadProfile::SamplerEntry(void* self) {

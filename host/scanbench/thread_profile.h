@@ -51,6 +51,7 @@ private:
     static DWORD WINAPI SamplerEntry(void* self);
     void Sample();
     void FindNewThreads();
+    void Watch(DWORD id);
     void LoadModules();
     Place PlaceOf(DWORD address) const;
     std::string ModuleOf(DWORD address) const;
@@ -68,7 +69,6 @@ private:
     std::vector<std::unique_ptr<Watched>> m_threads;
     HANDLE m_sampler = nullptr;
     HANDLE m_stop = nullptr;
-    DWORD m_samplerId = 0;
     uint32_t m_ticks = 0;  // written by the sampler, read after it has ended
     LARGE_INTEGER m_startCount{};
 };
