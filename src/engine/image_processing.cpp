@@ -111,6 +111,7 @@ int32_t ImageProcessor::ScanImageInfo(const uint8_t* source, uint32_t byteCount,
     TraceStep("ScanImageInfo", "In ");
     m_window = frame;
     m_pageNumber = pageNumber;
+    m_bTonePending = false;
     if (m_image.size() < byteCount) m_image.resize(byteCount);
     const uint32_t size = ImageByteCount(frame);
     if (!source || m_image.empty()) {
@@ -132,19 +133,54 @@ int32_t ImageProcessor::ScanImageInfo(const uint8_t* source, uint32_t byteCount,
     return 0;
 }
 
-void ImageProcessor::CopyXferImage(uint8_t** image, ImageFrame* frame) const {
-    *image = m_image.empty() ? nullptr : const_cast<uint8_t*>(m_image.data());
+int32_t ImageProcessor::TakeScanImage(std::vector<uint8_t>& source, const ImageFrame& frame,
+                                      int32_t pageNumber) {
+    TraceStep("ScanImageInfo", "In ");
+    m_window = frame;
+    m_pageNumber = pageNumber;
+    m_bTonePending = false;
+    const uint32_t size = ImageByteCount(frame);
+    if (source.empty()) {
+        TraceResult("ScanImageInfo", DeviceCode::NO_IMAGE);
+        return DeviceCode::NO_IMAGE;
+    }
+    if (size > source.size()) {
+        char sizes[64];
+        snprintf(sizes, sizeof sizes, "Capacity = %u, Size = %u", static_cast<unsigned>(source.size()),
+                 static_cast<unsigned>(size));
+        Trace().Text("************* Unexpected size *************", sizes);
+        TraceResult("ScanImageInfo", DeviceCode::NO_IMAGE);
+        return DeviceCode::NO_IMAGE;
+    }
+    // The source keeps its size: for a scan buffer, that is what the next scan may fill.
+    const size_t sourceSize = source.size();
+    m_image.swap(source);
+    source.resize(sourceSize);
+    TraceResult("ScanImageInfo", 0);
+    return 0;
+}
+
+void ImageProcessor::CopyXferImage(uint8_t** image, ImageFrame* frame, const PendingTone** tone) {
+    if (tone != nullptr) {
+        *tone = m_bTonePending ? &m_tone : nullptr;
+    } else if (m_bTonePending) {
+        ApplyLookupTable(m_image.data(), m_tone.byteCount, m_tone.table);
+        m_bTonePending = false;
+    }
+    *image = m_image.empty() ? nullptr : m_image.data();
     *frame = m_window;
 }
 
 void ImageProcessor::FreeXferImage() {
     TraceStep("FreeXferImage", "In ");
+    m_bTonePending = false;
     std::vector<uint8_t>().swap(m_image);
     TraceStep("FreeXferImage", "Out");
 }
 
 int32_t ImageProcessor::ImageProcessing(bool front, uint8_t mode) {
     TraceStep("ImageProcessing", "In ");
+    m_bTonePending = false;
     if (m_image.empty() || ImageByteCount(m_window) > m_image.size()) {
         TraceResult("ImageProcessing", DeviceCode::NO_IMAGE);
         return DeviceCode::NO_IMAGE;
@@ -156,7 +192,7 @@ int32_t ImageProcessor::ImageProcessing(bool front, uint8_t mode) {
     ReduceResolution(description, resolution);
     if (mode != ImageType::BLACK_AND_WHITE) DoBackgroundProcessing(m_image.data(), description);
     const bool droppedOut = ConvertToOutputMode(description, mode, side);
-    ApplyTone(description, mode, side, droppedOut);
+    ApplyTone(description, mode, side, droppedOut, front);
     DespeckleImage(m_image.data(), description);
     DoLineRemoval(m_image.data(), description);
     Invert(description, mode, side);
@@ -255,7 +291,7 @@ void ImageProcessor::Binarise(ImageDescription& description, const SideSettings&
 }
 
 void ImageProcessor::ApplyTone(ImageDescription& description, uint8_t mode, const SideSettings& side,
-                               bool droppedOut) {
+                               bool droppedOut, bool front) {
     const uint32_t bytes = description.BytesPerLine * description.Length;
     uint8_t page[256];
     if (mode == ImageType::COLOUR) {
@@ -270,14 +306,14 @@ void ImageProcessor::ApplyTone(ImageDescription& description, uint8_t mode, cons
                            GAMMA_LINEAR, false);
             for (int i = 0; i < 256; ++i) page[i] = linear[curve[i]];
         }
-        ApplyLookupTable(m_image.data(), bytes, page);
+        ApplyToneTable(description, mode, side, front, page);
         return;
     }
     if (mode != ImageType::GREY || droppedOut) return;
     BuildToneCurve(page, side.grayBrightness, side.grayContrast, TONE_HIGH, TONE_LOW, GAMMA_PAGE, false);
     switch (side.gray) {
         case ToneSetting::NORMAL:
-            ApplyLookupTable(m_image.data(), bytes, page);
+            ApplyToneTable(description, mode, side, front, page);
             break;
         case ToneSetting::PHOTO:
             ApplyLookupTable(m_image.data(), bytes, page);
@@ -289,6 +325,31 @@ void ImageProcessor::ApplyTone(ImageDescription& description, uint8_t mode, cons
         default:
             break;
     }
+}
+
+void ImageProcessor::ApplyToneTable(const ImageDescription& description, uint8_t mode,
+                                    const SideSettings& side, bool front, const uint8_t (&table)[256]) {
+    const uint32_t bytes = description.BytesPerLine * description.Length;
+    if (!LaterStepsLeavePixels(description, mode, side, front)) {
+        ApplyLookupTable(m_image.data(), bytes, table);
+        return;
+    }
+    std::copy(std::begin(table), std::end(table), m_tone.table);
+    m_tone.byteCount = bytes;
+    m_bTonePending = true;
+}
+
+// Whether every step after the tone leaves the page's bytes alone and does not read them, each
+// by the condition it acts on. A step added after the tone belongs here too.
+bool ImageProcessor::LaterStepsLeavePixels(const ImageDescription& description, uint8_t mode,
+                                           const SideSettings& side, bool front) const {
+    const int32_t invert = mode == ImageType::GREY ? side.grayInvert : side.colourInvert;
+    const int32_t resolution = OutputResolutionOf(mode);
+    return mode != ImageType::BLACK_AND_WHITE && description.ImageType != ImageType::BLACK_AND_WHITE &&
+           invert == 0 &&                                                                       // Invert
+           !(resolution > 0 && static_cast<uint32_t>(resolution) > description.XResolution) &&  // enlarging
+           RotationOf(front) == RotationSetting::NONE && !m_settings.Mirror &&
+           m_settings.BarcodeDetection == 0 && !m_settings.DigitalImprinter;
 }
 
 void ImageProcessor::Invert(const ImageDescription& description, uint8_t mode, const SideSettings& side) {
@@ -330,27 +391,26 @@ void ImageProcessor::EnlargeResolution(ImageDescription& description, int32_t re
     }
 }
 
-void ImageProcessor::Rotate(ImageDescription& description, bool front) {
-    int32_t rotation = m_settings.Rotation;
+int32_t ImageProcessor::RotationOf(bool front) const {
+    const int32_t rotation = m_settings.Rotation;
     // The back of a sheet turned over its short edge lies upside down: half a turn more.
-    if (!front && m_settings.FrontCount && m_settings.BackCount && m_settings.FlipSide) {
-        switch (rotation) {
-            case RotationSetting::NONE:
-                rotation = RotationSetting::HALF_TURN;
-                break;
-            case RotationSetting::CLOCKWISE:
-                rotation = RotationSetting::COUNTER_CLOCKWISE;
-                break;
-            case RotationSetting::HALF_TURN:
-                rotation = RotationSetting::NONE;
-                break;
-            case RotationSetting::COUNTER_CLOCKWISE:
-                rotation = RotationSetting::CLOCKWISE;
-                break;
-            default:
-                break;
-        }
+    if (front || !m_settings.FrontCount || !m_settings.BackCount || !m_settings.FlipSide) return rotation;
+    switch (rotation) {
+        case RotationSetting::NONE:
+            return RotationSetting::HALF_TURN;
+        case RotationSetting::CLOCKWISE:
+            return RotationSetting::COUNTER_CLOCKWISE;
+        case RotationSetting::HALF_TURN:
+            return RotationSetting::NONE;
+        case RotationSetting::COUNTER_CLOCKWISE:
+            return RotationSetting::CLOCKWISE;
+        default:
+            return rotation;
     }
+}
+
+void ImageProcessor::Rotate(ImageDescription& description, bool front) {
+    const int32_t rotation = RotationOf(front);
     // A quarter turn of a bitonal page may need more bytes than the page had (rows are padded
     // to whole bytes).
     const auto reserveTurned = [&] {

@@ -68,12 +68,18 @@ public:
     // not fit the buffer or the source (nothing is copied then).
     int32_t ScanImageInfo(const uint8_t* source, uint32_t byteCount, const ImageFrame& frame,
                           int32_t pageNumber);
+    // As ScanImageInfo with `source` all of the buffer, but the image changes hands instead of
+    // being copied: `source` becomes the processor's buffer, and gets the processor's old
+    // buffer back at its own size (its bytes are then undefined). For a source the device has
+    // done with.
+    int32_t TakeScanImage(std::vector<uint8_t>& source, const ImageFrame& frame, int32_t pageNumber);
     // Gives the image the form the side's settings ask for (`mode`: ImageType of the output).
     // 0, or DeviceCode::NO_IMAGE when there is no image.
     int32_t ImageProcessing(bool front, uint8_t mode);
     // The finished image (still the processor's, valid until the next ScanImageInfo or
-    // FreeXferImage) and its frame.
-    void CopyXferImage(uint8_t** image, ImageFrame* frame) const;
+    // FreeXferImage) and its frame. With `tone`, the tone table its bytes have yet to go through
+    // as they are copied out, or null when they are final; without, they are made final here.
+    void CopyXferImage(uint8_t** image, ImageFrame* frame, const PendingTone** tone = nullptr);
     void FreeXferImage();
 
     // A tone table (tone_curves.cpp): contrast stretches the range around its middle, brightness
@@ -128,7 +134,15 @@ private:
     // when the drop-out made it.
     bool ConvertToOutputMode(ImageDescription& description, uint8_t mode, const SideSettings& side);
     void Binarise(ImageDescription& description, const SideSettings& side);
-    void ApplyTone(ImageDescription& description, uint8_t mode, const SideSettings& side, bool droppedOut);
+    void ApplyTone(ImageDescription& description, uint8_t mode, const SideSettings& side, bool droppedOut,
+                   bool front);
+    // Applies the page's tone table, or leaves it pending when no later step looks at the pixels.
+    void ApplyToneTable(const ImageDescription& description, uint8_t mode, const SideSettings& side,
+                        bool front, const uint8_t (&table)[256]);
+    bool LaterStepsLeavePixels(const ImageDescription& description, uint8_t mode, const SideSettings& side,
+                               bool front) const;
+    // The rotation the page gets: the setting, with the half turn the back of a flipped sheet needs.
+    int32_t RotationOf(bool front) const;
     void Invert(const ImageDescription& description, uint8_t mode, const SideSettings& side);
     void EnlargeResolution(ImageDescription& description, int32_t resolution);
     void Rotate(ImageDescription& description, bool front);
@@ -148,6 +162,8 @@ private:
     ImageParamBlock m_block{};
     std::vector<uint8_t> m_image;  // the page being processed; its size is the capacity
     ImageFrame m_window{};         // the page in m_image: as delivered, then as finished
+    PendingTone m_tone{};          // what m_image's bytes have yet to go through, while m_bTonePending
+    bool m_bTonePending = false;
     bool m_libraryOrients = false;
     // The scanner's halftone pattern number of each binarisation method.
     uint8_t m_halftonePatterns[sizeof(DeviceAbilityRecord::HalftonePatterns)] = {};

@@ -1,5 +1,8 @@
 #include "engine/image_records.h"
 
+#include <algorithm>
+#include <cstring>
+
 uint8_t BitsPerPixelOf(uint8_t imageType) {
     switch (imageType) {
         case ImageType::BLACK_AND_WHITE:
@@ -41,4 +44,14 @@ ImageDescription BuildImageDescription(const ImageFrame& frame) {
 uint32_t ApplyLookupTable(uint8_t* bytes, uint32_t count, const uint8_t (&table)[256]) {
     for (uint32_t i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
     return count;
+}
+
+void CopyThroughLookupTable(uint8_t* to, const uint8_t* from, uint32_t count, const uint8_t (&table)[256]) {
+    for (uint32_t i = 0; i < count; ++i) to[i] = table[from[i]];
+}
+
+void PendingTone::CopyOut(uint8_t* to, const uint8_t* page, uint32_t offset, uint32_t count) const {
+    const uint32_t toned = offset < byteCount ? std::min(count, byteCount - offset) : 0;
+    CopyThroughLookupTable(to, page + offset, toned, table);
+    std::memcpy(to + toned, page + offset + toned, count - toned);
 }

@@ -46,3 +46,15 @@ ImageDescription BuildImageDescription(const ImageFrame& frame);
 
 // Replaces each byte by its entry in the table, in place; answers the count.
 uint32_t ApplyLookupTable(uint8_t* bytes, uint32_t count, const uint8_t (&table)[256]);
+// Copies `count` bytes, each replaced by its entry in the table.
+void CopyThroughLookupTable(uint8_t* to, const uint8_t* from, uint32_t count, const uint8_t (&table)[256]);
+
+// A tone table that a finished page's bytes have yet to go through: when no step after the
+// tone looks at the pixels, the table is applied as the page is copied out instead of in a pass
+// of its own over the page.
+struct PendingTone {
+    uint8_t table[256];
+    uint32_t byteCount;  // the table is for the page's first byteCount bytes; the rest is final
+    // Copies `count` bytes from `offset` of the page as they finally are.
+    void CopyOut(uint8_t* to, const uint8_t* page, uint32_t offset, uint32_t count) const;
+};

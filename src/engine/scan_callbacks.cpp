@@ -116,6 +116,7 @@ void SDK_DRIVERC::ScanBatchStart(uint32_t /*flags*/) {
     m_iPendingError = 0;
     globals.formatToRestore = FORMAT_RESTORE_AT_BATCH_START;
     m_pPageImage = nullptr;
+    m_pPageTone = nullptr;
     Trace().Text("Main::ScanBatchStart", TraceLocalTime().c_str());
     if (Trace().Level() > DEBUGGER_LINES_LEVEL) TraceBatchFormat(scanType);
 
@@ -373,7 +374,11 @@ void SDK_DRIVERC::ScanPageStart(uint32_t flags) {
             ThrowPixelStatus(PIX_ERR_NOPAGE);
         }
     }
-    ThrowPixelError(device.GetXferImage(&m_pPageImage, &m_PageFrame, m_iPageCounter));
+    // The image dump shows the page as the host receives it: its bytes must be final first.
+    const bool dumped = Trace().Enabled(TraceLevel::IMAGES);
+    m_pPageTone = nullptr;
+    ThrowPixelError(
+        device.GetXferImage(&m_pPageImage, &m_PageFrame, m_iPageCounter, dumped ? nullptr : &m_pPageTone));
     m_dwPageBytes = ImageByteCount(m_PageFrame);
     m_dwBytesSent = 0;
 
@@ -419,7 +424,11 @@ void SDK_DRIVERC::ScanReadData(std::unique_ptr<SDKMsgC>& message, uint32_t /*fla
     }
     if (!m_pPageImage) Raise(PIX_ERR_NOT_AVAILABLE);
     auto data = std::make_unique<PageDataMessage>();
-    std::memcpy(data->GetData(), m_pPageImage + m_dwBytesSent, bytes);
+    if (m_pPageTone) {
+        m_pPageTone->CopyOut(data->GetData(), m_pPageImage, m_dwBytesSent, bytes);
+    } else {
+        std::memcpy(data->GetData(), m_pPageImage + m_dwBytesSent, bytes);
+    }
     data->m_lByteCount = static_cast<int32_t>(bytes);
     m_dwBytesSent += bytes;
     message = std::move(data);
@@ -439,6 +448,7 @@ void SDK_DRIVERC::ScanBatchFinish(uint32_t flags) {
     TraceStep("Main::ScanBatchFinish");
     Device().EndScanJob();
     m_pPageImage = nullptr;
+    m_pPageTone = nullptr;
     m_bInBatch = false;
     Device().SetScanCancel(false);
     m_iPendingError = 0;

@@ -349,12 +349,13 @@ uint8_t ScannerDevice::OutputModeFor(bool front, int32_t imagesOfSide, int32_t i
     return order[index];
 }
 
-int32_t ScannerDevice::GetXferImage(uint8_t** image, ImageFrame* frame, int32_t page) {
+int32_t ScannerDevice::GetXferImage(uint8_t** image, ImageFrame* frame, int32_t page,
+                                    const PendingTone** tone) {
     Trace().Number("GetXferImage", page, "In ");
     int32_t result = DeviceCode::OK;
     try {
         result = NextImageOfSheet(page);
-        if (result == DeviceCode::OK) result = ProcessImage(image, frame, page);
+        if (result == DeviceCode::OK) result = ProcessImage(image, frame, page, tone);
     } catch (const std::bad_alloc&) {
         result = DeviceCode::NO_IMAGE;
     }
@@ -414,7 +415,8 @@ bool ScannerDevice::AwaitMultifeedDecision() {
 }
 
 // Steps the current image into its output form; `image` and `frame` then describe it.
-int32_t ScannerDevice::ProcessImage(uint8_t** image, ImageFrame* frame, int32_t page) {
+int32_t ScannerDevice::ProcessImage(uint8_t** image, ImageFrame* frame, int32_t page,
+                                    const PendingTone** tone) {
     const uint8_t* source = m_bSideCopied ? m_sideCopy.data() : m_transfer.scanBuffer.data();
     const auto available =
         static_cast<uint32_t>(m_bSideCopied ? m_sideCopy.size() : m_transfer.scanBuffer.size());
@@ -422,12 +424,15 @@ int32_t ScannerDevice::ProcessImage(uint8_t** image, ImageFrame* frame, int32_t 
     const bool front = m_bLatchedFront;
     const int32_t modes = front ? m_jobSettings.FrontImageMode : m_jobSettings.BackImageMode;
     uint8_t mode = OutputModeFor(front, m_iLatchedCount, m_iImagesLeft);
-    if (const int32_t copied = ImageSteps().ScanImageInfo(source, available, m_handedWindow, page);
+    const bool lastOfSheet = m_iImagesLeft == 1 && !m_bSideCopied;
+    if (const int32_t copied = lastOfSheet && !m_bSimulated
+                                   ? TakeScanBuffer(page)
+                                   : ImageSteps().ScanImageInfo(source, available, m_handedWindow, page);
         copied != DeviceCode::OK) {
         return copied;
     }
-    if (m_iImagesLeft == 1 && !m_bSideCopied) {
-        // The sheet's last image is copied out: the thread may scan the next one.
+    if (lastOfSheet) {
+        // The sheet's last image is in the image steps' hands: the thread may scan the next one.
         if (!m_bSimulated) SetEvent(m_transfer.go.get());
         ++m_iImagesDelivered;
     }
@@ -447,13 +452,20 @@ int32_t ScannerDevice::ProcessImage(uint8_t** image, ImageFrame* frame, int32_t 
     if (const int32_t processed = ImageSteps().ImageProcessing(front, mode); processed != DeviceCode::OK) {
         return processed;
     }
-    ImageSteps().CopyXferImage(image, frame);
+    ImageSteps().CopyXferImage(image, frame, tone);
     char text[128];
     snprintf(text, sizeof text, "Mode = %d, Width = %d, Length = %d, Resolution = %d", mode,
              static_cast<int>(frame->Width), static_cast<int>(frame->Length), frame->Resolution);
     Trace().Text("Xfer Image", text);
     --m_iImagesLeft;
     return *image ? DeviceCode::OK : DeviceCode::NO_IMAGE;
+}
+
+// The sheet's last image leaves the scan buffer: the buffer changes hands with the image steps'
+// instead of being copied, and the device thread scans the next sheet into the steps' old one.
+int32_t ScannerDevice::TakeScanBuffer(int32_t page) {
+    std::lock_guard guard(m_transfer.receiveLock);
+    return ImageSteps().TakeScanImage(m_transfer.scanBuffer, m_handedWindow, page);
 }
 
 bool ScannerDevice::NoMorePages() {

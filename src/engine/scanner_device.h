@@ -68,7 +68,10 @@ public:
     int32_t StartScanJob(ImageFrame frame, ScanJobSettings settings);
     // Waits for the next page image and runs the image steps on it; on success `image` points
     // at the finished page (owned by the image steps) and `frame` describes it. 0 or a code.
-    int32_t GetXferImage(uint8_t** image, ImageFrame* frame, int32_t page);
+    // With `tone`, the image's bytes may have a tone table yet to go through as they are copied
+    // out (ImageProcessor::CopyXferImage); without, they are final.
+    int32_t GetXferImage(uint8_t** image, ImageFrame* frame, int32_t page,
+                         const PendingTone** tone = nullptr);
     // Stops the device scan thread, ends the library's job and frees the job's buffers; the
     // library's answer to the end of the job.
     int32_t EndScanJob();
@@ -130,7 +133,8 @@ private:
     int32_t NextImageOfSheet(int32_t page);
     int32_t TakeHandOver();
     bool AwaitMultifeedDecision();
-    int32_t ProcessImage(uint8_t** image, ImageFrame* frame, int32_t page);
+    int32_t ProcessImage(uint8_t** image, ImageFrame* frame, int32_t page, const PendingTone** tone);
+    int32_t TakeScanBuffer(int32_t page);
 
     // The device scan thread (scan_thread.cpp) -----------------------------------------------
     static unsigned __stdcall ScanThreadEntry(void* device);

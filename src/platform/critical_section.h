@@ -10,6 +10,8 @@
 class CriticalSection {
 public:
     CriticalSection() { InitializeCriticalSection(&m_section); }
+    // A thread that finds the section taken tries `spinCount` times before it sleeps.
+    explicit CriticalSection(DWORD spinCount) { InitializeCriticalSectionAndSpinCount(&m_section, spinCount); }
     ~CriticalSection() { DeleteCriticalSection(&m_section); }
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;

@@ -124,6 +124,7 @@ protected:
     // The page being handed out: the image (owned by the image steps), its frame, its size and
     // the bytes already sent.
     uint8_t* m_pPageImage = nullptr;
+    const PendingTone* m_pPageTone = nullptr;  // what the image's bytes go through on their way out
     ImageFrame m_PageFrame{};
     uint32_t m_dwPageBytes = 0;
     uint32_t m_dwBytesSent = 0;

@@ -65,8 +65,7 @@ std::unique_ptr<SDKMsgC> SDKDeferErrorQueueC::OnLongTag(std::unique_ptr<SDKMsgC>
 
 std::unique_ptr<SDKMsgC> SDKDeferErrorQueueC::OnData(std::unique_ptr<SDKMsgC> message) {
     if (m_bDiscard) return nullptr;
-    ReleaseHeldWith(std::move(message));
-    return nullptr;
+    return ReleaseHeldWith(std::move(message));
 }
 
 std::unique_ptr<SDKMsgC> SDKDeferErrorQueueC::OnWindowDone(std::unique_ptr<SDKMsgC> message) {
@@ -75,15 +74,13 @@ std::unique_ptr<SDKMsgC> SDKDeferErrorQueueC::OnWindowDone(std::unique_ptr<SDKMs
         FinishedWindow();
         return nullptr;
     }
-    ReleaseHeldWith(std::move(message));
-    return nullptr;
+    return ReleaseHeldWith(std::move(message));
 }
 
 std::unique_ptr<SDKMsgC> SDKDeferErrorQueueC::OnScanDone(std::unique_ptr<SDKMsgC> message) {
     // The batch is over: a discard asked for in it must not drop the first page of the next.
     m_bDiscard = false;
-    ReleaseHeldWith(std::move(message));
-    return nullptr;
+    return ReleaseHeldWith(std::move(message));
 }
 
 std::unique_ptr<SDKMsgC> SDKDeferErrorQueueC::OnError(std::unique_ptr<SDKMsgC> message) {
@@ -91,8 +88,7 @@ std::unique_ptr<SDKMsgC> SDKDeferErrorQueueC::OnError(std::unique_ptr<SDKMsgC> m
         // The scan goes on after a batch separator: the page start held so far comes out
         // before it, and nothing else changes.
         if (!m_bHolding) return message;
-        ReleaseHeldWith(std::move(message));
-        return nullptr;
+        return ReleaseHeldWith(std::move(message));
     }
     // The error takes the place of a page that has shown no data yet, and ends the batch.
     DeleteQueued(m_held);
@@ -116,7 +112,10 @@ std::unique_ptr<SDKMsgC> SDKDeferErrorQueueC::OnPageMessage(std::unique_ptr<SDKM
     return nullptr;
 }
 
-void SDKDeferErrorQueueC::ReleaseHeldWith(std::unique_ptr<SDKMsgC> message) {
+std::unique_ptr<SDKMsgC> SDKDeferErrorQueueC::ReleaseHeldWith(std::unique_ptr<SDKMsgC> message) {
     m_bHolding = false;
+    // Nothing held (the page's start came out with its first data): the message is next.
+    if (m_held.IsEmpty()) return message;
     m_held.PutBuffer(std::move(message));
+    return nullptr;
 }

@@ -26,8 +26,9 @@ private:
     std::unique_ptr<SDKMsgC> OnNextPage(std::unique_ptr<SDKMsgC> message);
     // Window starts, tags, barcode and endorser messages: dropped, held or handed out.
     std::unique_ptr<SDKMsgC> OnPageMessage(std::unique_ptr<SDKMsgC> message);
-    // The page start held so far, then `message`, come out in order.
-    void ReleaseHeldWith(std::unique_ptr<SDKMsgC> message);
+    // The page start held so far, then `message`, come out in order: answers `message` itself
+    // when nothing is held, so that a page's data passes straight through.
+    std::unique_ptr<SDKMsgC> ReleaseHeldWith(std::unique_ptr<SDKMsgC> message);
 
     SDKQueueC m_held;         // the page start, and what must follow it out
     bool m_bHolding = false;  // a page start is being held; nothing comes out of m_held

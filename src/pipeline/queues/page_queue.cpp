@@ -41,14 +41,18 @@ void SDKQueueC::PutBuffer(std::unique_ptr<SDKMsgC> message) {
     SDKPrintMask(LogMask::UNKNOWN, "SDKQueueC(0x%x)::PutBuffer(0x%x) called\n", LogAddress(this),
                  LogAddress(added));
     added->m_pNext = nullptr;
+    m_dwPuts.fetch_add(1, std::memory_order_release);
     if (m_Head == nullptr) {
         m_Head = m_pTail = added;
-        SDKPrintMask(LogMask::UNKNOWN, "SDKQueueC(0x%x)::PutBuffer about to set m_hEvent\n",
-                     LogAddress(this));
-        SetEvent(m_hEvent.get());
     } else {
         m_pTail->m_pNext = added;
         m_pTail = added;
+    }
+    if (m_iReadersWaiting > 0 && !m_bEventSet) {
+        SDKPrintMask(LogMask::UNKNOWN, "SDKQueueC(0x%x)::PutBuffer about to set m_hEvent\n",
+                     LogAddress(this));
+        SetEvent(m_hEvent.get());
+        m_bEventSet = true;
     }
     SDKPrintMask(LogMask::UNKNOWN, "SDKQueueC(0x%x)::PutBuffer(0x%x) returning w/m_Head = 0x%x\n",
                  LogAddress(this), LogAddress(added), LogAddress(m_Head));
@@ -57,6 +61,14 @@ void SDKQueueC::PutBuffer(std::unique_ptr<SDKMsgC> message) {
 bool SDKQueueC::IsEmpty() const {
     CriticalSection::Guard guard(m_lock);
     return m_Head == nullptr;
+}
+
+bool SDKQueueC::SpinForPut(uint32_t puts) const {
+    for (int round = 0; round < kSpinRounds; ++round) {
+        if (m_dwPuts.load(std::memory_order_acquire) != puts) return true;
+        YieldProcessor();
+    }
+    return false;
 }
 
 std::unique_ptr<SDKMsgC> SDKQueueC::TakeHead() {
@@ -81,23 +93,46 @@ void SDKQueueC::CallYield(SDKYieldProc yield, uint32_t mask) const {
 }
 
 void SDKQueueC::WaitForPut(DWORD milliseconds, uint32_t mask) {
+    uint32_t puts = 0;
+    {
+        CriticalSection::Guard guard(m_lock);
+        // A put since the reader's last look: nothing to wait for.
+        if (m_Head != nullptr) return;
+        puts = m_dwPuts.load(std::memory_order_relaxed);
+    }
+    // A writer in the middle of a page puts its next piece within microseconds. Looking again
+    // for that long costs less than a wait and a wake-up, which take the system a round trip
+    // each, and a reader that is faster than its writer would otherwise pay them for every piece.
+    if (SpinForPut(puts)) return;
+    {
+        CriticalSection::Guard guard(m_lock);
+        if (m_Head != nullptr) return;
+        ++m_iReadersWaiting;
+    }
     SDKPrint("SDKQueueC::GetBuffer waiting on m_hEvent\n");
-    if (WaitForSingleObject(m_hEvent.get(), milliseconds) == WAIT_OBJECT_0) {
-        const SDKMsgC* head = nullptr;
-        {
-            CriticalSection::Guard guard(m_lock);
-            head = m_Head;
+    const DWORD waited = WaitForSingleObject(m_hEvent.get(), milliseconds);
+    const DWORD lastError = GetLastError();
+    {
+        CriticalSection::Guard guard(m_lock);
+        if (waited == WAIT_OBJECT_0) {
+            SDKPrintMask(
+                mask,
+                "SDKQueueC(0x%x)::GetBuffer wait on m_hEvent success; m_Head = 0x%x; about to ResetEvent()\n",
+                LogAddress(this), LogAddress(m_Head));
         }
-        SDKPrintMask(
-            mask,
-            "SDKQueueC(0x%x)::GetBuffer wait on m_hEvent success; m_Head = 0x%x; about to ResetEvent()\n",
-            LogAddress(this), LogAddress(head));
-        ResetEvent(m_hEvent.get());
+        // The last reader to stop waiting resets the event, under the lock so that no put can
+        // set it in between: no put sets it again until a reader waits anew, and a put that set
+        // it after a time-out is at the head by now.
+        if (--m_iReadersWaiting == 0 && m_bEventSet) {
+            m_bEventSet = false;
+            ResetEvent(m_hEvent.get());
+        }
+    }
+    if (waited == WAIT_OBJECT_0) {
         SDKPrintMask(mask, "SDKQueueC(0x%x)::GetBuffer ResetEvent done\n", LogAddress(this));
         return;
     }
     // A quiet interval is the usual case; it is logged for the record and is not an error.
-    const DWORD lastError = GetLastError();
     SDKPrintMask(mask, "SDKQueueC(0x%x)::GetBuffer wait on m_hEvent failed\n", LogAddress(this));
     SDKPrintMask(mask, "SDKQueueC(0x%x)::GetBuffer GetLastError is %08lx\n", LogAddress(this), lastError);
     if (!IsLogged(FindLogCategory(mask), LOG_LEVEL_DEFAULT)) return;

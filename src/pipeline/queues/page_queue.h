@@ -9,6 +9,7 @@
 // most one queue, linked through its own m_pNext; whatever a queue still holds when it goes is
 // freed with it.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -38,16 +39,28 @@ public:
 
     // A waiting reader looks at the queue and runs its yield procedure at least this often.
     static constexpr DWORD kPollIntervalMs = 100;
+    // How long an empty queue's reader looks for a put before it waits: some tens of
+    // microseconds, a processor's pause a round.
+    static constexpr int kSpinRounds = 2000;
 
 private:
     std::unique_ptr<SDKMsgC> TakeHead();
     void CallYield(SDKYieldProc yield, uint32_t mask) const;
     void WaitForPut(DWORD milliseconds, uint32_t mask);
+    // Looks for a put after `puts` for a moment; true when one came.
+    bool SpinForPut(uint32_t puts) const;
 
-    mutable CriticalSection m_lock;  // guards head and tail
-    // Set by the put that makes the queue non-empty; reset by the reader after its wait. The
-    // reader looks at the head again after every reset, so no put is missed.
+    mutable CriticalSection m_lock{queue_sync::QUEUE_LOCK_SPIN_COUNT};  // guards head, tail, the waiting readers and the event flag
+    // Set by a put while a reader waits; reset by the reader after its wait. A reader counts
+    // itself as waiting, under the lock, only after it has found the queue empty, so every put
+    // either comes before that look or sees the reader and wakes it. A put that nobody waits for
+    // costs no system call: while a reader keeps up, the queue is empty at nearly every put.
     OwnedHandle m_hEvent;
+    int32_t m_iReadersWaiting = 0;  // readers between their look at the empty queue and their reset
+    bool m_bEventSet = false;       // m_hEvent is set and no reader has reset it yet
+    // Puts so far, changed under the lock: a reader watches it without the lock for a moment
+    // before it waits.
+    std::atomic<uint32_t> m_dwPuts{0};
     SDKMsgC* m_Head = nullptr;  // owned: the chain from here to m_pTail
     SDKMsgC* m_pTail = nullptr;
 };

@@ -25,6 +25,11 @@ inline OwnedHandle MakeSemaphore(LONG initialCount, LONG maximumCount) {
     return OwnedHandle(semaphore);
 }
 
+// The page queues' locks are held only for a few instructions at a time, by a writer and a
+// reader that each take them thousands of times a page: a thread that finds one taken spins for
+// a while before it sleeps, since sleeping and waking cost a system call each.
+constexpr DWORD QUEUE_LOCK_SPIN_COUNT = 4000;
+
 // An address as the log shows it ("0x%x").
 inline unsigned LogAddress(const void* address) {
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(address));

@@ -319,6 +319,34 @@ bool SendPieces(const Delivery& delivery, const uint8_t* data, size_t bytes, siz
     return true;
 }
 
+// The side last drawn, kept for the next: sheets of one sample value and blank sheets look the
+// same every time, and drawing a fresh image for every side would cost the scanner more than a
+// fast feeder leaves it between two sides. Only the one delivery thread that runs at a time
+// touches it (each waits for the one before to end).
+struct DrawnSide {
+    std::vector<uint8_t> pixels;
+    DeviceScanParams params{};
+    int32_t side = 0;
+    sheets::SideLook look;
+};
+DrawnSide g_drawn;
+
+const std::vector<uint8_t>& DrawnImage(const DeviceScanParams& params, int32_t side,
+                                       const sheets::SideLook& look) {
+    DrawnSide& drawn = g_drawn;
+    const bool sameLook = drawn.look.fill == look.fill && drawn.look.blank == look.blank &&
+                          (look.fill >= 0 || look.blank || drawn.side == side);
+    const size_t bytes = static_cast<size_t>(params.BytesPerLine) * params.LineNum;
+    if (sameLook && drawn.pixels.size() == bytes && memcmp(&drawn.params, &params, sizeof params) == 0)
+        return drawn.pixels;
+    drawn.pixels.resize(bytes);
+    sheets::DrawSide(params, side, look, drawn.pixels.data());
+    drawn.params = params;
+    drawn.side = side;
+    drawn.look = look;
+    return drawn.pixels;
+}
+
 void Deliver(const Delivery& delivery) {
     const Scanner& scanner = TheScanner();
     const Scan& scan = delivery.scan;
@@ -327,8 +355,8 @@ void Deliver(const Delivery& delivery) {
         WaitForSingleObject(delivery.stop, static_cast<DWORD>(scanner.stallMs)) == WAIT_OBJECT_0) {
         return;
     }
-    std::vector<uint8_t> image(static_cast<size_t>(params.BytesPerLine) * params.LineNum);
-    sheets::DrawSide(params, scan.side, scanner.LookOf(scan.side), image.data());
+    const std::vector<uint8_t>& drawn = DrawnImage(params, scan.side, scanner.LookOf(scan.side));
+    const uint8_t* image = drawn.data();
 
     ScanStatusRecord last{};
     size_t next = 0;
@@ -337,7 +365,7 @@ void Deliver(const Delivery& delivery) {
     last.Words[next] = morePartsFollow ? ScanStatusWord::PART_FOLLOWS : ScanStatusWord::PAGE_END;
 
     if (params.Compression == COMPRESSED_TRANSFER) {
-        const std::vector<uint8_t> packed = sheets::Compress(params, image.data());
+        const std::vector<uint8_t> packed = sheets::Compress(params, image);
         const size_t from = packed.size() * scan.part / scanner.parts;
         const size_t to = packed.size() * (scan.part + 1) / scanner.parts;
         SendPieces(delivery, packed.data() + from, to - from, COMPRESSED_PIECE_BYTES, 0, last);
@@ -347,12 +375,16 @@ void Deliver(const Delivery& delivery) {
     uint32_t firstLine = params.LineNum * scan.part / scanner.parts;
     uint32_t endLine = params.LineNum * (scan.part + 1) / scanner.parts;
     if (scanner.shortAt == scan.side) endLine = firstLine + (endLine - firstLine) / 2;
+    std::vector<uint8_t> withSurplus;
     if (scanner.surplusAt == scan.side && !morePartsFollow) {
-        image.resize(image.size() + static_cast<size_t>(SURPLUS_LINES) * params.BytesPerLine, 0xFF);
+        withSurplus = drawn;
+        withSurplus.resize(withSurplus.size() + static_cast<size_t>(SURPLUS_LINES) * params.BytesPerLine,
+                           0xFF);
+        image = withSurplus.data();
         endLine += SURPLUS_LINES;
     }
     const size_t row = params.BytesPerLine;
-    const uint8_t* data = image.data() + firstLine * row;
+    const uint8_t* data = image + firstLine * row;
     const size_t bytes = (endLine - firstLine) * row;
     if (scanner.jamAt == scan.sheet && scan.front) {
         // Half the sheet comes through, then it jams.

@@ -115,7 +115,7 @@ void PageStepsTest::Start(const ImageFrame& frame, const std::vector<uint8_t>& p
     ASSERT_EQ(processor.ScanImageInfo(page.data(), static_cast<uint32_t>(page.size()), frame, pageNumber), 0);
 }
 
-std::vector<uint8_t> PageStepsTest::Finished(ImageFrame& frame) const {
+std::vector<uint8_t> PageStepsTest::Finished(ImageFrame& frame) {
     uint8_t* image = nullptr;
     processor.CopyXferImage(&image, &frame);
     if (!image) return {};

@@ -27,7 +27,7 @@ protected:
     // Hands the job and the page (its size from `frame`) to the processor.
     void Start(const ImageFrame& frame, const std::vector<uint8_t>& page, int32_t pageNumber = 1);
     // The finished page and its frame.
-    std::vector<uint8_t> Finished(ImageFrame& frame) const;
+    std::vector<uint8_t> Finished(ImageFrame& frame);
 
     static std::vector<uint8_t> Grey(uint32_t width, uint32_t length, uint8_t value) {
         return std::vector<uint8_t>(static_cast<size_t>(width) * length, value);

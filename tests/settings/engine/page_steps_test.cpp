@@ -59,6 +59,99 @@ TEST_F(PageStepsTest, ImageIsCopiedInAndAFrameThatDoesNotFitIsRefused) {
     EXPECT_EQ(image, nullptr);
 }
 
+TEST_F(PageStepsTest, ATakenImageChangesBuffersAndTheSourceKeepsItsSize) {
+    processor.SetJobSettings(settings, FeedMode::FEEDER, 0);
+    // An earlier, smaller page leaves the processor a buffer of 2 bytes.
+    const std::vector<uint8_t> small = {9, 9};
+    ASSERT_EQ(processor.ScanImageInfo(small.data(), 2, Frame(2, 1, ImageType::GREY), 1), 0);
+
+    std::vector<uint8_t> scanned = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(processor.TakeScanImage(scanned, Frame(3, 2, ImageType::GREY), 2), 0);
+    ImageFrame frame{};
+    EXPECT_EQ(Finished(frame), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(scanned.size(), 8u) << "the next scan may fill as much as this one";
+
+    // A frame larger than the source takes nothing: both keep what they hold.
+    std::vector<uint8_t> short_ = {5, 5};
+    EXPECT_EQ(processor.TakeScanImage(short_, Frame(3, 2, ImageType::GREY), 3), DeviceCode::NO_IMAGE);
+    EXPECT_EQ(short_, (std::vector<uint8_t>{5, 5}));
+    std::vector<uint8_t> none;
+    EXPECT_EQ(processor.TakeScanImage(none, Frame(1, 1, ImageType::GREY), 4), DeviceCode::NO_IMAGE);
+}
+
+// Where nothing after the tone looks at the pixels, the tone table is left for the copy out of
+// the page; any step after it that does gets the toned page. The colour sample is 100, 128, 200
+// through the gamma-180 table (152, 174, 223); grey 0, 50, 128, 200 gives 0, 103, 174, 223.
+TEST_F(PageStepsTest, TheToneIsLeftForTheCopyOutOnlyWhenItIsTheLastStepOnThePixels) {
+    const std::vector<uint8_t> colour = {100, 128, 200}, grey = {0, 50, 128, 200};
+    const std::vector<uint8_t> colourToned = {152, 174, 223}, greyToned = {0, 103, 174, 223};
+    const struct {
+        const char* name;
+        void (*set)(ScanJobSettings&);
+        uint8_t mode;
+        bool pending;
+        std::vector<uint8_t> out;
+    } cases[] = {
+        {"colour", [](ScanJobSettings&) {}, ImageType::COLOUR, true, colourToned},
+        {"grey", [](ScanJobSettings&) {}, ImageType::GREY, true, greyToned},
+        // Complemented after the tone: 255 - 152, 255 - 174, 255 - 223.
+        {"colour inverted",
+         [](ScanJobSettings& s) { s.FrontColorInvert = 1; },
+         ImageType::COLOUR,
+         false,
+         {103, 81, 32}},
+        {"grey inverted",
+         [](ScanJobSettings& s) { s.FrontGrayInvert = 1; },
+         ImageType::GREY,
+         false,
+         {255, 152, 81, 32}},
+        {"half turn", [](ScanJobSettings& s) { s.Rotation = 2; }, ImageType::COLOUR, false, colourToned},
+        {"mirror", [](ScanJobSettings& s) { s.Mirror = 1; }, ImageType::COLOUR, false, colourToned},
+        {"barcodes", [](ScanJobSettings& s) { s.BarcodeDetection = 1; }, ImageType::COLOUR, false,
+         colourToned},
+        {"enlarged", [](ScanJobSettings& s) { s.ColorResolution = 600; }, ImageType::COLOUR, false, {}},
+        {"imprinted", [](ScanJobSettings& s) { s.DigitalImprinter = 1; }, ImageType::COLOUR, false, {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        settings = ScanJobSettings{};
+        settings.FrontColor = settings.FrontGray = 2;  // normal: the gamma-180 table alone
+        settings.ColorResolution = settings.GrayResolution = 300;
+        test.set(settings);
+        const bool isColour = test.mode == ImageType::COLOUR;
+        const std::vector<uint8_t>& in = isColour ? colour : grey;
+        Start(isColour ? Frame(1, 1, ImageType::COLOUR) : Frame(4, 1, ImageType::GREY), in);
+        ASSERT_EQ(processor.ImageProcessing(true, test.mode), 0);
+        uint8_t* image = nullptr;
+        ImageFrame frame{};
+        const PendingTone* tone = nullptr;
+        processor.CopyXferImage(&image, &frame, &tone);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(tone != nullptr, test.pending);
+        if (test.out.empty()) continue;
+        std::vector<uint8_t> out(ImageByteCount(frame));
+        if (tone) {
+            tone->CopyOut(out.data(), image, 0, static_cast<uint32_t>(out.size()));
+        } else {
+            std::memcpy(out.data(), image, out.size());
+        }
+        EXPECT_EQ(out, test.out);
+    }
+}
+
+TEST(PendingTone, CopiesOutTheTonedBytesThroughTheTableAndTheRestAsTheyAre) {
+    PendingTone tone{};
+    for (int i = 0; i < 256; ++i) tone.table[i] = static_cast<uint8_t>(255 - i);
+    tone.byteCount = 6;
+    const std::vector<uint8_t> page = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::vector<uint8_t> out(5);
+    tone.CopyOut(out.data(), page.data(), 4, 5);  // bytes 4 and 5 are toned, 6 to 8 are not
+    EXPECT_EQ(out, (std::vector<uint8_t>{251, 250, 6, 7, 8}));
+    tone.CopyOut(out.data(), page.data(), 7, 3);
+    EXPECT_EQ(out[0], 7);
+    EXPECT_EQ(out[2], 9);
+}
+
 // Letter at 200 dpi: 1696 x 2200.
 TEST_F(PageStepsTest, LetterAt200DpiHasTheBytesOfItsMode) {
     settings.BinaryResolution = settings.GrayResolution = settings.ColorResolution = 200;
