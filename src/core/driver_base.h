@@ -653,6 +653,9 @@ protected:
     struct CurrentPage {
         std::unique_ptr<SDKMsgC> message;  // a data message partly handed out, or a kept error
         uint32_t offset = 0;               // bytes of the data message already handed out
+        // The page met its end; until the host starts its next page, no request reads on,
+        // even when a paper question has already started that page.
+        bool ended = false;
     };
 
     struct Chain {
@@ -716,6 +719,11 @@ protected:
     // The next message of the application queue; a failed read drains the queue and ends the
     // scan before its code goes on.
     std::unique_ptr<SDKMsgC> ReadAppQueue(bool tellPutDataResult = false);
+    // The next message of the application queue, waiting while a thread of the batch may
+    // still put one; null once they have all ended and the queue is empty. `yield` is the
+    // host's yield procedure, or null.
+    std::unique_ptr<SDKMsgC> NextBatchMessage(int32_t(ISISAPI* yield)() = nullptr);
+    bool AreBatchThreadsRunning();
     // A message the handler cannot have met here: the scan is drained and ended, and the host
     // told PIX_ERR_SOFTWARE.
     [[noreturn]] void AbandonScan(std::unique_ptr<SDKMsgC> message);
