@@ -445,6 +445,19 @@ public:
     // images counting as colour where the model allows them.
     int32_t GetPixelClass();
     bool IsPixelClass(int32_t pixelClass);
+    // While one lives, GetPixelClass answers its thread the class it worked out first: a text
+    // written to a tag is looked for among many choice texts, and each may ask for it. A hold
+    // inside another changes nothing.
+    class PixelClassHold {
+    public:
+        explicit PixelClassHold(SDKDriverBaseC* driver);
+        ~PixelClassHold();
+        PixelClassHold(const PixelClassHold&) = delete;
+        PixelClassHold& operator=(const PixelClassHold&) = delete;
+
+    private:
+        SDKDriverBaseC* m_driver;
+    };
 
     // Citrix channel name (transport/network/citrix_channel_name.cpp) -------------------------
     // Fills an empty `buffer` (CITRIX_CHANNEL_NAME_SIZE bytes) with the name of the Citrix
@@ -746,6 +759,11 @@ protected:
     std::vector<SDKTagEntry> m_tagTable;
     TagPointers m_tags;
     DialogState m_dialog;
+    // The pixel class held for one thread (PixelClassHold); -1 until it is asked.
+    struct HeldPixelClass {
+        std::atomic<DWORD> thread{0};
+        int32_t value = -1;
+    } m_heldPixelClass;
     ScanStatus m_scan;
     Chain m_chain;
     PixHandleBlock* m_pBlock = nullptr;

@@ -193,4 +193,40 @@ TEST_F(HostileHost, ATagFileWithValuesBeyondTheChoicesScansWithinThem) {
     ExpectCleanDuplexBatch();
 }
 
+// A text that no choice of ImageLength shows is looked for among every one of its choice texts,
+// each of which depends on the pixel class: the search works the class out once, so the debug
+// log shows the format's samples read a few dozen times, not once for every value of the range.
+TEST(HostileHostLog, ATextWriteWorksOutThePixelClassOnce) {
+    ModelSetscan setscan;
+    char folder[MAX_PATH] = "";
+    GetTempPathA(sizeof folder, folder);
+    const std::string logPath = std::string(folder) + "km772ztp-hostile.log";
+    DeleteFileA(logPath.c_str());
+    WritePrivateProfileStringA("Scanner", "SDKDebug", "8", setscan.CommonPath().c_str());
+    WritePrivateProfileStringA("Scanner", "SDKDebugFile", logPath.c_str(), setscan.CommonPath().c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, setscan.CommonPath().c_str());
+    {
+        // The log reads its settings when the module loads.
+        isishost::DriverModule module(kModelDriver);
+        ASSERT_TRUE(module.IsLoaded()) << module.LoadError();
+        VirtualScanner scanner;
+        isishost::DriverInstance driver(module);
+        ASSERT_GE(driver.Load(), 0);
+        ASSERT_EQ(driver.Start(), 0);
+        uint16_t lengths = 0;
+        ASSERT_EQ(driver.GetChoiceCount(257, lengths), 0);
+        ASSERT_GT(lengths, 100);
+        const size_t before = ReadWholeFile(logPath).size();
+        driver.SetAscii(257, "no such length");
+        const std::string log = ReadWholeFile(logPath).substr(before);
+        size_t reads = 0;
+        for (size_t at = log.find("TagGetLongNE(SamplesPerPixel"); at != std::string::npos;
+             at = log.find("TagGetLongNE(SamplesPerPixel", at + 1))
+            ++reads;
+        // The write and its checks ask a few dozen times; the search would ask once per choice.
+        EXPECT_LT(reads, lengths / 10u) << reads << " reads for " << lengths << " choices";
+    }
+    DeleteFileA(logPath.c_str());
+}
+
 }  // namespace
