@@ -193,6 +193,55 @@ TEST_F(HostileHost, ATagFileWithValuesBeyondTheChoicesScansWithinThem) {
     ExpectCleanDuplexBatch();
 }
 
+// A second instance that loads, starts and ends while the first scans neither reloads nor
+// unloads the libraries and the device under that scan; its own batch is refused while the
+// first one's has the device, and the first batch delivers every side.
+TEST_F(HostileHost, TwoInstancesShareTheScannerWithoutPullingItFromUnderABatch) {
+    {
+        // More sheets than the scanner runs ahead of the host: the first batch holds the device
+        // while the second instance tries.
+        ScanSession first(module, "[Feeder]\r\nSheets=8\r\n");
+        ASSERT_TRUE(first.Loaded());
+        ASSERT_EQ(first.Configure(BatchSetup{}), 0);
+        isishost::ScannedPage page;
+        isishost::BatchReader reader(first.Driver(), first.Pipe());
+        ASSERT_EQ(watchdog("the first instance's first page", [&] { return reader.NextPage(page); }), 0);
+        std::vector<isishost::ScannedPage> pages{page};
+        {
+            isishost::DriverInstance second(module);
+            ASSERT_EQ(watchdog("the second instance's load", [&] { return second.Load(); }), 0);
+            ASSERT_EQ(watchdog("the second instance's start", [&] { return second.Start(); }), 0);
+            EXPECT_EQ(Code(watchdog("the second instance's page", [&] { return second.Send(PIX_DRV_SPAGE, 0, 0); })),
+                      PIX_ERR_BUSY);
+            EXPECT_EQ(watchdog("the second instance's end", [&] { return second.Unload(); }), 0);
+        }
+        int32_t end = 0;
+        while ((end = watchdog("the first instance's pages", [&] { return reader.NextPage(page); })) == 0)
+            pages.push_back(page);
+        EXPECT_EQ(end, PIX_ERR_NOPAGE);
+        EXPECT_EQ(modelscan::SidesOf(pages, 16), (std::vector<int32_t>{1, 3, 5, 7, 9, 11, 13, 15}));
+        // The device went back once, when the last instance ended.
+        EXPECT_TRUE(first.Scanner().JournalLines("is772ztp TMTerminateDevice").empty());
+        EXPECT_EQ(watchdog("the first instance's end", [&] { return first.Unload(); }), 0);
+        EXPECT_EQ(first.Scanner().JournalLines("is772ztp TMTerminateDevice").size(), 1u);
+    }
+    ExpectCleanDuplexBatch();
+}
+
+// An instance ended with its batch open gives the device and the library back as one ended
+// without a batch does.
+TEST_F(HostileHost, EndingAnInstanceWithItsBatchOpenClosesTheDevice) {
+    {
+        ScanSession session(module, "[Feeder]\r\nSheets=2\r\n");
+        ASSERT_TRUE(session.Loaded());
+        ASSERT_EQ(Send(session, "PIX_DRV_SPAGE", PIX_DRV_SPAGE), 0);
+        EXPECT_EQ(watchdog("PIX_DRV_EDRIVER", [&] { return session.Unload(); }), 0);
+        EXPECT_TRUE(session.Scanner().Journalled("is772ztp TMTerminateDevice 0")) << session.Scanner().JournalText();
+        EXPECT_TRUE(session.Scanner().Journalled("is772ztp TMTerminateDriver 0"));
+    }
+    ExpectCleanDuplexBatch();
+}
+
 // A text that no choice of ImageLength shows is looked for among every one of its choice texts,
 // each of which depends on the pixel class: the search works the class out once, so the debug
 // log shows the format's samples read a few dozen times, not once for every value of the range.
