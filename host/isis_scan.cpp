@@ -55,12 +55,14 @@ int32_t ISISAPI HostPipe::Receive(void* self, uint32_t message, int32_t lParam1,
     switch (static_cast<uint16_t>(message)) {
         case PIX_TAG_SET_LONG:
             pipe->TakeTag(static_cast<uint16_t>(lParam1), lParam2);
-            break;
+            return pipe->m_tagAnswer;
         case PIX_TAG_SET_RATIONAL:
             if (lParam2 && static_cast<uint16_t>(lParam1) == Tag::X_RESOLUTION) {
                 std::memcpy(&pipe->m_format.xResolution, PointerOf<void>(lParam2), sizeof(Rational));
             }
-            break;
+            return pipe->m_tagAnswer;
+        case PIX_TAG_SET_ASCII:
+            return pipe->m_tagAnswer;
         default:
             break;
     }

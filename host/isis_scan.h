@@ -44,6 +44,9 @@ public:
     void Reset() { m_format = PageFormat{}; }
     // Messages received, for hosts that want to look.
     uint32_t MessageCount() const { return m_messages; }
+    // What the pipe answers to the tag messages it is sent (0 unless set): a module further
+    // down may answer anything.
+    void AnswerTagsWith(int32_t answer) { m_tagAnswer = answer; }
 
 private:
     static int32_t ISISAPI Receive(void* self, uint32_t message, int32_t lParam1, int32_t lParam2);
@@ -52,6 +55,7 @@ private:
     ChainEntry m_row{};
     PageFormat m_format;
     uint32_t m_messages = 0;
+    int32_t m_tagAnswer = 0;
 };
 
 // The image formats a host can ask for.

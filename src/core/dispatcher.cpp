@@ -227,6 +227,13 @@ int32_t SDKDriverBaseC::RouteMessage(PixHandleBlock* block, uint32_t message, in
                          static_cast<long>(lParam1));
             return NewStackPageZone(block, message, lParam1, lParam2);
         case PIX_DRV_SDRIVER: {
+            // A start replaces the managers and the device that an open batch's threads work
+            // with: the host ends the batch first.
+            if (m_scan.state != ScanIdle) {
+                SDKPrintMask(LogMask::ISIS_MSG, "StartDriver refused: a batch is open (state %d)\n",
+                             m_scan.state.load());
+                Raise(PIX_ERR_BUSY);
+            }
             const int32_t result = StartDriver();
             FixUpTagIds();
             return result;

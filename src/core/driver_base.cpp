@@ -57,8 +57,14 @@ bool SDKDriverBaseC::IsDialogFlag01() const { return m_dialog.inDialog && (m_dia
 bool SDKDriverBaseC::IsDialogFlag10() const { return m_dialog.inDialog && (m_dialog.flags & 0x10); }
 
 void SDKDriverBaseC::ResetWindowSelection() {
-    if (m_tags.window && m_tags.window->GetID() == TagId::Window) m_tags.window->SetLong(0, WINDOW_BOTH);
-    if (SDKTagBaseC* subWindow = FindTag(TagId::SubWindowSelect)) subWindow->SetLong(0, 0);
+    // It runs where a batch ends or its error goes to the host: a side selector that a host
+    // left without a value must not stand in for that end.
+    try {
+        if (m_tags.window && m_tags.window->GetID() == TagId::Window) m_tags.window->SetLong(0, WINDOW_BOTH);
+        if (SDKTagBaseC* subWindow = FindTag(TagId::SubWindowSelect)) subWindow->SetLong(0, 0);
+    } catch (IsisError code) {
+        SDKPrintMask(LogMask::ISIS_MSG, "ResetWindowTags could not reset the side selector: %d\n", code);
+    }
 }
 
 const char* SDKDriverBaseC::GetScannerIdText() {

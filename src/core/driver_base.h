@@ -445,6 +445,19 @@ public:
     // images counting as colour where the model allows them.
     int32_t GetPixelClass();
     bool IsPixelClass(int32_t pixelClass);
+    // While one lives, GetPixelClass answers its thread the class it worked out first: a text
+    // written to a tag is looked for among many choice texts, and each may ask for it. A hold
+    // inside another changes nothing.
+    class PixelClassHold {
+    public:
+        explicit PixelClassHold(SDKDriverBaseC* driver);
+        ~PixelClassHold();
+        PixelClassHold(const PixelClassHold&) = delete;
+        PixelClassHold& operator=(const PixelClassHold&) = delete;
+
+    private:
+        SDKDriverBaseC* m_driver;
+    };
 
     // Citrix channel name (transport/network/citrix_channel_name.cpp) -------------------------
     // Fills an empty `buffer` (CITRIX_CHANNEL_NAME_SIZE bytes) with the name of the Citrix
@@ -653,6 +666,9 @@ protected:
     struct CurrentPage {
         std::unique_ptr<SDKMsgC> message;  // a data message partly handed out, or a kept error
         uint32_t offset = 0;               // bytes of the data message already handed out
+        // The page met its end; until the host starts its next page, no request reads on,
+        // even when a paper question has already started that page.
+        bool ended = false;
     };
 
     struct Chain {
@@ -716,6 +732,11 @@ protected:
     // The next message of the application queue; a failed read drains the queue and ends the
     // scan before its code goes on.
     std::unique_ptr<SDKMsgC> ReadAppQueue(bool tellPutDataResult = false);
+    // The next message of the application queue, waiting while a thread of the batch may
+    // still put one; null once they have all ended and the queue is empty. `yield` is the
+    // host's yield procedure, or null.
+    std::unique_ptr<SDKMsgC> NextBatchMessage(int32_t(ISISAPI* yield)() = nullptr);
+    bool AreBatchThreadsRunning();
     // A message the handler cannot have met here: the scan is drained and ended, and the host
     // told PIX_ERR_SOFTWARE.
     [[noreturn]] void AbandonScan(std::unique_ptr<SDKMsgC> message);
@@ -738,6 +759,11 @@ protected:
     std::vector<SDKTagEntry> m_tagTable;
     TagPointers m_tags;
     DialogState m_dialog;
+    // The pixel class held for one thread (PixelClassHold); -1 until it is asked.
+    struct HeldPixelClass {
+        std::atomic<DWORD> thread{0};
+        int32_t value = -1;
+    } m_heldPixelClass;
     ScanStatus m_scan;
     Chain m_chain;
     PixHandleBlock* m_pBlock = nullptr;

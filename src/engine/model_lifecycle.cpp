@@ -20,6 +20,7 @@
 #include "engine/model_globals.h"
 #include "engine/page_sizes.h"
 #include "engine/scanner_device.h"
+#include "engine/shared_device.h"
 #include "engine/trace_log.h"
 #include "settings/sdk_driver.h"
 
@@ -151,7 +152,18 @@ int32_t SDK_DRIVERC::StartDriver() {
 void SDK_DRIVERC::EndDriver() {
     TraceStep("Main::EndDriver", m_bLibrariesLoaded);
     if (m_bLibrariesLoaded && !m_bInBatch) UnloadDriverDll();
-    SDKBaseC::EndDriver();
+    // An open batch keeps the libraries until the framework's end has drained it; then the
+    // device and the libraries go back as well.
+    const auto unloadAfterBatch = [this] {
+        if (m_bLibrariesLoaded && !m_bInBatch) UnloadDriverDll();
+    };
+    try {
+        SDKBaseC::EndDriver();
+    } catch (...) {
+        unloadAfterBatch();
+        throw;
+    }
+    unloadAfterBatch();
 }
 
 bool SDK_DRIVERC::LoadDriverDll() {
@@ -161,13 +173,18 @@ bool SDK_DRIVERC::LoadDriverDll() {
     ResetModelCapabilityWord();
     DetectHostApplication();
     m_szSetscanPath = ModelGlobals().setscanPath;
-    if (Device().LoadDriver() != 0) return false;
-    Device().InitializeDevice();
+    // Another instance of the process has the libraries and the device open: this one uses
+    // them as they are, for a reload would pull them from under that instance's scan.
+    const bool sole = TheSharedDevice().Hold(this);
+    if (sole) {
+        if (Device().LoadDriver() != 0) return false;
+        Device().InitializeDevice();
+    }
 
     ModelGlobalsC& globals = ModelGlobals();
     DeviceAbility& ability = globals.ability;
     if (ability.ColorPixelAlignment == 0) ability.ColorPixelAlignment = 1;
-    if (KeyDown(VK_SHIFT) && KeyDown(VK_CONTROL) && !Device().IsOpen()) {
+    if (sole && KeyDown(VK_SHIFT) && KeyDown(VK_CONTROL) && !Device().IsOpen()) {
         m_bSimulated = true;
         Device().SimulateDevice();
     }
@@ -199,10 +216,13 @@ bool SDK_DRIVERC::LoadDriverDll() {
 
 void SDK_DRIVERC::UnloadDriverDll() {
     TraceStep("Main::UnloadDriverDll");
-    Device().TerminateDevice();
-    Device().UnloadDriver();
-    // The Driver Test host keeps the choices: its next load builds on them.
-    if (!ModelGlobals().IsHost(HostProgram::DriverTest)) DestroyPageSizeChoices();
+    // The last instance of the process to let go closes the device and unloads the libraries.
+    if (TheSharedDevice().Release(this)) {
+        Device().TerminateDevice();
+        Device().UnloadDriver();
+        // The Driver Test host keeps the choices: its next load builds on them.
+        if (!ModelGlobals().IsHost(HostProgram::DriverTest)) DestroyPageSizeChoices();
+    }
     m_bLibrariesLoaded = false;
 }
 

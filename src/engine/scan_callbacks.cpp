@@ -23,6 +23,7 @@
 #include "engine/paper_wait_dialog.h"
 #include "engine/scan_parameters.h"
 #include "engine/scanner_device.h"
+#include "engine/shared_device.h"
 #include "engine/trace_log.h"
 #include "pipeline/queues/scan_queue.h"
 #include "settings/model_tag.h"
@@ -108,6 +109,11 @@ void TraceStep(const char* label, int32_t value = TRACE_NO_VALUE) { Trace().Numb
 // Batch start -----------------------------------------------------------------------------------
 
 void SDK_DRIVERC::ScanBatchStart(uint32_t /*flags*/) {
+    // The device is the process's: another instance's batch has it until that batch ends.
+    if (!TheSharedDevice().ClaimForBatch(this)) {
+        TraceStep("Main::ScanBatchStart: the device is busy with another instance's batch");
+        Raise(PIX_ERR_BUSY);
+    }
     ModelGlobalsC& globals = ModelGlobals();
     const int32_t scanType = Tag(ModelTag::ScanType).GetLongValue();
     Device().SetModuleInstance(GetInstance());
@@ -443,6 +449,12 @@ void SDK_DRIVERC::ScanPageFinish(uint32_t flags) {
 // Batch end and the host's requests -------------------------------------------------------------
 
 void SDK_DRIVERC::ScanBatchFinish(uint32_t flags) {
+    if (!TheSharedDevice().EndBatch(this)) {
+        // The batch never had the device: the job that runs on it is another instance's.
+        m_bInBatch = false;
+        SDKBaseC::ScanBatchFinish(flags);
+        return;
+    }
     ModelGlobals().inBatch = false;
     Trace().WaitUntilIdle();
     TraceStep("Main::ScanBatchFinish");

@@ -73,6 +73,7 @@ private:
 class ModelSetscan {
 public:
     ModelSetscan();
+    const std::string& CommonPath() const { return m_common.Path(); }
 
 private:
     SavedFile m_common;

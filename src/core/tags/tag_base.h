@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -151,6 +152,10 @@ protected:
     DimensionLayout ResolveDimensions();
     void AdoptLayout(DimensionLayout layout) noexcept;
     bool IsSettingAll() const;
+    // The index of the choice whose display text is `typed`, among the first `count`; a range
+    // is first looked up where the spacing of its first two texts puts the typed number.
+    std::optional<int32_t> FindChoiceText(const std::string& typed, int32_t count);
+    std::optional<int32_t> FindRangeText(const std::string& typed, int32_t count);
 
     int32_t m_elementCount = 1;
     bool m_bPerSide = false;

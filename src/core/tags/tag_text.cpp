@@ -2,8 +2,10 @@
 // lists reads as its display word; a word or a number typed back becomes the value.
 
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "core/driver_base.h"
 #include "core/isis.h"
 #include "core/tags/tag_base.h"
 #include "core/text.h"
@@ -136,15 +138,14 @@ void SDKTagBaseC::SetValueTextAt(int32_t index, const char* text, int32_t mask) 
 
     // A display word of the list stands for its value.
     if (flags & CHOICE_LIST) {
-        for (int32_t i = 0; i < count; ++i) {
-            if (GetChoiceText(i, 0) != typed) continue;
+        if (const std::optional<int32_t> i = FindChoiceText(typed, count)) {
             if (type == TAG_TYPE_ASCII) {
-                SetAscii(choice->GetAscii(i).c_str());
+                SetAscii(choice->GetAscii(*i).c_str());
             } else if (type == TAG_TYPE_RATIONAL) {
-                const SDKRatC value = choice->GetRational(i);
+                const SDKRatC value = choice->GetRational(*i);
                 SetRational(index, value.num, value.den);
             } else {
-                SetLong(index, choice->GetLong(i));
+                SetLong(index, choice->GetLong(*i));
             }
             return;
         }
@@ -166,21 +167,30 @@ void SDKTagBaseC::SetValueTextAt(int32_t index, const char* text, int32_t mask) 
 
     // A long: the display text of a choice value, else a number. A list has been searched above.
     if (!(flags & CHOICE_LIST)) {
-        if (count > GUESS_FROM_COUNT) {
-            const int64_t first = ParseLongText(GetChoiceText(0, 0).c_str());
-            const int64_t second = ParseLongText(GetChoiceText(1, 0).c_str());
-            if (first != second) {
-                const int64_t guess = (ParseLongText(typed.c_str()) - first) / (second - first);
-                if (guess >= 0 && guess < count && GetChoiceText(static_cast<int32_t>(guess), 0) == typed) {
-                    return SetLong(index, choice->GetLong(static_cast<int32_t>(guess)));
-                }
-            }
-        }
-        if (count < SEARCH_BELOW_COUNT) {
-            for (int32_t i = 0; i < count; ++i) {
-                if (GetChoiceText(i, 0) == typed) return SetLong(index, choice->GetLong(i));
-            }
-        }
+        if (const std::optional<int32_t> i = FindRangeText(typed, count)) return SetLong(index, choice->GetLong(*i));
     }
     SetLong(index, ParseLongText(typed.c_str()));
+}
+
+std::optional<int32_t> SDKTagBaseC::FindChoiceText(const std::string& typed, int32_t count) {
+    const SDKDriverBaseC::PixelClassHold once(m_pDriver);
+    for (int32_t i = 0; i < count; ++i) {
+        if (GetChoiceText(i, 0) == typed) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<int32_t> SDKTagBaseC::FindRangeText(const std::string& typed, int32_t count) {
+    const SDKDriverBaseC::PixelClassHold once(m_pDriver);
+    if (count > GUESS_FROM_COUNT) {
+        const int64_t first = ParseLongText(GetChoiceText(0, 0).c_str());
+        const int64_t second = ParseLongText(GetChoiceText(1, 0).c_str());
+        if (first != second) {
+            const int64_t guess = (ParseLongText(typed.c_str()) - first) / (second - first);
+            if (guess >= 0 && guess < count && GetChoiceText(static_cast<int32_t>(guess), 0) == typed)
+                return static_cast<int32_t>(guess);
+        }
+    }
+    if (count < SEARCH_BELOW_COUNT) return FindChoiceText(typed, count);
+    return std::nullopt;
 }

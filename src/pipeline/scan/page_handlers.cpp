@@ -57,13 +57,18 @@ void SDKDriverBaseC::ForwardPageNotice(std::unique_ptr<SDKMsgC> message) {
             notice = PIX_DRV_ENDORSER_DATA_READY;
             break;
     }
-    if (const int32_t result = PassDownChain(notice, 0, 0); result != 0) Raise(result);
+    if (const int32_t result = PassDownChain(notice, 0, 0); result < 0) Raise(result);
 }
 
 // Forward -----------------------------------------------------------------------------------
 
 void SDKDriverBaseC::Forward(int32_t /*lParam1*/) {
     SDKPrintMask(LogMask::ISIS_MSG, "Foward\n");
+    if (m_current.ended && m_scan.state == ScanTags) {
+        // The tags that wait are the next page's, which the host has not started.
+        SDKPrintMask(LogMask::ISIS_MSG, "Forward: the host's page has ended; nothing to forward");
+        return;
+    }
     if (m_scan.state != ScanTags) {
         SDKPrintMask(LogMask::ISIS_MSG, "BAD: Forward got called when ScanState (%d) != ScanTags",
                      m_scan.state.load());
@@ -77,6 +82,7 @@ void SDKDriverBaseC::Forward(int32_t /*lParam1*/) {
                 // A page without data.
                 SDKPrintMask(LogMask::ISIS_MSG, "Forward got SDK_MSG_WINDOW_DONE");
                 message.reset();
+                m_current.ended = true;
                 m_scan.state = ScanStart;
                 m_queues.scan->FinishedWindow();
                 return;
@@ -116,6 +122,7 @@ void SDKDriverBaseC::Forward(int32_t /*lParam1*/) {
 // Data --------------------------------------------------------------------------------------
 
 void SDKDriverBaseC::EndPageWithError(int32_t code, bool resetWindowTags) {
+    m_current.ended = true;
     if (code == PIX_ERR_BATCHSEP) {
         // The page ended at a separator instead of its window done; the batch goes on.
         m_queues.scan->FinishedWindow();
@@ -131,6 +138,12 @@ void SDKDriverBaseC::EndPageWithError(int32_t code, bool resetWindowTags) {
 
 int32_t SDKDriverBaseC::PutData(int32_t data, int32_t lParam1, int32_t /*lParam1High*/) {
     SDKPrintMask(LogMask::ISIS_MSG, "PutData\n");
+    if (m_current.ended) {
+        // A paper question may have started the next page: its bytes are not this page's.
+        SDKPrintMask(LogMask::ISIS_MSG, "PutData returning PIX_ERR_ENDZONE: the host's page has ended");
+        OnPutDataResult(PIX_ERR_ENDZONE);
+        Raise(PIX_ERR_ENDZONE);
+    }
     if (m_scan.state == ScanTags) Forward(0);
     if (m_scan.state == ScanStart) {
         SDKPrintMask(LogMask::ISIS_MSG, "PutData returning PIX_ERR_ENDZONE");
@@ -169,6 +182,7 @@ int32_t SDKDriverBaseC::PutData(int32_t data, int32_t lParam1, int32_t /*lParam1
             } else if (type == SDK_MSG_WINDOW_DONE) {
                 SDKPrintMask(LogMask::ISIS_MSG, "PutData got SDK_MSG_WINDOW_DONE");
                 message.reset();
+                m_current.ended = true;
                 m_scan.state = ScanStart;
                 m_queues.scan->FinishedWindow();
                 break;
@@ -229,7 +243,9 @@ int32_t SDKDriverBaseC::PutData(int32_t data, int32_t lParam1, int32_t /*lParam1
 
 int32_t SDKDriverBaseC::EStack(PixHandleBlock* /*block*/, uint32_t message, int32_t lParam1,
                                int32_t lParam2) {
-    if (m_scan.state == ScanTags || m_scan.state == ScanData) {
+    // A page that a paper question started after the host's page had ended is not open yet.
+    const bool nextPageWaits = m_scan.state == ScanTags && m_current.ended;
+    if ((m_scan.state == ScanTags && !nextPageWaits) || m_scan.state == ScanData) {
         SDKPrintMask(LogMask::ISIS_MSG, "End Stack/Page/Zone called prematurely; cancelling scan\n");
         ScanAheadClearInternal();
     }
@@ -242,6 +258,8 @@ int32_t SDKDriverBaseC::EStack(PixHandleBlock* /*block*/, uint32_t message, int3
     if (static_cast<uint16_t>(message) != PIX_DRV_ESTACK) return 0;
 
     SDKPrintMask(LogMask::ISIS_MSG, "ESTACK called\n");
+    // That page's start has read its stack's end already.
+    if (nextPageWaits) return 0;
     for (;;) {
         if (m_scanSetup.nopageAfterBlank) {
             m_scan.state = ScanStart;
@@ -400,12 +418,16 @@ void SDKDriverBaseC::ScanAheadClearInternal() {
     SDKPrintMask(LogMask::SCAN_APP, "Called ScanAheadClearInternal");
     YieldSuspension noYield(*this);
     m_scanSetup.pagesCleared = 0;
+    // However the drain ends, the batch is over: a state left open would have the next drain
+    // wait for an end that was already taken.
+    ScopeExit ended([this] {
+        ScanCleanup();
+        m_scan.state = ScanIdle;
+    });
     if (m_scan.state != ScanIdle) {
         SetScanCancel();
         DrainAppQueue();
     }
-    ScanCleanup();
-    m_scan.state = ScanIdle;
 }
 
 void SDKDriverBaseC::DrainAppQueue() {
@@ -420,8 +442,11 @@ void SDKDriverBaseC::DrainAppQueue() {
     }
     current.reset();
     for (;;) {
-        std::unique_ptr<SDKMsgC> message = m_queues.app->GetBuffer(-1, nullptr, LogMask::SCAN_APP);
-        if (!message) Raise(PIX_ERR_SOFTWARE);
+        std::unique_ptr<SDKMsgC> message = NextBatchMessage();
+        if (!message) {
+            SDKPrintMask(LogMask::SCAN_APP, "ScanAheadClearInternal: the batch's threads ended without an end");
+            return;
+        }
         switch (message->GetType()) {
             case SDK_MSG_ERROR: {
                 const int32_t code = ErrorCode(*message);

@@ -145,7 +145,8 @@ void SDKDriverBaseC::ApplyTagLongMessage(std::unique_ptr<SDKMsgC> message, bool 
                      id, static_cast<long>(value));
     }
     message.reset();
-    if (result != 0) Raise(result);
+    // The next module's answer is an error when negative; anything else is its own business.
+    if (result < 0) Raise(result);
 }
 
 void SDKDriverBaseC::ApplyTagRatMessage(std::unique_ptr<SDKMsgC> message, bool passOn) {
@@ -163,7 +164,7 @@ void SDKDriverBaseC::ApplyTagRatMessage(std::unique_ptr<SDKMsgC> message, bool p
         target->SetRational(0, value.num, value.den);
     }
     message.reset();
-    if (result != 0) Raise(result);
+    if (result < 0) Raise(result);
 }
 
 void SDKDriverBaseC::ApplyTagMessage(std::unique_ptr<SDKMsgC> message, bool passOn) {
@@ -188,7 +189,7 @@ void SDKDriverBaseC::ApplyTagAsciiMessage(std::unique_ptr<SDKMsgC> message, bool
     if (passOn) result = PassDownChain(PIX_TAG_SET_ASCII, id, ValueOf(tag.m_text.c_str()));
     if (SDKTagBaseC* target = FindTag(id); target && target->IsSticky()) target->SetAscii(tag.m_text.c_str());
     message.reset();
-    if (result != 0) Raise(result);
+    if (result < 0) Raise(result);
 }
 
 // The framework's page tags, on the scan thread -------------------------------------------------

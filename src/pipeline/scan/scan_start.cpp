@@ -26,6 +26,9 @@ constexpr int32_t CLEANUP_SANE_PAGES_AHEAD = 100;
 // While a clean-up waits for the scan thread, it releases the pages-ahead wait this often, so
 // that no page the loop still finishes can hold the thread.
 constexpr DWORD CLEANUP_POLL_MS = 50;
+// The host's thread reads a batch's messages in slices of this length, so that it notices when
+// the batch's threads have ended without an end message.
+constexpr int32_t BATCH_READ_SLICE_MS = 500;
 
 constexpr uint32_t NO_BYTE_LIMIT = 0xFFFFFFFF;
 constexpr BOOL MANUAL_RESET = TRUE;
@@ -89,6 +92,8 @@ void SDKDriverBaseC::ResetWindowTags() { ResetWindowSelection(); }
 
 void SDKDriverBaseC::StartPage(bool start) {
     SDKPrintMask(LogMask::ISIS_MSG, "StartPage(bStart=%d):\n", start ? 1 : 0);
+    // The host starts its next page; a paper question's start is not the host's.
+    if (start) m_current.ended = false;
     if (m_scan.state == ScanTags) {
         SDKPrintMask(LogMask::ISIS_MSG, "StartPage returning because state == ScanTags already\n");
         return;
@@ -387,16 +392,34 @@ SDKDriverBaseC::PageSearch SDKDriverBaseC::OnStartPageError(std::unique_ptr<SDKM
 std::unique_ptr<SDKMsgC> SDKDriverBaseC::ReadAppQueue(bool tellPutDataResult) {
     std::unique_ptr<SDKMsgC> message;
     try {
-        const auto yield = reinterpret_cast<SDKYieldProc>(static_cast<uintptr_t>(YieldProc()));
-        message = m_queues.app->GetBuffer(-1, yield, LogMask::SCAN_APP);
+        message = NextBatchMessage(reinterpret_cast<SDKYieldProc>(static_cast<uintptr_t>(YieldProc())));
+        // Nothing more can come: the batch's threads have ended without its end message.
+        if (!message) Raise(PIX_ERR_SOFTWARE);
     } catch (...) {
         ScanAheadClearInternal();
         if (tellPutDataResult) OnPutDataResult(0);
         throw;
     }
-    if (!message) Raise(PIX_ERR_SOFTWARE);  // a read without limit always has a message
     scan_messages::LogReceived(LogMask::ISIS_MSG, "AppQueue", *message);
     return message;
+}
+
+std::unique_ptr<SDKMsgC> SDKDriverBaseC::NextBatchMessage(SDKYieldProc yield) {
+    for (;;) {
+        if (std::unique_ptr<SDKMsgC> message = m_queues.app->GetBuffer(BATCH_READ_SLICE_MS, yield, LogMask::SCAN_APP))
+            return message;
+        // What the threads put before they ended is in the queue by now.
+        if (!AreBatchThreadsRunning() && m_queues.app->IsEmpty()) return nullptr;
+    }
+}
+
+bool SDKDriverBaseC::AreBatchThreadsRunning() {
+    // Filled by others, the alternative source has no thread of ours to wait for.
+    if (m_stages.alternativeSource) return true;
+    for (OwnedHandle* thread : {&m_threads.scan, &m_threads.filter, &m_threads.customFilter, &m_threads.postFilter}) {
+        if (*thread && WaitForSingleObject(thread->get(), 0) == WAIT_TIMEOUT) return true;
+    }
+    return FilterManager().GetCount() > 0;
 }
 
 void SDKDriverBaseC::AbandonScan(std::unique_ptr<SDKMsgC> message) {
