@@ -14,7 +14,7 @@ for module in "$@"; do
     done < <($objdump -p "$module" | awk '/DLL Name:/ { print $3 }')
     if [[ $module == *.pxn ]]; then
         exports=$($objdump -p "$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p')
-        names=$(awk '/^\s*\[ *[0-9]+\]/ { print $NF }' <<<"$exports" | sort | tr '\n' ' ')
+        names=$(awk '/^[[:space:]]*\[ *[0-9]+\]/ { print $NF }' <<<"$exports" | sort | tr '\n' ' ')
         [ "$names" = "PixMain SDKDialogFunc " ] || { echo "$module exports $names, not PixMain and SDKDialogFunc"; status=1; }
     fi
 done
