@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,12 +42,12 @@ protected:
 
 struct ClickCase {
     const char* name;
-    int32_t before;     // Deskew when the dialog opens
-    int clicks;         // on the first check box
-    int button;         // IDOK or IDCANCEL
+    int32_t before;  // Deskew when the dialog opens
+    int clicks;      // on the first check box
+    int button;      // IDOK or IDCANCEL
     int32_t flags;
-    int32_t answer;     // the dialog's
-    int32_t after;      // Deskew as the host reads it afterwards
+    int32_t answer;  // the dialog's
+    int32_t after;   // Deskew as the host reads it afterwards
 };
 
 // The check box stands for Deskew 1: a click on a clear box writes 1, a click on a checked box
@@ -104,18 +106,35 @@ TEST_F(CheckBoxDialogTest, TemplateNamingAMissingTagFailsWithTheNameAndLeavesNot
     EXPECT_EQ(Long(test_tags::DESKEW), 1);
 }
 
+// Wine answers 0 for the three system counts, so two measures of its own stand beside them:
+// the windows of the process, and the number a new kernel handle gets, which grows with every
+// handle left open (the lowest free number is given out).
 struct ProcessCounts {
     DWORD gdi = 0;
     DWORD user = 0;
     DWORD handles = 0;
-    bool operator==(const ProcessCounts&) const = default;
+    size_t windows = 0;
+    uintptr_t nextHandle = 0;
 };
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId()) return TRUE;
+    ++*reinterpret_cast<size_t*>(count);
+    EnumChildWindows(window, CountWindow, count);
+    return TRUE;
+}
 
 ProcessCounts CountsNow() {
     ProcessCounts counts;
     counts.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     counts.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     GetProcessHandleCount(GetCurrentProcess(), &counts.handles);
+    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&counts.windows));
+    const HANDLE probe = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    counts.nextHandle = reinterpret_cast<uintptr_t>(probe);
+    CloseHandle(probe);
     return counts;
 }
 
@@ -134,12 +153,20 @@ TEST_F(CheckBoxDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCounts
     RecordProperty("gdi_objects", std::to_string(before.gdi) + " -> " + std::to_string(after.gdi));
     RecordProperty("user_objects", std::to_string(before.user) + " -> " + std::to_string(after.user));
     RecordProperty("handles", std::to_string(before.handles) + " -> " + std::to_string(after.handles));
-    printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, handles %lu -> %lu\n", before.gdi, after.gdi,
-           before.user, after.user, before.handles, after.handles);
+    printf(
+        "GDI objects %lu -> %lu, USER objects %lu -> %lu, handles %lu -> %lu, windows %zu -> %zu, "
+        "next handle %#zx -> %#zx\n",
+        before.gdi, after.gdi, before.user, after.user, before.handles, after.handles, before.windows,
+        after.windows, static_cast<size_t>(before.nextHandle), static_cast<size_t>(after.nextHandle));
     EXPECT_EQ(after.gdi, before.gdi);
     EXPECT_EQ(after.user, before.user);
     EXPECT_EQ(after.handles, before.handles);
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_EQ(after.nextHandle, before.nextHandle);
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
+    // With no dialog open the control classes are the system's no more.
+    WNDCLASSA registered{};
+    EXPECT_FALSE(GetClassInfoA(GetModuleHandleA("TESTDRV.pxn"), "SDKCheckBox", &registered));
 }
 
 }  // namespace

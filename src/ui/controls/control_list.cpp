@@ -14,8 +14,10 @@ void SDKDriverBaseC::AddControl(SDKCustCtrlC* control) {
 }
 
 void SDKDriverBaseC::RemoveControl(SDKCustCtrlC* control) {
-    if (control->previous) control->previous->next = control->next;
-    else if (m_dialog.controls == control) m_dialog.controls = control->next;
+    if (control->previous)
+        control->previous->next = control->next;
+    else if (m_dialog.controls == control)
+        m_dialog.controls = control->next;
     if (control->next) control->next->previous = control->previous;
     control->next = control->previous = nullptr;
 }

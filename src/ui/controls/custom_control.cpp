@@ -56,8 +56,9 @@ bool IsRationalInRange(const std::string& text, const SDKChoiceBaseC& range) {
     if (step.den == 0 || step.num == 0 || step.num == step.den) return true;
     const int64_t stepWhole = step.num / step.den;
     if (stepWhole == 0) return true;
-    const int64_t offsetWhole = (static_cast<int64_t>(value->num) * first.den - static_cast<int64_t>(first.num) * value->den) /
-                                (static_cast<int64_t>(value->den) * first.den);
+    const int64_t offsetWhole =
+        (static_cast<int64_t>(value->num) * first.den - static_cast<int64_t>(first.num) * value->den) /
+        (static_cast<int64_t>(value->den) * first.den);
     return offsetWhole % stepWhole == 0;
 }
 
@@ -225,7 +226,8 @@ std::string SDKCustCtrlC::TagDebugText() const {
     if (m_tag && m_tag->GetID() != 0) {
         snprintf(text, sizeof text, "Tag#%d  Val=%s", static_cast<int>(m_tag->GetID()), value.c_str());
     } else {
-        snprintf(text, sizeof text, "[%s]  Val=%s", m_tag ? m_tag->GetName() : m_text.name.c_str(), value.c_str());
+        snprintf(text, sizeof text, "[%s]  Val=%s", m_tag ? m_tag->GetName() : m_text.name.c_str(),
+                 value.c_str());
     }
     return text;
 }

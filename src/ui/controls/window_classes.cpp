@@ -131,5 +131,6 @@ SDKCtrlClassRegistrarC::SDKCtrlClassRegistrarC() {
 
 SDKCtrlClassRegistrarC::~SDKCtrlClassRegistrarC() {
     const auto instance = static_cast<HINSTANCE>(GetModuleInstance());
-    for (auto name = m_registered.rbegin(); name != m_registered.rend(); ++name) UnregisterClassA(*name, instance);
+    for (auto name = m_registered.rbegin(); name != m_registered.rend(); ++name)
+        UnregisterClassA(*name, instance);
 }

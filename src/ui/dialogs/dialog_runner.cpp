@@ -56,7 +56,8 @@ struct FoundHandler {
 
 FoundHandler FindHandler(const char* name, const char* event, bool joinWithUnderscore) {
     const auto module = static_cast<HMODULE>(GetModuleInstance());
-    const char* const forms[] = {joinWithUnderscore ? "%s_%s" : "%s%s", joinWithUnderscore ? "_%s_%s@8" : "_%s%s@8"};
+    const char* const forms[] = {joinWithUnderscore ? "%s_%s" : "%s%s",
+                                 joinWithUnderscore ? "_%s_%s@8" : "_%s%s@8"};
     for (const char* form : forms) {
         char composed[HANDLER_NAME_SIZE];
         const int length = snprintf(composed, sizeof composed, form, name, event);
@@ -73,7 +74,9 @@ bool AreShiftAndCtrlPressed() {
            (GetAsyncKeyState(VK_CONTROL) & KEY_DOWN_AND_PRESSED) == KEY_DOWN_AND_PRESSED;
 }
 
-SDKDlgParamsC* ParamsOf(HWND dialog) { return reinterpret_cast<SDKDlgParamsC*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+SDKDlgParamsC* ParamsOf(HWND dialog) {
+    return reinterpret_cast<SDKDlgParamsC*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
 
 // The values of every tag, saved before a dialog; a cancel or failure puts them back, OK keeps
 // the dialog's changes. Whatever leaves the dialog otherwise puts them back too.
@@ -120,10 +123,12 @@ bool PopSides(SDKDlgParamsC& params) {
 
 void SetIcons(HWND dialog, HINSTANCE module) {
     // Shared icons belong to the system's cache: nothing to give back.
-    const auto big = static_cast<HICON>(LoadImageA(module, MAIN_ICON, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    const auto big =
+        static_cast<HICON>(LoadImageA(module, MAIN_ICON, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     if (!big) return;
-    const auto small = static_cast<HICON>(LoadImageA(module, MAIN_ICON, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                     GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    const auto small =
+        static_cast<HICON>(LoadImageA(module, MAIN_ICON, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small ? small : big));
 }
@@ -235,21 +240,24 @@ struct TemplateRun {
 TemplateRun RunTemplate(SDKDriverBaseC& driver, HWND parent, SDKDlgParamsC& params) {
     const auto creationData = reinterpret_cast<LPARAM>(&params);
     TemplateRun run{DIALOG_NOT_CREATED, params.name + "_" + std::to_string(driver.ConfigSectionId()), 0};
-    run.result = DialogBoxParamA(driver.GetInstance(), run.lastTried.c_str(), parent, SDKDialogFunc, creationData);
+    run.result =
+        DialogBoxParamA(driver.GetInstance(), run.lastTried.c_str(), parent, SDKDialogFunc, creationData);
     if (run.result != DIALOG_NOT_CREATED) return run;
     run.lastTried = params.name;
     SetLastError(0);
-    run.result = DialogBoxParamA(driver.GetInstance(), run.lastTried.c_str(), parent, SDKDialogFunc, creationData);
+    run.result =
+        DialogBoxParamA(driver.GetInstance(), run.lastTried.c_str(), parent, SDKDialogFunc, creationData);
     run.error = GetLastError();
     return run;
 }
 
 void ShowDialogError(SDKDriverBaseC& driver, DWORD error) {
     char text[512] = "";
-    const DWORD length = error == 0 ? 0
-                                    : FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                                     nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                                     text, sizeof text, nullptr);
+    const DWORD length =
+        error == 0
+            ? 0
+            : FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                             MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
     if (length == 0) CopyTextBounded(text, LocalizeWord(&driver, DIALOG_NOT_MADE), sizeof text);
     const std::string caption = LocalizeWord(&driver, DIALOG_ERROR_CAPTION);
     MessageBoxA(nullptr, text, caption.c_str(), MB_OK | MB_ICONINFORMATION);
@@ -265,7 +273,8 @@ int32_t CallDialogHandler(const char* name, const char* event, SDKDriverBaseC& d
     if (!name || !*name || !event || !*event) return 0;
     const FoundHandler handler = FindHandler(name, event, joinWithUnderscore);
     if (!handler.entry) return 0;
-    SDKPrint("Calling %s when m_bDriverStarted is %s", handler.name.c_str(), driver.IsDriverStarted() ? "true" : "false");
+    SDKPrint("Calling %s when m_bDriverStarted is %s", handler.name.c_str(),
+             driver.IsDriverStarted() ? "true" : "false");
     return handler.entry(&driver, window);
 }
 
@@ -279,7 +288,8 @@ SDKCustCtrlC* FindDialogControl(SDKDriverBaseC& driver, int id, HWND dialog) {
 }
 
 void ApplyDialogControl(SDKDriverBaseC& driver, WPARAM command, HWND dialog) {
-    if (SDKCustCtrlC* control = FindDialogControl(driver, static_cast<int>(command), dialog)) control->Apply();
+    if (SDKCustCtrlC* control = FindDialogControl(driver, static_cast<int>(command), dialog))
+        control->Apply();
 }
 
 extern "C" INT_PTR CALLBACK SDKDialogFunc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -301,7 +311,9 @@ extern "C" INT_PTR CALLBACK SDKDialogFunc(HWND dialog, UINT message, WPARAM wPar
     return TRUE;
 }
 
-void SDKDriverBaseC::OwnedPartDeleter::operator()(SDKCtrlClassRegistrarC* registrar) const { delete registrar; }
+void SDKDriverBaseC::OwnedPartDeleter::operator()(SDKCtrlClassRegistrarC* registrar) const {
+    delete registrar;
+}
 
 void SDKDriverBaseC::EnterDialog() {
     if (!m_pRegistrar) m_pRegistrar.reset(new SDKCtrlClassRegistrarC);
@@ -315,7 +327,9 @@ void SDKDriverBaseC::LeaveDialog() {
     m_pRegistrar.reset();
 }
 
-void SDKDriverBaseC::CallExitCancel(const char* name) { CallDialogHandler(name, EVENT_EXIT_CANCEL, *this, nullptr); }
+void SDKDriverBaseC::CallExitCancel(const char* name) {
+    CallDialogHandler(name, EVENT_EXIT_CANCEL, *this, nullptr);
+}
 
 int32_t SDKDriverBaseC::DoDialog(HWND parent, const char* dialog, int32_t flags) {
     if (!dialog || !*dialog) Raise(PIX_ERR_PARAM);
