@@ -204,6 +204,9 @@ public:
                       [this](int32_t mode) { m_caps.noPixmLibrary = mode; }};
     ProbeTag group4Offered{this, "Group4Offered", test_tags::GROUP4_OFFERED, Reader(m_group4Offered),
                            Writer(m_group4Offered)};
+    ProbeTag orientationMode{this, "OrientationMode", test_tags::ORIENTATION_MODE,
+                             [this] { return m_caps.orientationMode; },
+                             [this](int32_t mode) { m_caps.orientationMode = mode; }};
     // The dialogs of test_dialogs.rc.
     ProbeTag openDialog{this, "OpenDialog", test_tags::OPEN_DIALOG, [] { return 0; },
                         [this](int32_t dialog) { m_dialogResult = DoDialog(nullptr, DialogTemplate(dialog), m_dialogFlags); }};
@@ -214,9 +217,6 @@ public:
                               for (SDKCustCtrlC* control = FirstControl(); control; control = control->next) ++count;
                               return count;
                           }};
-    ProbeTag orientationMode{this, "OrientationMode", test_tags::ORIENTATION_MODE,
-                             [this] { return m_caps.orientationMode; },
-                             [this](int32_t mode) { m_caps.orientationMode = mode; }};
 
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;
