@@ -1,6 +1,7 @@
 #!/bin/bash
 # The shipped binaries are 32-bit Windows modules that import only system DLLs and the ISIS
-# runtime, and a driver module exports PixMain, undecorated, as ordinal 1.
+# runtime, and a driver module exports PixMain and the dialog procedure SDKDialogFunc,
+# undecorated, and nothing else.
 set -euo pipefail
 shopt -s nocasematch  # the import tables spell the system libraries either way
 objdump=i686-w64-mingw32-objdump
@@ -13,8 +14,8 @@ for module in "$@"; do
     done < <($objdump -p "$module" | awk '/DLL Name:/ { print $3 }')
     if [[ $module == *.pxn ]]; then
         exports=$($objdump -p "$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p')
-        grep -Eq '^\s*\[\s*0\] PixMain$' <<<"$exports" || { echo "$module: PixMain is not its only, undecorated export"; status=1; }
-        [ "$(grep -Ec '^\s*\[ *[0-9]+\]' <<<"$exports")" -eq 1 ] || { echo "$module exports more than PixMain"; status=1; }
+        names=$(awk '/^[[:space:]]*\[ *[0-9]+\]/ { print $NF }' <<<"$exports" | sort | tr '\n' ' ')
+        [ "$names" = "PixMain SDKDialogFunc " ] || { echo "$module exports $names, not PixMain and SDKDialogFunc"; status=1; }
     fi
 done
 [ $status -eq 0 ] && echo "checked $# modules"

@@ -44,6 +44,7 @@ class CBaseFilter;
 class CFilterManager;
 class CLockManager;
 class SDKHelpC;
+class SDKCtrlClassRegistrarC;
 
 // Scan geometry: the axes, and what the operations answer.
 constexpr int32_t GEOMETRY_VERTICAL = 0;
@@ -103,6 +104,15 @@ constexpr int32_t DIALOG_KIND_SETTINGS = 0;
 constexpr int32_t DIALOG_KIND_MORE_SETTINGS = 1;
 constexpr int32_t DIALOG_KIND_EXTENDED = 2;
 
+// DialogFlags: what the caller of a dialog asks of it; the running dialog's word is the driver's
+// dialog flags word (DialogFlags()).
+namespace DialogFlag {
+constexpr int32_t ShowOptionalButtons = 0x02;  // the push-dialog buttons marked optional
+constexpr int32_t ReportCancel = 0x04;         // a cancelled modal dialog answers PIX_ERR_CANCEL
+constexpr int32_t NoTransaction = 0x20;        // the values are not saved, restored or flushed
+constexpr int32_t PropertySheet = 0x80;        // the text is a list of property pages
+}  // namespace DialogFlag
+
 class SDKDriverBaseC : public virtual SDKDevC {
 public:
     SDKDriverBaseC();
@@ -141,8 +151,27 @@ public:
     virtual int32_t ConfigureDialog(HWND parent);
     // The network set-up dialog of PIX_DRV_NETWORK_OPENDIALOG.
     int32_t NetworkOpenDialog(int32_t parent, int32_t flags) override;
-    // Runs a dialog template of the module by name; 0 when it ends with OK.
+    // Runs a dialog template of the module by name, modally, in a transaction of every tag's
+    // value (unless DialogFlag::NoTransaction): 0 after OK; after a cancel PIX_ERR_CANCEL with
+    // DialogFlag::ReportCancel, else 0; after a failure the dialog system's answer (-1 when the
+    // template cannot be made). The values are back as they were after a cancel or failure.
     virtual int32_t DoDialog(HWND parent, const char* dialog, int32_t flags);
+    // Calls the dialog's exported "<name>_exitcancel" handler, when the module has one.
+    void CallExitCancel(const char* name);
+
+    // Dialog engine (ui/) -------------------------------------------------------------------
+    // The running dialog's DialogFlags.
+    int32_t DialogFlags() const { return m_dialog.flags; }
+    // Controls show the tags' ids in place of their texts (a developer's view of a dialog).
+    bool IsTagDebugMode() const { return m_dialog.showTagIds; }
+    void SetCurrentDialogWindow(HWND window) { m_dialog.currentWindow = window; }
+    // A scan started by the start-page message is running: every control is disabled.
+    bool IsSnapshotActive() const { return m_scan.snapshot.load(); }
+    // The live controls of every open dialog, the newest first (ui/controls/control_list.cpp).
+    // A control adds itself when its window is created and removes itself when it goes.
+    void AddControl(SDKCustCtrlC* control);
+    void RemoveControl(SDKCustCtrlC* control);
+    SDKCustCtrlC* FirstControl() const { return m_dialog.controls; }
 
     // Messages handled by the core -----------------------------------------------------------
     virtual void TagSetDefault(uint32_t tagId);
@@ -593,7 +622,8 @@ protected:
         int32_t presetCopy = 0;
         bool colorPick = false;
         bool refreshing = false;
-        bool showTagIds = false;
+        bool showTagIds = false;  // TagDebugMode
+        SDKCustCtrlC* controls = nullptr;  // the newest live control; the list runs through them
     };
 
     struct ScanStatus {
@@ -688,6 +718,10 @@ protected:
     void GetString(int32_t code, char* text);
     void GetExtendedError(int32_t code, char* text);
     void ExchangePaintCallback(PaintCallback callback, int32_t userValue);
+    // Dialog runner steps (ui/dialogs/dialog_runner.cpp). The first dialog to open registers the
+    // control classes and the last to close lets them go.
+    void EnterDialog();
+    void LeaveDialog();
     using DialogRunner = std::function<int32_t(SDKDriverBaseC&, HWND, int32_t)>;
     int32_t RunDialogWithoutOldAffects(DialogRunner dialog, HWND parent, int32_t flags);
     int32_t RunDialogWithoutOldAffects(int32_t (SDKDriverBaseC::*dialog)(HWND, int32_t), HWND parent,
@@ -848,10 +882,13 @@ protected:
         void operator()(CIPManager* manager) const;
         void operator()(CGammaManager* manager) const;
         void operator()(SDKHelpC* help) const;
+        void operator()(SDKCtrlClassRegistrarC* registrar) const;
     };
     std::unique_ptr<SDKHelpC, OwnedPartDeleter> m_pHelp;
     std::unique_ptr<CIPManager, OwnedPartDeleter> m_pIPManager;
     std::unique_ptr<CGammaManager, OwnedPartDeleter> m_pGammaManager;
+    // The control window classes, registered while any dialog of the driver is open.
+    std::unique_ptr<SDKCtrlClassRegistrarC, OwnedPartDeleter> m_pRegistrar;
     SDKThresholderC m_thresholder;
     // Closes the module pipe of the start, however the driver ends.
     ModulePipeGuard m_pixmPipeGuard{m_pixmPipe};

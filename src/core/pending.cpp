@@ -12,7 +12,6 @@ int32_t SDKDriverBaseC::ExtendedDialog(HWND, int32_t) { Raise(PIX_ERR_NOT_AVAILA
 int32_t SDKDriverBaseC::WiaDialog(HWND, int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
 int32_t SDKDriverBaseC::ConfigureDialog(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
 int32_t SDKDriverBaseC::NetworkOpenDialog(int32_t, int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
-int32_t SDKDriverBaseC::DoDialog(HWND, const char*, int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
 
 int32_t SDKDriverBaseC::LoadGammaTable(SDKTagBaseC*, SDKTagBaseC*, HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
 int32_t SDKDriverBaseC::LoadDitherPattern(SDKTagBaseC*, SDKTagBaseC*, SDKTagBaseC*, HWND) {

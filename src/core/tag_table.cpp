@@ -6,9 +6,7 @@
 #include <atomic>
 
 #include "core/driver_base.h"
-#include "core/scoped.h"
 #include "core/tags/tag_base.h"
-#include "core/tags/toolkit/profile_name_select.h"
 
 namespace {
 
@@ -63,14 +61,4 @@ void SDKDriverBaseC::SnapshotAllTags() {
 
 void SDKDriverBaseC::FreeAllTagSnapshots() {
     for (const SDKTagEntry& row : m_tagTable) row.tag->FreeSnapshot();
-}
-
-void SDKDriverBaseC::UpdateControls(bool flag) {
-    // The preset selection shows whether the settings still match the selected preset.
-    if (auto* selection = dynamic_cast<SDKTagProfileNameSelectC*>(m_tags.profileNameSelect)) {
-        selection->CheckModified();
-    }
-    // The live controls arrive with the dialog engine; until then there is nothing to refresh
-    // but the flag that they read while they do.
-    ScopedValue<bool> refreshing(m_dialog.refreshing, flag);
 }

@@ -3,6 +3,7 @@
 
 #include "core/isis_tag_ids.h"
 #include "core/driver_base.h"
+#include "ui/controls/custom_control.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ void SDKDriverBaseC::SetPreviewPipeTags() {
 }
 
 SDKCustCtrlC* SDKDriverBaseC::GetPreviewControl() {
-    // The custom controls come with the dialog engine; until a dialog makes them, the driver
-    // has no live control and so no preview.
+    for (SDKCustCtrlC* control = FirstControl(); control; control = control->next) {
+        if (control->IsPreview()) return control;
+    }
     return nullptr;
 }

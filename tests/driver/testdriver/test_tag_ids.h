@@ -102,6 +102,12 @@ constexpr uint16_t PIPE_MODE = 5157;         // the model's pipe mode (configura
 constexpr uint16_t ORIENTATION_MODE = 5158;  // 0: orientations are not handled (key 13001)
 // 1: Compression offers Group 4 (4) among its choices.
 constexpr uint16_t GROUP4_OFFERED = 5159;
+// The dialogs: a write of a template's number (test_dialogs.h) runs it with the flags
+// DIALOG_FLAGS holds, and DIALOG_RESULT keeps what it answered.
+constexpr uint16_t OPEN_DIALOG = 5160;
+constexpr uint16_t DIALOG_FLAGS = 5161;
+constexpr uint16_t DIALOG_RESULT = 5162;
+constexpr uint16_t LIVE_CONTROLS = 5163;  // controls in the driver's list now
 
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
@@ -171,7 +177,7 @@ constexpr uint16_t kPublished[] = {
     SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW, SCAN_ORIENTATION,
     DATA_ORIENTATION, FILTER_ENABLED, FILTER_PARAMETERS, BARCODE_ENABLED, BARCODE_PARAMETERS,
     PATCHCODE_ENABLED, PATCHCODE_PARAMETERS, BLACK_BORDER_REMOVAL, FILTER_PIPE, APP_QUEUE, PIPE_MODE,
-    GROUP4_OFFERED, ORIENTATION_MODE};
+    GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -182,7 +188,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 SCRIPT_FLATBED,       SCAN_BATCH_STARTS, SCAN_BATCH_FINISHES,
                                 SCAN_PAGE_STARTS,     SCAN_PAGE_FINISHES, SCAN_CANCELS,
                                 SCAN_LAST_SOURCE,     SCAN_BUSY,        SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW,
-                                FILTER_PIPE,          APP_QUEUE,        PIPE_MODE, GROUP4_OFFERED, ORIENTATION_MODE};
+                                FILTER_PIPE,          APP_QUEUE,        PIPE_MODE, GROUP4_OFFERED, ORIENTATION_MODE,
+                                OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options

@@ -1,0 +1,59 @@
+#pragma once
+// The dialog runner: the module's dialog templates run as modal dialogs in a transaction of the
+// tags' values, with the control classes registered while any dialog is open, and the model's
+// code called at the dialog's events through handlers the driver module exports:
+//
+//   "<name>_start"       when the dialog has been initialised      (driver, dialog)
+//   "<name>_exit"        on OK; PIX_ERR_CANCEL keeps it open        (driver, dialog)
+//   "<name>_OnCancel"    on Cancel; non-zero keeps it open          (driver, dialog)
+//   "<name>_exitcancel"  after a cancel or a failure                (driver, 0)
+//
+// each looked up undecorated first, then as the __stdcall name "_<name>_<event>@8".
+//
+// Threads: everything here runs on the host's thread that sent the dialog message. The creation
+// driver and the message record are module-wide and unguarded: one dialog is made at a time.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+class SDKDriverBaseC;
+class SDKCustCtrlC;
+
+// What a modal dialog keeps between its messages; made by DoDialog, in the window's DWLP_USER
+// from WM_INITDIALOG on.
+class SDKDlgParamsC {
+public:
+    SDKDlgParamsC(SDKDriverBaseC& driver, std::string name) : driver(driver), name(std::move(name)) {}
+    virtual ~SDKDlgParamsC() = default;
+    SDKDlgParamsC(const SDKDlgParamsC&) = delete;
+    SDKDlgParamsC& operator=(const SDKDlgParamsC&) = delete;
+    virtual bool IsModeless() const { return false; }
+
+    SDKDriverBaseC& driver;
+    const std::string name;  // as the caller gave it: the base of every handler name
+    int32_t width = 0;       // the dialog's size when it opened, in pixels; the height is the
+    int32_t height = 0;      // least a user may make it
+    // The side selector (Window, SubWindow) is pushed for the dialog, and set to both sides; a
+    // caption ending in ",0" asks for it not to be.
+    bool pushSides = true;
+    bool sidesPushed = false;
+};
+
+// The driver whose dialog is being made: the controls' window procedure binds them to it.
+SDKDriverBaseC* DialogCreationDriver();
+void SetDialogCreationDriver(SDKDriverBaseC* driver);
+
+// The exported handler of a dialog event: "<name>_<event>" (or "<name><event>" when not
+// joined), then "_<name>_<event>@8"; 0 without one, else its answer.
+int32_t CallDialogHandler(const char* name, const char* event, SDKDriverBaseC& driver, HWND window,
+                          bool joinWithUnderscore = true);
+
+// The control of the dialog (its child or grandchild) whose window id is `id`; null when none.
+SDKCustCtrlC* FindDialogControl(SDKDriverBaseC& driver, int id, HWND dialog);
+// Applies the control of the dialog whose id is the whole command word (so only clicks reach it).
+void ApplyDialogControl(SDKDriverBaseC& driver, WPARAM command, HWND dialog);
+
+// The dialog procedure of every modal dialog, exported undecorated.
+extern "C" INT_PTR CALLBACK SDKDialogFunc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
