@@ -18,9 +18,6 @@
 #include "common/call_recorder.h"
 #include "platform/critical_section.h"
 
-// The driver loads and unloads the layer with every Initialize and Terminate: what the runtime
-// keeps for the library goes with its unload.
-
 namespace {
 
 constexpr uint8_t INQUIRY = 0x12;
@@ -182,7 +179,6 @@ uint8_t ExecScsiCommand(AspiExecRequest& request, AspiCall& call) {
 }  // namespace
 
 extern "C" {
-
 
 // The layer with an entry missing has no way to run a request.
 #ifndef ASPI_STANDIN_WITHOUT_SEND

@@ -18,9 +18,6 @@
 #include "sti/sti_standin.h"
 #include "transport/sti_request.h"
 
-// A host may load and unload the driver, and with it this library, many times: what the
-// runtime keeps for the library goes with its unload.
-
 namespace {
 
 constexpr uint8_t OP_REQUEST_SENSE = 0x03;
@@ -349,7 +346,6 @@ public:
 }  // namespace
 
 extern "C" {
-
 
 __declspec(dllexport) HRESULT WINAPI
     StiCreateInstanceW(HINSTANCE, DWORD version, IStillImageW** stillImage, IUnknown*) {
