@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 #include "core/log/log.h"
@@ -23,8 +22,6 @@ constexpr size_t SCANNER_ID_TEXT_SIZE = 128;
 
 // Process-wide caches, filled on first use from the host's thread.
 char g_scannerIdText[SCANNER_ID_TEXT_SIZE];
-std::once_flag g_resourceStringsOnce;
-std::vector<std::string> g_resourceStrings;
 
 }  // namespace
 
@@ -82,7 +79,8 @@ int32_t SDKDriverBaseC::LoadResString(HMODULE module, uint32_t id, char* buffer,
 }
 
 const std::vector<std::string>& SDKDriverBaseC::GetResourceStringList() {
-    std::call_once(g_resourceStringsOnce, [this] {
+    static const std::vector<std::string> strings = [this] {
+        std::vector<std::string> found;
         const HMODULE module = static_cast<HMODULE>(GetModuleInstance());
         for (uint32_t id = RESOURCE_MODEL_NAMES_FIRST;; ++id) {
             char text[RESOURCE_TEXT_SIZE] = "";
@@ -91,10 +89,11 @@ const std::vector<std::string>& SDKDriverBaseC::GetResourceStringList() {
                 length = LoadResString(module, RESOURCE_MODEL_NAME_FALLBACK, text, sizeof text);
             }
             if (length <= 0) break;
-            g_resourceStrings.emplace_back(text);
+            found.emplace_back(text);
         }
-    });
-    return g_resourceStrings;
+        return found;
+    }();
+    return strings;
 }
 
 bool SDKDriverBaseC::IsSameModelName(const char* name, const char* text) {

@@ -8,6 +8,7 @@
 #include "core/isis.h"
 #include "core/text.h"
 #include "platform/isis_runtime.h"
+#include "platform/thread_flag.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ constexpr uint32_t MODULE_CODE_BITS = 0xFF800000;  // turns a module word into a
 
 // Fetching a text may itself log, and the log may ask for a text: such a nested call answers
 // the number alone. Per thread, so that one thread's text never hides another's.
-thread_local bool t_fetchingText = false;
+ThreadFlag& FetchingText() {
+    static ThreadFlag flag;
+    return flag;
+}
 
 }  // namespace
 
@@ -28,8 +32,8 @@ int16_t GetErrorText(SDKDriverBaseC* driver, int32_t code, char* text, bool brie
     const bool plain = (value >> 16) == 0xFFFF;
     void* block = plain || !driver ? nullptr : driver->HandleBlock();
     const int16_t number = plain ? static_cast<int16_t>(value & 0xFFFF) : static_cast<int16_t>(value >> 16);
-    if (t_fetchingText || !text) return number;
-    t_fetchingText = true;
+    if (FetchingText().IsSet() || !text) return number;
+    FetchingText().Set(true);
 
     char main[MAIN_TEXT_SIZE] = "";
     QdErrorText(0, block, static_cast<int32_t>(value), main, MAIN_TEXT_SIZE);
@@ -46,7 +50,7 @@ int16_t GetErrorText(SDKDriverBaseC* driver, int32_t code, char* text, bool brie
     } else {
         std::snprintf(text, ERROR_TEXT_SIZE, "%s (%d)", main, number);
     }
-    t_fetchingText = false;
+    FetchingText().Set(false);
     return number;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/model_globals.h"
 #include "engine/trace_log.h"
 #include "platform/kernel_handles.h"
+#include "platform/critical_section.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ static_assert(sizeof(ColourEntry) == 4);
 
 constexpr double INCHES_PER_METRE = 39.37;
 
-std::mutex g_firstTextLock;
+CriticalSection g_firstTextLock;
 std::string g_firstText;
 
 void SetFirstBarcodeText(const std::string& text) {

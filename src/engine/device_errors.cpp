@@ -4,6 +4,7 @@
 
 #include "core/isis.h"
 #include "engine/trace_log.h"
+#include "platform/critical_section.h"
 #include "settings/sdk_driver.h"
 
 const DeviceErrorRow DeviceErrorMap[19] = {
@@ -84,12 +85,12 @@ void SDK_DRIVERC::ThrowPixelStatus(int32_t code) {
 }
 
 std::string SDK_DRIVERC::PendingErrorText() const {
-    std::lock_guard<std::mutex> hold(m_pendingErrorLock);
+    std::lock_guard<CriticalSection> hold(m_pendingErrorLock);
     return m_szPendingErrorText;
 }
 
 void SDK_DRIVERC::SetPendingErrorText(std::string text) {
-    std::lock_guard<std::mutex> hold(m_pendingErrorLock);
+    std::lock_guard<CriticalSection> hold(m_pendingErrorLock);
     m_szPendingErrorText = std::move(text);
 }
 

@@ -24,6 +24,7 @@
 #include "engine/image_param_block.h"
 #include "engine/image_records.h"
 #include "platform/kernel_handles.h"
+#include "platform/critical_section.h"
 
 // A copy of an image kept between steps of the device thread: its rows and its geometry.
 struct HeldImage {
@@ -43,7 +44,7 @@ struct ScanTransfer {
     // by the page callback under `receiveLock`.
     std::vector<uint8_t> scanBuffer;
     std::vector<uint8_t> splitBuffer;  // the second half of a split page
-    std::mutex receiveLock;
+    CriticalSection receiveLock;
     std::atomic<uint32_t> bytesReceived{0};
     std::atomic<uint32_t> linesReceived{0};
     // The library sent more than the scan buffer holds: the surplus was dropped and the scan fails.

@@ -20,6 +20,7 @@
 #include "engine/image_records.h"
 #include "engine/scan_job_settings.h"
 #include "engine/scan_transfer.h"
+#include "platform/critical_section.h"
 #include "platform/gdi_objects.h"
 #include "platform/maker_libraries.h"
 
@@ -189,7 +190,7 @@ private:
     char m_szMultifeedPages[256] = "";
     int32_t m_iMultifeedCount = 0;
     int32_t m_iLastMultifeedPage = 0;
-    std::mutex m_multifeedLock;
+    CriticalSection m_multifeedLock;
     DeviceAbilityRecord* m_pAbility = nullptr;  // the library's record, until TMMemFree
     DeviceHandle m_dwHandle = 0;
     uint32_t m_dwUsbId = 0;

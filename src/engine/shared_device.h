@@ -8,8 +8,9 @@
 // Any thread: each instance is driven from its host's thread, and a batch starts and ends on
 // its scan thread.
 
-#include <mutex>
 #include <set>
+
+#include "platform/critical_section.h"
 
 class SharedDevice {
 public:
@@ -24,7 +25,7 @@ public:
     bool EndBatch(const void* instance);
 
 private:
-    std::mutex m_lock;
+    CriticalSection m_lock;
     std::set<const void*> m_holders;
     const void* m_batchOwner = nullptr;
 };

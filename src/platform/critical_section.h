@@ -4,6 +4,10 @@
 // Threads: the object that owns a critical section makes it and deletes it while no other
 // thread can reach it; between the two, any thread may enter it through a Guard, one at a time,
 // and a thread may enter again what it holds already.
+//
+// It is also a standard lockable (lock, unlock, try_lock), for std::lock_guard and for
+// std::unique_lock where a scope lets go early or waits on a condition: the modules are built
+// with the compiler's Win32 thread model, whose C++ library has no std::mutex.
 
 #include <windows.h>
 
@@ -27,6 +31,13 @@ public:
     private:
         CriticalSection& m_lock;
     };
+
+    void lock() noexcept { EnterCriticalSection(&m_section); }
+    bool try_lock() noexcept { return TryEnterCriticalSection(&m_section) != FALSE; }
+    void unlock() noexcept { LeaveCriticalSection(&m_section); }
+
+    // For SleepConditionVariableCS.
+    CRITICAL_SECTION* native_handle() noexcept { return &m_section; }
 
 private:
     CRITICAL_SECTION m_section;

@@ -12,6 +12,7 @@
 #include "engine/image_records.h"
 #include "engine/model_state.h"
 #include "engine/scan_job_settings.h"
+#include "platform/critical_section.h"
 #include "settings/model_tags.h"
 #include "settings/tags/barcode_tags.h"
 #include "settings/tags/cleanup_tags.h"
@@ -114,7 +115,7 @@ protected:
     // host's thread when it reports the code.
     std::string PendingErrorText() const;
     void SetPendingErrorText(std::string text);
-    mutable std::mutex m_pendingErrorLock;
+    mutable CriticalSection m_pendingErrorLock;
     std::string m_szPendingErrorText;  // guarded by m_pendingErrorLock
     bool m_bSimulated = false;  // the simulated device stands in for a scanner that did not open
     std::atomic<bool> m_bInBatch{false};

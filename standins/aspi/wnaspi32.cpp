@@ -16,11 +16,7 @@
 
 #include "aspi/aspi_standin.h"
 #include "common/call_recorder.h"
-#include "platform/module_unload.h"
-
-// The driver loads and unloads the layer with every Initialize and Terminate: what the runtime
-// keeps for the library goes with its unload.
-__attribute__((init_priority(101))) ModuleUnload g_moduleUnload;
+#include "platform/critical_section.h"
 
 namespace {
 
@@ -48,7 +44,7 @@ struct Outcome {
 };
 
 CallRecorder<AspiCall> g_calls;
-std::mutex g_lock;  // guards everything below
+CriticalSection g_lock;  // guards everything below
 std::vector<AspiStandinAdapter> g_adapters;
 std::map<Address, Device> g_devices;
 uint8_t g_supportStatus = AspiStatus::Complete;
@@ -183,11 +179,6 @@ uint8_t ExecScsiCommand(AspiExecRequest& request, AspiCall& call) {
 }  // namespace
 
 extern "C" {
-
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
-    ModuleUnload::Notice(module, reason, reserved);
-    return TRUE;
-}
 
 // The layer with an entry missing has no way to run a request.
 #ifndef ASPI_STANDIN_WITHOUT_SEND

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/standin_api.h"
+#include "platform/critical_section.h"
 
 // The tests' entries of a stand-in, exported by name only; the driver's import libraries do not
 // know them.
@@ -63,7 +64,7 @@ public:
     }
 
 private:
-    std::mutex m_lock;
+    CriticalSection m_lock;
     std::vector<Call> m_calls;
     size_t m_count = 0;
     std::map<int32_t, int32_t> m_failures;

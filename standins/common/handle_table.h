@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/critical_section.h"
+
 template <class T>
 class HandleTable {
 public:
@@ -63,7 +65,7 @@ public:
 private:
     static constexpr uint32_t NO_HANDLE = 0;
 
-    std::mutex m_lock;
+    CriticalSection m_lock;
     std::map<uint32_t, T> m_objects;
     uint32_t m_next;
 };

@@ -12,6 +12,7 @@
 #include "image_engine/results.h"
 #include "image_engine/settings_text.h"
 #include "image_engine/steps.h"
+#include "platform/critical_section.h"
 
 namespace engine {
 namespace {
@@ -132,7 +133,7 @@ private:
         return kinds;
     }
 
-    std::mutex m_lock;
+    CriticalSection m_lock;
     std::vector<Ref<StepObject>> m_steps;
     std::wstring m_parameters;
 };

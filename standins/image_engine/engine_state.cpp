@@ -16,6 +16,7 @@
 #include "common/call_recorder.h"
 #include "image_engine/engine_object.h"
 #include "image_engine/image_engine_standin.h"
+#include "platform/critical_section.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -45,7 +46,7 @@ struct CreationBlock {
 };
 
 struct Scripts {
-    std::mutex lock;
+    CriticalSection lock;
     std::vector<PlannedFailure> failures;
     std::vector<CreationBlock> blocks;
     std::map<std::pair<std::string, int32_t>, std::string> answers;

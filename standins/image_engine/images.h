@@ -8,6 +8,7 @@
 
 #include "core/isis.h"
 #include "image_engine/engine_object.h"
+#include "platform/critical_section.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ protected:
     HRESULT IsisModule(ChainEntry** record);
     HRESULT Results(image_engine::IResultCollection** results);
 
-    mutable std::mutex m_lock;
+    mutable CriticalSection m_lock;
     uint32_t m_page = 0;
     bool m_ownsPage = false;
     ChainEntry m_module{};  // open while its first word is set

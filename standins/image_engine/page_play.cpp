@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/isis.h"
+#include "platform/critical_section.h"
 #include "platform/isis_runtime.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ struct Collection {
     bool failed;
 };
 
-std::mutex g_collectionsLock;
+CriticalSection g_collectionsLock;
 std::map<DWORD, Collection*> g_collections;
 
 Collection* CollectionOfThread() {

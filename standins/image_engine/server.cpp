@@ -16,13 +16,9 @@
 #include "image_engine/engine_state.h"
 #include "image_engine/images.h"
 #include "image_engine/steps.h"
-#include "platform/module_unload.h"
 
 namespace engine {
 namespace {
-
-// The module gives back what the runtime kept for the threads that called it when COM unloads it.
-__attribute__((init_priority(101))) ModuleUnload g_moduleUnload;
 
 constexpr const char* CLSID_KEY_FORMAT = "CLSID\\%s";
 constexpr const char* SERVER_KEY = "InprocServer32";
@@ -198,9 +194,4 @@ STDAPI DllUnregisterServer() {
     } catch (...) {
         return E_OUTOFMEMORY;
     }
-}
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
-    ModuleUnload::Notice(module, reason, reserved);
-    return TRUE;
 }

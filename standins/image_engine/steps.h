@@ -13,6 +13,7 @@
 
 #include "image_engine/engine_object.h"
 #include "image_engine/page_play.h"
+#include "platform/critical_section.h"
 
 namespace engine {
 
@@ -56,7 +57,7 @@ protected:
 
 private:
     const StepClass& m_step;
-    mutable std::mutex m_lock;
+    mutable CriticalSection m_lock;
     std::vector<StepValue> m_values;
 };
 

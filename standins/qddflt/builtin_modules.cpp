@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/isis.h"
+#include "platform/critical_section.h"
 #include "qddflt/page_images.h"
 #include "qddflt/page_playout.h"
 #include "qddflt/qddflt_standin.h"
@@ -135,7 +136,7 @@ private:
         return 0;
     }
 
-    std::mutex m_lock;
+    CriticalSection m_lock;
     uint32_t m_page = 0;
     const ChainEntry* m_next = nullptr;
     TagValues m_overrides;

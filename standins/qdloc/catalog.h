@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/critical_section.h"
+
 class Catalog {
 public:
     // Reads a module's localisation file, found by its name; answers 0, or PIX_ERR_FILEOPEN
@@ -31,7 +33,7 @@ private:
     // The selected module's token for `text`; 0 when there is none.
     uint32_t TokenOf(const std::string& text) const;
 
-    std::mutex m_lock;
+    CriticalSection m_lock;
     std::deque<std::string> m_texts;                // a token is an index + 1; entries never move
     std::map<std::string, Translations> m_modules;  // upper-case module base name -> its translations
     std::string m_selected;

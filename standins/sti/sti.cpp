@@ -13,14 +13,10 @@
 #include <vector>
 
 #include "common/call_recorder.h"
-#include "platform/module_unload.h"
+#include "platform/critical_section.h"
 #include "platform/still_image.h"
 #include "sti/sti_standin.h"
 #include "transport/sti_request.h"
-
-// A host may load and unload the driver, and with it this library, many times: what the
-// runtime keeps for the library goes with its unload.
-__attribute__((init_priority(101))) ModuleUnload g_moduleUnload;
 
 namespace {
 
@@ -39,7 +35,7 @@ struct Device {
     std::vector<uint8_t> written;
 };
 
-std::mutex g_lock;  // guards the devices and the launch device
+CriticalSection g_lock;  // guards the devices and the launch device
 std::vector<Device> g_devices;
 std::wstring g_launchDevice;
 bool g_launched = false;
@@ -350,11 +346,6 @@ public:
 }  // namespace
 
 extern "C" {
-
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
-    ModuleUnload::Notice(module, reason, reserved);
-    return TRUE;
-}
 
 __declspec(dllexport) HRESULT WINAPI
     StiCreateInstanceW(HINSTANCE, DWORD version, IStillImageW** stillImage, IUnknown*) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/call_recorder.h"
+#include "platform/critical_section.h"
 #include "platform/thresholder.h"
 #include "thr/thr_standin.h"
 
@@ -119,7 +120,7 @@ struct Thresholder {
     std::optional<Job> job;
 };
 
-std::mutex g_lock;  // guards the thresholders and the handle counter
+CriticalSection g_lock;  // guards the thresholders and the handle counter
 std::map<int32_t, Thresholder> g_thresholders;
 int32_t g_lastHandle = 0;
 

@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/call_recorder.h"
+#include "common/condition.h"
+#include "platform/critical_section.h"
 #include "wfapi/wfapi_standin.h"
 
 #define WFAPI_EXPORT extern "C" __declspec(dllexport)
@@ -49,8 +49,8 @@ CitrixModuleInfo DefaultClientData() {
 }
 
 // The channel and the script, under one lock.
-std::mutex g_lock;
-std::condition_variable g_changed;
+CriticalSection g_lock;
+Condition g_changed;
 uint8_t g_sessionFirstByte = 0;
 CitrixModuleInfo g_clientData = DefaultClientData();
 bool g_broken = false;
@@ -86,7 +86,7 @@ struct Engine {
     void* moduleRecord = nullptr;
     Packet output;  // the packet being built by the virtual driver
     size_t reserved = 0;
-    std::thread thread;
+    HANDLE thread = nullptr;  // runs Run
     std::atomic<bool> running{false};
 
     int32_t Call(uint32_t index, void* record, uint16_t* size) {
@@ -98,6 +98,10 @@ struct Engine {
                                                  : 1;
     }
     void Run();
+    static DWORD WINAPI RunThread(void* engine) {
+        static_cast<Engine*>(engine)->Run();
+        return 0;
+    }
 };
 
 Engine* g_engine = nullptr;  // attached client end; the tests' thread attaches and detaches
@@ -236,7 +240,10 @@ void DetachClient() {
     Engine* engine = g_engine;
     if (!engine) return;
     engine->running = false;
-    if (engine->thread.joinable()) engine->thread.join();
+    if (engine->thread) {
+        WaitForSingleObject(engine->thread, INFINITE);
+        CloseHandle(engine->thread);
+    }
     engine->Call(VD_PROC_CLOSE, nullptr, nullptr);
     engine->Call(VD_PROC_UNLOAD, nullptr, nullptr);
     g_engine = nullptr;
@@ -264,7 +271,11 @@ int32_t AttachClient(const CitrixVirtualDriverTable* procedures, uint16_t maximu
         return result;
     }
     engine->running = true;
-    engine->thread = std::thread([engine] { engine->Run(); });
+    engine->thread = CreateThread(nullptr, 0, &Engine::RunThread, engine, 0, nullptr);
+    if (!engine->thread) {
+        DetachClient();
+        return ENGINE_REFUSED;
+    }
     return VD_OK;
 }
 

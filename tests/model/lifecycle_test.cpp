@@ -1,10 +1,11 @@
-// Loading, starting and ending the model on the virtual scanner, and what happens when the
-// scanner or one of the maker's libraries is missing.
+// Loading, starting and ending the model on the virtual scanner, what happens when the scanner
+// or one of the maker's libraries is missing, and what a host that loads the driver for every
+// batch keeps of it.
 
 #include "model_fixture.h"
 
-#include <psapi.h>
-#include "common/standin_api.h"
+#include "load_cycle.h"
+#include "process_resources.h"
 #include "virtual_scanner.h"
 
 namespace {
@@ -124,67 +125,35 @@ TEST_F(ModelLifecycle, AScannerGoneAtTheNextLoadIsNotRemembered) {
     EXPECT_EQ(ErrorOf(driver.Start()), PIX_ERR_NODEV);
 }
 
-TEST_F(ModelLifecycle, FiftyCyclesOfTheModuleDoNotGrowMemoryOrHandles) {
-    VirtualScanner scanner;
-    // The ISIS runtime belongs to the host and stays loaded with it; what is measured is the
-    // driver module and the maker's libraries it loads and frees. The runtime's stand-ins keep
-    // a record of every call, which is forgotten after each cycle.
-    const HMODULE runtime[] = {LoadLibraryA(StagePath("qddflt.dll").c_str()),
-                               LoadLibraryA(StagePath("qdloc.dll").c_str())};
-    auto forgetRuntimeCalls = [&] {
-        for (HMODULE library : runtime) {
-            if (auto reset = reinterpret_cast<StandinResetProc>(
-                    reinterpret_cast<void*>(GetProcAddress(library, STANDIN_RESET)))) {
-                reset();
-            }
+// A host that loads the driver for every batch: the module, the ISIS runtime and the maker's
+// libraries load and unload with each cycle, so no fixture holds the module.
+TEST(ModelLoadCycles, TwoHundredCyclesKeepNothingOfTheProcess) {
+    const ModelSetscan setscan;
+    VirtualScanner scanner("[Feeder]\r\nSheets=1\r\nFill=200\r\n");
+    auto cycles = [&](int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            const std::string failure = isishost::RunLoadCycle(kModelDriver);
+            if (!failure.empty()) return "cycle " + std::to_string(i) + ": " + failure;
         }
+        return std::string();
     };
-    auto cycle = [&] {
-        isishost::DriverModule cycled(kModelDriver);
-        ASSERT_TRUE(cycled.IsLoaded()) << cycled.LoadError();
-        isishost::DriverInstance driver(cycled);
-        ASSERT_EQ(driver.Load(), 0);
-        ASSERT_EQ(driver.Start(), 0);
-        ASSERT_EQ(driver.Unload(), 0);
-        forgetRuntimeCalls();
-    };
-    // Wine keeps no handle count of its own: the handles are counted one by one.
-    auto openHandles = [] {
-        constexpr uintptr_t kHighestHandle = 0x10000;
-        int32_t count = 0;
-        for (uintptr_t value = 4; value < kHighestHandle; value += 4) {
-            DWORD flags = 0;
-            if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
-        }
-        return count;
-    };
-    auto committedPrivateBytes = [] {
-        size_t bytes = 0;
-        MEMORY_BASIC_INFORMATION region{};
-        for (const char* address = nullptr; VirtualQuery(address, &region, sizeof region) == sizeof region;
-             address = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-            if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
-        }
-        return bytes;
-    };
-    auto loadedModules = [] {
-        HMODULE modules[512];
-        DWORD bytes = 0;
-        EnumProcessModules(GetCurrentProcess(), modules, sizeof modules, &bytes);
-        return bytes / sizeof(HMODULE);
-    };
-
     // The first cycles fill the process's own caches (the loader's, the profile functions').
-    for (int i = 0; i < 5; ++i) cycle();
-    const size_t bytesBefore = committedPrivateBytes();
-    const int32_t handlesBefore = openHandles();
-    const size_t modulesBefore = loadedModules();
-    for (int i = 0; i < 50; ++i) cycle();
-    EXPECT_EQ(openHandles(), handlesBefore) << "handles";
-    EXPECT_EQ(loadedModules(), modulesBefore) << "modules";
-    // Fifty cycles that each kept as little as a page would show here.
-    EXPECT_LT(committedPrivateBytes(), bytesBefore + 50 * 4096) << "committed bytes before: " << bytesBefore;
-    for (HMODULE library : runtime) FreeLibrary(library);
+    ASSERT_EQ(cycles(100), "");
+    const isishost::ProcessResources before = isishost::ProcessResources::Measure();
+    ASSERT_EQ(cycles(100), "");
+    const isishost::ProcessResources after = isishost::ProcessResources::Measure();
+    // Each cycle unloaded the driver and the libraries that came with it.
+    for (const char* library : {"KM772ZTP.pxn", "qddflt.dll", "is772ztp.dll", "xoprant.dll", "RUZA.dll"})
+        EXPECT_EQ(GetModuleHandleA(library), nullptr) << library;
+
+    SCOPED_TRACE("after 100 cycles: " + before.Text() + "\nafter 200 cycles: " + after.Text());
+    EXPECT_EQ(after.freeTlsSlots, before.freeTlsSlots);
+    EXPECT_EQ(after.handles, before.handles);
+    EXPECT_EQ(after.gdiObjects, before.gdiObjects);
+    EXPECT_EQ(after.userObjects, before.userObjects);
+    EXPECT_EQ(after.modules, before.modules);
+    // A hundred cycles that each kept as little as 640 bytes would show here.
+    EXPECT_LT(after.privateBytes, before.privateBytes + 64 * 1024);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "core/log/log.h"
 #include "core/text.h"
@@ -182,14 +181,13 @@ std::string ScannerModelSuperC::UserGetAscii() { return ModelGlobals().modelName
 std::unique_ptr<SDKChoiceBaseC> CopyrightInfoSuperC::BuildChoice() {
     // The year is fixed at the first notice the process builds; only a four-character year
     // other than the notice's own is taken.
-    static std::once_flag yearTaken;
-    static std::string year = COPYRIGHT_YEAR;
-    std::call_once(yearTaken, [this] {
+    static const std::string year = [this] {
         if (SDKTagBaseC* yearTag = m_pOwner->FindTagByName("CopyrightYear")) {
             const std::string text = yearTag->GetAscii();
-            if (text.size() == COPYRIGHT_YEAR_LENGTH && text != COPYRIGHT_YEAR) year = text;
+            if (text.size() == COPYRIGHT_YEAR_LENGTH && text != COPYRIGHT_YEAR) return text;
         }
-    });
+        return std::string(COPYRIGHT_YEAR);
+    }();
     std::string notice = UsesPlainCopyrightSign(QlLanguageId()) ? COPYRIGHT_NOTICE_PLAIN : COPYRIGHT_NOTICE;
     notice.replace(notice.find(COPYRIGHT_YEAR), COPYRIGHT_YEAR_LENGTH, year);
     const SDKAsciiChoiceItemC items[] = {SDKAsciiChoiceItemC(notice)};

@@ -27,6 +27,7 @@
 #include <mutex>
 
 #include "platform/citrix_api.h"
+#include "platform/critical_section.h"
 #include "platform/kernel_handles.h"
 
 // The head of a frame: the payload's length, little-endian, written as its own piece.
@@ -191,7 +192,7 @@ private:
     // Room for any channel name the API takes; ours is seven letters and a NUL.
     static constexpr size_t CHANNEL_NAME_FIELD = 256;
     char m_channelName[CHANNEL_NAME_FIELD] = {};
-    std::mutex m_channelLock;  // the channel and the API's memory, freed by either disconnect
+    CriticalSection m_channelLock;  // the channel and the API's memory, freed by either disconnect
     void* m_clientData = nullptr;
     char* m_sessionInformation = nullptr;
     std::atomic<HANDLE> m_channel{nullptr};

@@ -1,8 +1,8 @@
 // The name of the Citrix virtual channel, which both of its ends derive from the module they
 // are loaded from.
 
+#include <array>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -19,13 +19,12 @@ constexpr int32_t CITRIX_NAME_INDEX_BIAS = 6;
 constexpr int32_t BYTE_SHIFT = 256;  // a byte's place value, and a signed byte's offset
 constexpr int32_t ALPHABET_LETTERS = 26;
 
-// Process-wide: made once, from the host's thread or a channel thread, whichever asks first.
-char g_citrixChannelName[SDKDriverBaseC::CITRIX_CHANNEL_NAME_SIZE];
-std::once_flag g_citrixChannelNameOnce;
+using ChannelName = std::array<char, SDKDriverBaseC::CITRIX_CHANNEL_NAME_SIZE>;
 
 // Each letter mixes a byte of the seed with every character of the upper-cased module base
 // name, so that both ends, loaded from the same module, agree on it.
-void BuildCitrixChannelName() {
+ChannelName BuildCitrixChannelName() {
+    ChannelName channelName{};
     std::string name;
     try {
         name = GetDriverBaseName();
@@ -41,16 +40,18 @@ void BuildCitrixChannelName() {
                                                          static_cast<uint32_t>(index + CITRIX_NAME_INDEX_BIAS));
             value ^= static_cast<uint8_t>(product >> position);
         }
-        g_citrixChannelName[position] =
+        channelName[position] =
             static_cast<char>('A' + (static_cast<int8_t>(value) + BYTE_SHIFT) % ALPHABET_LETTERS);
     }
-    g_citrixChannelName[CITRIX_CHANNEL_NAME_LETTERS] = '\0';
+    channelName[CITRIX_CHANNEL_NAME_LETTERS] = '\0';
+    return channelName;
 }
 
 }  // namespace
 
 void SDKDriverBaseC::CitrixChannelName(char* buffer) {
     if (!buffer || buffer[0] != '\0') return;
-    std::call_once(g_citrixChannelNameOnce, BuildCitrixChannelName);
-    std::memcpy(buffer, g_citrixChannelName, sizeof g_citrixChannelName);
+    // Process-wide: made once, from the host's thread or a channel thread, whichever asks first.
+    static const ChannelName name = BuildCitrixChannelName();
+    std::memcpy(buffer, name.data(), name.size());
 }

@@ -17,6 +17,7 @@
 #include "core/log/log.h"
 #include "core/module_pipe.h"
 #include "core/text.h"
+#include "platform/critical_section.h"
 #include "transport/network/citrix_channel.h"
 #include "transport/network/citrix_socket.h"
 #include "transport/network/packets.h"
@@ -37,7 +38,7 @@ constexpr size_t LIBRARY_TABLE_COUNT = std::size(LIBRARY_TABLE_NAMES);
 static_assert(LIBRARY_TABLE_COUNT == 17);
 
 // Process-wide: one client end per process, its record and what the engine gave at load.
-std::mutex g_clientLock;
+CriticalSection g_clientLock;
 std::unique_ptr<CCitrixClient> g_clientOwner;  // guarded by g_clientLock
 std::atomic<CCitrixClient*> g_client{nullptr};  // the same object, read without the lock
 VdModuleRecord g_moduleRecord{};

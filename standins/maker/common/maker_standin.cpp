@@ -10,15 +10,10 @@
 #include <mutex>
 #include <set>
 
-#include "platform/module_unload.h"
+#include "platform/critical_section.h"
 #include "virtual_scanner.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
-
-namespace {
-// Each library gives back what the runtime kept for the host's thread when it is unloaded.
-__attribute__((init_priority(101))) ModuleUnload g_moduleUnload;
-}  // namespace
 
 namespace maker {
 namespace {
@@ -63,7 +58,7 @@ Settings& TheSettings() {
     return settings;
 }
 
-std::mutex g_lock;
+CriticalSection g_lock;
 std::set<void*> g_blocks;
 std::map<void*, size_t> g_blockSizes;
 

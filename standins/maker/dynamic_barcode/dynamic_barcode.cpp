@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/maker_standin.h"
-#include "platform/module_unload.h"
+#include "platform/critical_section.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ std::vector<uint8_t> Encode(const std::vector<Barcode>& barcodes) {
 }
 
 struct State {
-    std::mutex lock;
+    CriticalSection lock;
     std::map<int32_t, std::string> scripted;
     int32_t searches = 0;
     std::vector<uint8_t> lastBitmap;
@@ -159,9 +159,5 @@ __declspec(dllexport) int32_t ISISAPI DynamicBarcodeSearches() {
     return state.searches;
 }
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
-    ModuleUnload::Notice(module, reason, reserved);
-    return TRUE;
-}
 
 }  // extern "C"

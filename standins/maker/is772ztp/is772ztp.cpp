@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "common/maker_standin.h"
-#include "platform/module_unload.h"
+#include "platform/critical_section.h"
 #include "virtual_scanner.h"
 #include "virtual_sheets.h"
 
@@ -155,7 +155,7 @@ struct Scanner {
     }
 };
 
-std::mutex g_lock;
+CriticalSection g_lock;
 
 Scanner& TheScanner() {
     static Scanner scanner;
@@ -298,7 +298,7 @@ struct Delivery {
     HANDLE thread = nullptr;
     HANDLE stop = nullptr;  // manual reset: TMStopScan or TMStopJob cuts the delivery short
 };
-std::mutex g_deliveryLock;
+CriticalSection g_deliveryLock;
 Delivery g_delivery;
 
 // Sends the data of `bytes` in pieces; the last piece carries `lastStatus`. False when the
@@ -762,8 +762,7 @@ __declspec(dllexport) int32_t ISISAPI VirtualScannerReadNvm(NvmRecord* record) {
     return DeviceCode::OK;
 }
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
-    ModuleUnload::Notice(module, reason, reserved);
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     // At process exit nothing is given back any more; only an unload is worth a line.
     if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
         maker::Journal(LIBRARY, "Detach outstanding=%d", maker::OutstandingBlocks());

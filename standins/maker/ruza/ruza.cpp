@@ -23,7 +23,6 @@
 
 #include "common/maker_standin.h"
 #include "common/page_pixels.h"
-#include "platform/module_unload.h"
 #include "virtual_scanner.h"
 
 namespace {
@@ -472,8 +471,7 @@ __declspec(dllexport) int32_t ISISAPI ReadDataFromRaw(const char*, void*, uint32
 __declspec(dllexport) int32_t ISISAPI DoBlur(void*, ImageDescription*) { return Refuse("DoBlur"); }
 __declspec(dllexport) int32_t ISISAPI BWToGray(void*, ImageDescription*) { return Refuse("BWToGray"); }
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
-    ModuleUnload::Notice(module, reason, reserved);
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
         maker::Journal(LIBRARY, "Detach outstanding=%d", maker::OutstandingBlocks());
     }

@@ -16,6 +16,7 @@
 #include "common/maker_standin.h"
 #include "engine/image_param_block.h"
 #include "platform/callconv.h"
+#include "platform/critical_section.h"
 #include "virtual_scanner.h"
 
 namespace {
@@ -51,7 +52,7 @@ struct CropState {
     bool unpacked = false;
     void* output = nullptr;  // the driver's once handed out
 };
-std::mutex g_cropLock;
+CriticalSection g_cropLock;
 CropState g_crop;
 
 bool Unpack(const std::vector<uint8_t>& packed, CropState& state) {

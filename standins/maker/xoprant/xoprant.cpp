@@ -20,7 +20,6 @@
 #include "common/maker_standin.h"
 #include "common/page_pixels.h"
 #include "engine/image_param_block.h"
-#include "platform/module_unload.h"
 #include "virtual_scanner.h"
 
 namespace {
@@ -569,8 +568,7 @@ __declspec(dllexport) int32_t ISISAPI
     });
 }
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
-    ModuleUnload::Notice(module, reason, reserved);
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
         maker::Journal(LIBRARY, "Detach outstanding=%d", maker::OutstandingBlocks());
     }

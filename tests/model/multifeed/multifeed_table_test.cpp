@@ -1,6 +1,6 @@
 // The multifeed question beside blank-page removal, with the shipped driver through PixMain on
 // the virtual scanner: whatever is blank and whatever the user answers, no other side is lost.
-// Each row loads the driver afresh, so the table runs in a program of its own.
+// Each row loads the driver afresh.
 
 #include <windows.h>
 
