@@ -66,27 +66,27 @@ public:
         return value;
     }
     uintptr_t Unsigned128() {
-        uintptr_t value = 0;
         unsigned shift = 0;
-        uint8_t byte;
-        do {
-            byte = Byte();
-            if (shift < sizeof(uintptr_t) * 8) value |= static_cast<uintptr_t>(byte & 0x7F) << shift;
-            shift += 7;
-        } while (byte & 0x80);
-        return value;
+        uint8_t last = 0;
+        return Leb128(shift, last);
     }
     intptr_t Signed128() {
-        uintptr_t value = 0;
         unsigned shift = 0;
-        uint8_t byte;
-        do {
-            byte = Byte();
-            if (shift < sizeof(uintptr_t) * 8) value |= static_cast<uintptr_t>(byte & 0x7F) << shift;
-            shift += 7;
-        } while (byte & 0x80);
-        if (shift < sizeof(uintptr_t) * 8 && (byte & 0x40)) value |= ~uintptr_t{0} << shift;
+        uint8_t last = 0;
+        uintptr_t value = Leb128(shift, last);
+        if (shift < sizeof(uintptr_t) * 8 && (last & 0x40)) value |= ~uintptr_t{0} << shift;
         return static_cast<intptr_t>(value);
+    }
+    // Seven bits a byte, the lowest first, up to a byte without the top bit; `shift` and `last`
+    // tell a signed reading where its sign bit was.
+    uintptr_t Leb128(unsigned& shift, uint8_t& last) {
+        uintptr_t value = 0;
+        do {
+            last = Byte();
+            if (shift < sizeof(uintptr_t) * 8) value |= static_cast<uintptr_t>(last & 0x7F) << shift;
+            shift += 7;
+        } while (last & 0x80);
+        return value;
     }
     // A value in its format alone, relative to nothing.
     uintptr_t Raw(uint8_t encoding) {

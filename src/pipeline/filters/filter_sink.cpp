@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "core/code_of.h"
 #include "core/log/log.h"
 #include "core/messages.h"
 #include "core/text.h"
@@ -140,15 +141,10 @@ bool Receive(void* handle, uint16_t message, int32_t lParam1, int32_t lParam2) {
 
 int32_t ISISAPI FiltMini(void* handle, uint32_t message, int32_t lParam1, int32_t lParam2) {
     const uint16_t number = static_cast<uint16_t>(message);
-    try {
-        if (!Receive(handle, number, lParam1, lParam2)) return 0;
-    } catch (IsisError code) {
+    bool received = false;
+    if (const int32_t code = CodeOf([&] { received = Receive(handle, number, lParam1, lParam2); }); code != 0)
         return code;
-    } catch (const std::bad_alloc&) {
-        return PIX_ERR_NOMEM;
-    } catch (...) {
-        return PIX_ERR_SOFTWARE;
-    }
+    if (!received) return 0;
     if (number == PIX_DRV_GET_MODULE_INSTANCE) {
         *PointerOf<uint32_t>(lParam2) = static_cast<uint32_t>(ValueOf(GetModuleInstance()));
         return 0;
