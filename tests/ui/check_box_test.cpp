@@ -12,33 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "dialog_host.h"
-#include "dialog_watcher.h"
-#include "driver_fixture.h"
+#include "dialog_test.h"
 #include "testdriver/test_dialogs.h"
 
 namespace {
 
 using namespace dialogs;
 
-constexpr int32_t DIALOG_FLAG_REPORT_CANCEL = 0x04;
-constexpr int32_t DIALOG_NOT_CREATED = -1;
-
-class CheckBoxDialogTest : public StartedDriverTest {
-protected:
-    // Opens the dialog on a host thread and hands its window to `drive` on this thread; the
-    // dialog's answer, or kReadFailed when the dialog never came or never went.
-    int32_t Run(int32_t dialog, const char* caption, int32_t flags, const std::function<void(HWND)>& drive) {
-        if (driver.SetLong(test_tags::DIALOG_FLAGS, 0, flags) != 0) return kReadFailed;
-        int32_t written = kReadFailed;
-        HostCall host([&] { written = driver.SetLong(test_tags::OPEN_DIALOG, 0, dialog); });
-        const HWND window = WaitForWindow({caption});
-        if (window) drive(window);
-        const bool ended = host.Wait();
-        if (!window || !ended || written != 0) return kReadFailed;
-        return Long(test_tags::DIALOG_RESULT);
-    }
-};
+class CheckBoxDialogTest : public DialogTest {};
 
 struct ClickCase {
     const char* name;
@@ -66,7 +47,7 @@ TEST_F(CheckBoxDialogTest, ClicksWriteTheTagAndTheButtonsDecideWhatStays) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(driver.SetLong(test_tags::DESKEW, 0, c.before), 0);
         std::vector<bool> shown;  // first box, its twin: when the dialog opened, after each click
-        const int32_t answer = Run(TEST_DIALOG_CHECK_BOX, TEST_CHECK_BOX_CAPTION, c.flags, [&](HWND dialog) {
+        const int32_t answer = Run(TEST_CHECK_BOX_DIALOG, TEST_CHECK_BOX_CAPTION, c.flags, [&](HWND dialog) {
             shown.push_back(IsChecked(dialog, IDC_TEST_DESKEW));
             shown.push_back(IsChecked(dialog, IDC_TEST_DESKEW_TWIN));
             for (int i = 0; i < c.clicks; ++i) {
@@ -95,7 +76,7 @@ TEST_F(CheckBoxDialogTest, TemplateNamingAMissingTagFailsWithTheNameAndLeavesNot
     DialogWatcher dialogError({"Dialog Error"}, Press(IDOK), MessageText);
     int32_t written = kReadFailed;
     {
-        HostCall host([&] { written = driver.SetLong(test_tags::OPEN_DIALOG, 0, TEST_DIALOG_MISSING_TAG); });
+        HostCall host([&] { written = Open(TEST_MISSING_TAG_DIALOG); });
         ASSERT_TRUE(host.Wait());
     }
     EXPECT_EQ(written, 0);
@@ -106,41 +87,9 @@ TEST_F(CheckBoxDialogTest, TemplateNamingAMissingTagFailsWithTheNameAndLeavesNot
     EXPECT_EQ(Long(test_tags::DESKEW), 1);
 }
 
-// Wine answers 0 for the three system counts, so two measures of its own stand beside them:
-// the windows of the process, and the number a new kernel handle gets, which grows with every
-// handle left open (the lowest free number is given out).
-struct ProcessCounts {
-    DWORD gdi = 0;
-    DWORD user = 0;
-    DWORD handles = 0;
-    size_t windows = 0;
-    uintptr_t nextHandle = 0;
-};
-
-BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId()) return TRUE;
-    ++*reinterpret_cast<size_t*>(count);
-    EnumChildWindows(window, CountWindow, count);
-    return TRUE;
-}
-
-ProcessCounts CountsNow() {
-    ProcessCounts counts;
-    counts.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    counts.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    GetProcessHandleCount(GetCurrentProcess(), &counts.handles);
-    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&counts.windows));
-    const HANDLE probe = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    counts.nextHandle = reinterpret_cast<uintptr_t>(probe);
-    CloseHandle(probe);
-    return counts;
-}
-
 TEST_F(CheckBoxDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
     const auto openAndClose = [this](int button) {
-        return Run(TEST_DIALOG_CHECK_BOX, TEST_CHECK_BOX_CAPTION, 0, [button](HWND dialog) {
+        return Run(TEST_CHECK_BOX_DIALOG, TEST_CHECK_BOX_CAPTION, 0, [button](HWND dialog) {
             ClickButton(dialog, IDC_TEST_DESKEW);
             Click(dialog, button);
         });

@@ -1,6 +1,6 @@
 #pragma once
-// The test driver's dialog templates (test_dialogs.rc), which the dialog tests open through the
-// OpenDialog probe. Included by the resource script and by the code, so that plain defines only.
+// The test driver's dialog templates (test_dialogs.rc), which the dialog tests open by name through
+// the OpenDialog command. Included by the resource script and by the code, so that plain defines only.
 
 // Two check boxes bound to Deskew, so that one follows a click on the other.
 #define TEST_CHECK_BOX_DIALOG "TESTCHECKBOX"
@@ -12,7 +12,3 @@
 #define IDC_TEST_DESKEW 101
 #define IDC_TEST_DESKEW_TWIN 102
 #define IDC_TEST_MISSING 103
-
-// The numbers OpenDialog takes for the templates.
-#define TEST_DIALOG_CHECK_BOX 1
-#define TEST_DIALOG_MISSING_TAG 2

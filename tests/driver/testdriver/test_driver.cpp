@@ -208,8 +208,9 @@ public:
                              [this] { return m_caps.orientationMode; },
                              [this](int32_t mode) { m_caps.orientationMode = mode; }};
     // The dialogs of test_dialogs.rc.
-    ProbeTag openDialog{this, "OpenDialog", test_tags::OPEN_DIALOG, [] { return 0; },
-                        [this](int32_t dialog) { m_dialogResult = DoDialog(nullptr, DialogTemplate(dialog), m_dialogFlags); }};
+    TextCommandTag openDialog{this, "OpenDialog", test_tags::OPEN_DIALOG, [this](const std::string& name) {
+                                  m_dialogResult = DoDialog(nullptr, name.c_str(), m_dialogFlags);
+                              }};
     ProbeTag dialogFlags{this, "DialogFlags", test_tags::DIALOG_FLAGS, Reader(m_dialogFlags), Writer(m_dialogFlags)};
     ProbeTag dialogResult{this, "DialogResult", test_tags::DIALOG_RESULT, Reader(m_dialogResult)};
     ProbeTag liveControls{this, "LiveControls", test_tags::LIVE_CONTROLS, [this] {
@@ -322,13 +323,6 @@ private:
     std::atomic<int32_t> m_dialogFlags{0};
     std::atomic<int32_t> m_dialogResult{0};
 
-    static const char* DialogTemplate(int32_t dialog) {
-        switch (dialog) {
-            case TEST_DIALOG_CHECK_BOX: return TEST_CHECK_BOX_DIALOG;
-            case TEST_DIALOG_MISSING_TAG: return TEST_MISSING_TAG_DIALOG;
-            default: Raise(PIX_ERR_PARAM);
-        }
-    }
     std::atomic<int32_t> m_pageBytes{10000};
     std::atomic<int32_t> m_pieceBytes{8192};
     std::atomic<int32_t> m_pieceDelay{0};

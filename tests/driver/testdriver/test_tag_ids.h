@@ -102,7 +102,7 @@ constexpr uint16_t PIPE_MODE = 5157;         // the model's pipe mode (configura
 constexpr uint16_t ORIENTATION_MODE = 5158;  // 0: orientations are not handled (key 13001)
 // 1: Compression offers Group 4 (4) among its choices.
 constexpr uint16_t GROUP4_OFFERED = 5159;
-// The dialogs: a write of a template's number (test_dialogs.h) runs it with the flags
+// The dialogs: a write of a template's name (test_dialogs.h) runs it with the flags
 // DIALOG_FLAGS holds, and DIALOG_RESULT keeps what it answered.
 constexpr uint16_t OPEN_DIALOG = 5160;
 constexpr uint16_t DIALOG_FLAGS = 5161;

@@ -199,6 +199,22 @@ private:
     Read m_read;
 };
 
+// A text that acts when written: the test driver's commands that take a name.
+class TextCommandTag : public NamedTag<SDKTagAsciiC> {
+public:
+    using Run = std::function<void(const std::string&)>;
+
+    TextCommandTag(SDKDriverBaseC* driver, const char* name, uint16_t id, Run run)
+        : NamedTag(driver, name, id), m_run(std::move(run)) {}
+    std::string GetAscii() override { return {}; }
+    std::string GetValueText(int32_t, int32_t) override { return {}; }
+    void SetAscii(const char* text) override { m_run(text ? text : ""); }
+    void SetAllDefaults() override {}
+
+private:
+    Run m_run;
+};
+
 // The scanner choice, "model on device", as a host never sees it: its default comes from the
 // settings file, as a model's choice does, and is "TESTDRV on None" while the file names none.
 class ScannerChoiceTag : public NamedTag<SDKCheckedAsciiTagC> {
