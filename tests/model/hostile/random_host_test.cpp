@@ -286,6 +286,7 @@ TEST_F(HostileRandomHost, NoCrashHangOrFalseAnswerAndTheNextBatchIsWhole) {
     ProcessHoldings first, last;
     for (uint32_t run = 0; run < runs; ++run) {
         SCOPED_TRACE("seed " + std::to_string(seed + run));
+        watchdog.SetContext("seed " + std::to_string(seed + run) + ": ");
         RandomHost host(module, watchdog, seed + run);
         host.Run();
         SCOPED_TRACE(host.Trail());
