@@ -18,6 +18,7 @@
 #include "core/driver_base.h"
 #include "core/messages.h"
 #include "core/tags/tag.h"
+#include "controls_a_tags.h"
 #include "pipeline/layers/pipeline_control_tags.h"
 #include "pipeline/queues/scan_queue.h"
 #include "test_dialogs.h"
@@ -218,6 +219,15 @@ public:
                               for (SDKCustCtrlC* control = FirstControl(); control; control = control->next) ++count;
                               return count;
                           }};
+
+    // Radio buttons, combo boxes and edit fields (controls_a.rc) -------------------------
+    ListTag gate{this, "Gate", test_tags::GATE, {0, 1, 2}, controls_a::GATE_OPEN};
+    controls_a::ShadeTag shade{this, "Shade", test_tags::SHADE, gate};
+    RationalListTag dpi{this, "Dpi", test_tags::DPI, {75, 100, 150, 200, 240, 300, 400, 600}, 300};
+    ListTag steps{this, "Steps", test_tags::STEPS, {10, 0, 3, 20, 40}, 10};
+    controls_a::PaperTag paper{this, "Paper", test_tags::PAPER, gate};
+    RangeTag level{this, "Level", test_tags::LEVEL, 0, 1000, 50, 500};
+    // ------------------------------------------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;

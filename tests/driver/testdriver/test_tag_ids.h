@@ -109,6 +109,14 @@ constexpr uint16_t DIALOG_FLAGS = 5161;
 constexpr uint16_t DIALOG_RESULT = 5162;
 constexpr uint16_t LIVE_CONTROLS = 5163;  // controls in the driver's list now
 
+// The radio button, combo box and edit field dialogs (controls_a.rc, controls_a_tags.h).
+constexpr uint16_t GATE = 7100;   // 0 open, 1 closes Shade and moves Paper's list, 2 hides Shade
+constexpr uint16_t SHADE = 7101;  // 0, 1, 2; refuses 2; blue while 1
+constexpr uint16_t DPI = 7102;    // rational: 75, 100, 150, 200, 240, 300, 400, 600
+constexpr uint16_t STEPS = 7103;  // 10, 0, 3, 20, 40
+constexpr uint16_t PAPER = 7104;  // 10, 20, 30; with Gate 1 15, 20, 35
+constexpr uint16_t LEVEL = 7105;  // 0 to 1000 by 50
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -177,7 +185,8 @@ constexpr uint16_t kPublished[] = {
     SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW, SCAN_ORIENTATION,
     DATA_ORIENTATION, FILTER_ENABLED, FILTER_PARAMETERS, BARCODE_ENABLED, BARCODE_PARAMETERS,
     PATCHCODE_ENABLED, PATCHCODE_PARAMETERS, BLACK_BORDER_REMOVAL, FILTER_PIPE, APP_QUEUE, PIPE_MODE,
-    GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS};
+    GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS,
+    GATE, SHADE, DPI, STEPS, PAPER, LEVEL};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
