@@ -12,6 +12,13 @@
 #include "core/text.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/custom_control.h"
+#include "ui/controls/preview_button.h"
+#include "ui/controls/push_button.h"
+#include "ui/controls/push_dialog.h"
+#include "ui/controls/push_func.h"
+#include "ui/controls/push_properties.h"
+#include "ui/controls/scroll_bar.h"
+#include "ui/controls/slider.h"
 #include "ui/dialogs/dialog_runner.h"
 
 namespace {
@@ -27,6 +34,14 @@ std::unique_ptr<SDKCustCtrlC> Make(HWND window, SDKDriverBaseC& driver) {
 
 constexpr ControlWindowClass kClasses[] = {
     {"SDKCheckBox", 0, COLOR_MENU + 1, Make<SDKCheckBoxC>},
+    {"SDKHScroll", 0, COLOR_MENU + 1, Make<SDKHScrollC>},
+    {"SDKPushButton", 0, COLOR_WINDOW + 1, Make<SDKPushButtonC>},
+    {"SDKPushDlg", 0, COLOR_WINDOW + 1, Make<SDKPushDlgC>},
+    {"SDKPushProperties", 0, COLOR_BTNFACE + 1, Make<SDKPushPropertiesC>},
+    {"SDKPushFunc", 0, COLOR_WINDOW + 1, Make<SDKPushFuncC>},
+    {"SDKVScroll", 0, COLOR_MENU + 1, Make<SDKVScrollC>},
+    {"SDKPreviewButton", 0, COLOR_WINDOW + 1, Make<SDKPreviewButtonC>},
+    {"SDKHSlider", 0, COLOR_BTNFACE + 1, Make<SDKHSliderC>},
 };
 
 const ControlWindowClass* FindWindowClass(HWND window) {
