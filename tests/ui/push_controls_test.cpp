@@ -28,7 +28,9 @@ protected:
     }
 };
 
-bool IsUsable(HWND dialog, int id) { return IsWindowEnabled(InnerButton(dialog, id)) && IsWindowEnabled(GetDlgItem(dialog, id)); }
+bool IsUsable(HWND dialog, int id) {
+    return IsWindowEnabled(InnerButton(dialog, id)) && IsWindowEnabled(GetDlgItem(dialog, id));
+}
 
 // A click whose handling opens a dialog on the dialog's thread: queued, so that this thread is
 // free to drive the dialog that opens.
@@ -45,10 +47,10 @@ void PressEnterOn(HWND dialog, int id) {
 
 struct PushDialogCase {
     const char* name;
-    int innerButton;     // closes the dialog the push button opened
-    bool innerChecked;   // the check box of the first dialog after the second closed
+    int innerButton;    // closes the dialog the push button opened
+    bool innerChecked;  // the check box of the first dialog after the second closed
     int outerButton;
-    int32_t deskew;      // as the host reads it after both
+    int32_t deskew;  // as the host reads it after both
 };
 
 // The push button opens the second dialog in a transaction of its own: its OK keeps the click on
@@ -74,7 +76,8 @@ TEST_F(PushControlsTest, PushDialogOpensItsTemplateOnTopInATransactionOfItsOwn) 
                 PostClick(inner, c.innerButton);
             }
             // The first dialog answers again once the second has gone.
-            for (DWORD start = GetTickCount(); FindWindows({TEST_PUSH_INNER_CAPTION}).size() && GetTickCount() - start < WAIT_MS;)
+            for (DWORD start = GetTickCount();
+                 FindWindows({TEST_PUSH_INNER_CAPTION}).size() && GetTickCount() - start < WAIT_MS;)
                 Sleep(POLL_MS);
             checkedAfter = IsChecked(dialog, IDC_TEST_PUSH_DESKEW);
             Click(dialog, c.outerButton);
@@ -231,7 +234,8 @@ TEST_F(PushControlsTest, PreviewButtonIsOfferedWithThePreviewAndCallsTheHostsFun
         SCOPED_TRACE(c.name);
         g_preview = {};
         g_preview.answer = c.hostAnswer;
-        const auto address = c.hostFunction ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(&HostPreview)) : 0;
+        const auto address =
+            c.hostFunction ? static_cast<int32_t>(reinterpret_cast<uintptr_t>(&HostPreview)) : 0;
         ASSERT_EQ(driver.SetLong(test_tags::PREVIEW_CALLBACK, 0, address), 0);
         ErrorBoxUser user;
         bool usable = !c.usable;

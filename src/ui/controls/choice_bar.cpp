@@ -35,7 +35,8 @@ std::optional<int32_t> CurrentChoiceIndex(SDKTagBaseC& tag, int32_t mask, int32_
         const long second = NumberOf(Bounded(tag.GetChoiceText(1, mask)));
         if (first != second) {
             const long guess = (value - first) / (second - first);
-            if (guess >= 0 && guess < count && Bounded(tag.GetChoiceText(static_cast<int32_t>(guess), mask)) == shown)
+            if (guess >= 0 && guess < count &&
+                Bounded(tag.GetChoiceText(static_cast<int32_t>(guess), mask)) == shown)
                 return static_cast<int32_t>(guess);
         }
     }
@@ -49,15 +50,23 @@ int32_t TenthPage(int32_t count) { return std::max(count / PAGE_FRACTION, 1); }
 
 int32_t MovedIndex(int code, int32_t position, int32_t current, const BarSteps& steps) {
     switch (code) {
-        case SB_LINEUP: return current - steps.line;
-        case SB_LINEDOWN: return current + steps.line;
-        case SB_PAGEUP: return current - steps.page;
-        case SB_PAGEDOWN: return current + steps.page;
+        case SB_LINEUP:
+            return current - steps.line;
+        case SB_LINEDOWN:
+            return current + steps.line;
+        case SB_PAGEUP:
+            return current - steps.page;
+        case SB_PAGEDOWN:
+            return current + steps.page;
         case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: return position;
-        case SB_TOP: return steps.first;
-        case SB_BOTTOM: return steps.last;
-        default: return current;  // SB_ENDSCROLL
+        case SB_THUMBTRACK:
+            return position;
+        case SB_TOP:
+            return steps.first;
+        case SB_BOTTOM:
+            return steps.last;
+        default:
+            return current;  // SB_ENDSCROLL
     }
 }
 

@@ -69,7 +69,8 @@ namespace {
 constexpr size_t PUSH_FUNCTION_NAME_LIMIT = 125;
 
 bool IsTabStop(HWND window) {
-    return IsWindowVisible(window) && IsWindowEnabled(window) && (GetWindowLongA(window, GWL_STYLE) & WS_TABSTOP);
+    return IsWindowVisible(window) && IsWindowEnabled(window) &&
+           (GetWindowLongA(window, GWL_STYLE) & WS_TABSTOP);
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ void SDKPreviewButtonC::ParseText(std::string_view head) {
     m_text.name = ControlField(fields, FIELD_TAG);
 }
 
-void SDKPreviewButtonC::CreateInner(const CREATESTRUCTA& create) { m_inner = CreateInnerButton(m_window, create, 0); }
+void SDKPreviewButtonC::CreateInner(const CREATESTRUCTA& create) {
+    m_inner = CreateInnerButton(m_window, create, 0);
+}
 
 LRESULT SDKPreviewButtonC::OnCreate(const CREATESTRUCTA& create) {
     const LRESULT result = SDKCustCtrlC::OnCreate(create);
@@ -53,7 +55,8 @@ int32_t SDKPreviewButtonC::TakePreview() {
     const auto address = static_cast<uint32_t>(callback->GetLong(0));
     if (address == 0) return m_driver.PreviewScan();
     const auto preview = reinterpret_cast<HostPreview>(static_cast<uintptr_t>(address));
-    return preview(m_driver.HandleBlock(), m_window, static_cast<int32_t>(std::strtol(m_value.c_str(), nullptr, DECIMAL)));
+    return preview(m_driver.HandleBlock(), m_window,
+                   static_cast<int32_t>(std::strtol(m_value.c_str(), nullptr, DECIMAL)));
 }
 
 void SDKPreviewButtonC::Apply() {

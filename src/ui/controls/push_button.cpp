@@ -16,13 +16,15 @@ constexpr int32_t LEAST_CHOICES = 2;
 
 }  // namespace
 
-void SDKPushButtonC::CreateInner(const CREATESTRUCTA& create) { m_inner = CreateInnerButton(m_window, create, 0); }
+void SDKPushButtonC::CreateInner(const CREATESTRUCTA& create) {
+    m_inner = CreateInnerButton(m_window, create, 0);
+}
 
 LRESULT SDKPushButtonC::OnCreate(const CREATESTRUCTA& create) {
     const LRESULT result = SDKCustCtrlC::OnCreate(create);
     const std::string text = m_driver.IsTagDebugMode() ? TagDebugText()
-                             : m_text.label           ? LocalizedLabel()
-                                                      : LocalizedValue();
+                             : m_text.label            ? LocalizedLabel()
+                                                       : LocalizedValue();
     SetWindowTextA(m_inner, text.c_str());
     SetWindowTextA(m_window, text.c_str());
     if (m_tag) {
@@ -58,7 +60,7 @@ void SDKPushButtonC::Update() {
     m_tag->OnControlUpdate(GetParent(m_window));
     const bool visible = m_tag->IsAvailable();
     ShowBoth(visible);
-    EnableBoth(visible && IsValueAvailable(LocalizedValue()) && m_tag->IsEnabled() && !m_driver.IsSnapshotActive() &&
-               !m_tag->IsDisabled());
+    EnableBoth(visible && IsValueAvailable(LocalizedValue()) && m_tag->IsEnabled() &&
+               !m_driver.IsSnapshotActive() && !m_tag->IsDisabled());
     ShowLinkedControls(visible);
 }

@@ -27,7 +27,9 @@ void SDKPushDlgC::ParseText(std::string_view head) {
     m_shield = ControlField(fields, FIELD_SHIELD).starts_with(SHIELD_MARK);
 }
 
-void SDKPushDlgC::CreateInner(const CREATESTRUCTA& create) { m_inner = CreateInnerButton(m_window, create, BS_NOTIFY); }
+void SDKPushDlgC::CreateInner(const CREATESTRUCTA& create) {
+    m_inner = CreateInnerButton(m_window, create, BS_NOTIFY);
+}
 
 LRESULT SDKPushDlgC::OnCreate(const CREATESTRUCTA& create) {
     const LRESULT result = SDKCustCtrlC::OnCreate(create);
@@ -53,7 +55,8 @@ LRESULT SDKPushDlgC::OnCreate(const CREATESTRUCTA& create) {
 }
 
 LRESULT SDKPushDlgC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == m_inner && HIWORD(wParam) == BN_CLICKED) Apply();
+    if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == m_inner && HIWORD(wParam) == BN_CLICKED)
+        Apply();
     if (message == BM_SETSTATE && wParam != 0 && IsOnDockedPanel(m_window)) Apply();
     return SDKCustCtrlC::OnMessage(message, wParam, lParam);
 }

@@ -55,11 +55,13 @@ LRESULT SDKPushFuncC::OnCreate(const CREATESTRUCTA& create) {
 void SDKPushFuncC::LoadBitmapImage() {
     for (const SDKDriverBaseC::ResourceModule& module : m_driver.ResourceModules()) {
         const std::string name = module.prefix + m_label;
-        m_bitmap.reset(static_cast<HBITMAP>(LoadImageA(module.module, name.c_str(), IMAGE_BITMAP, 0, 0, BITMAP_LOAD_FLAGS)));
+        m_bitmap.reset(static_cast<HBITMAP>(
+            LoadImageA(module.module, name.c_str(), IMAGE_BITMAP, 0, 0, BITMAP_LOAD_FLAGS)));
         if (m_bitmap) break;
     }
     if (!m_bitmap) return;
-    m_disabledBitmap.reset(static_cast<HBITMAP>(CopyImage(m_bitmap.get(), IMAGE_BITMAP, 0, 0, LR_MONOCHROME)));
+    m_disabledBitmap.reset(
+        static_cast<HBITMAP>(CopyImage(m_bitmap.get(), IMAGE_BITMAP, 0, 0, LR_MONOCHROME)));
     SendMessageA(m_inner, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bitmap.get()));
 }
 

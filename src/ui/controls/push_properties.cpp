@@ -27,7 +27,8 @@ void SDKPushPropertiesC::ParseText(std::string_view head) {
     m_caption = DEFAULT_CAPTION;
     if (fields.size() > FIELD_CAPTION) {
         m_caption.clear();
-        for (size_t i = FIELD_CAPTION; i < fields.size(); ++i) m_caption += (i > FIELD_CAPTION ? "," : "") + fields[i];
+        for (size_t i = FIELD_CAPTION; i < fields.size(); ++i)
+            m_caption += (i > FIELD_CAPTION ? "," : "") + fields[i];
         if (m_caption.size() > CAPTION_LIMIT) m_caption.resize(CAPTION_LIMIT);
     }
 }
@@ -70,8 +71,8 @@ void SDKPushPropertiesC::Apply() {
     if (m_pages.empty()) return;
     // A sheet that cannot be shown says so; the dialog under it stays as it is.
     try {
-        ShowPropertySheet(m_driver, GetParent(m_window), m_caption.c_str(), m_pages.c_str(), m_driver.DialogFlags(),
-                          false, nullptr);
+        ShowPropertySheet(m_driver, GetParent(m_window), m_caption.c_str(), m_pages.c_str(),
+                          m_driver.DialogFlags(), false, nullptr);
     } catch (IsisError code) {
         ShowScannerError(&m_driver, code);
     }

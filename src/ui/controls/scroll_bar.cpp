@@ -95,7 +95,8 @@ void SDKScrollBarC::Update() {
         ShowLinkedControls(true);
         return;
     }
-    const std::optional<int32_t> current = CurrentChoiceIndex(*m_tag, static_cast<int32_t>(m_text.mask), count);
+    const std::optional<int32_t> current =
+        CurrentChoiceIndex(*m_tag, static_cast<int32_t>(m_text.mask), count);
     if (!Usable()) {
         if (IsWindowEnabled(m_inner)) {
             SetScrollRange(m_inner, SB_CTL, 0, 0, TRUE);

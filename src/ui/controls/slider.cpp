@@ -55,13 +55,16 @@ constexpr int TICK_POSITION_SHIFT = 1;
 constexpr int MIDDLE_LABEL_PADDING = 3;
 constexpr DWORD BAR_CLASSES = ICC_BAR_CLASSES;
 
-int32_t NumberOf(const std::string& text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, DECIMAL)); }
+int32_t NumberOf(const std::string& text) {
+    return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, DECIMAL));
+}
 
 SIZE TextExtent(HFONT font, const std::string& text) {
     SIZE size{};
     const OwnedDc dc(CreateCompatibleDC(nullptr));
     if (!dc) return size;
-    const SelectedObject selected(dc.get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    const SelectedObject selected(dc.get(),
+                                  font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
     GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
@@ -161,8 +164,9 @@ void SDKHSliderC::CreateInner(const CREATESTRUCTA& create) {
     if (!m_popup) style |= WS_CHILD;
     const int x = m_popup ? create.x : 0;
     const int y = m_popup ? create.y : 0;
-    m_inner = CreateWindowExA(create.dwExStyle, TRACKBAR_CLASSA, "", style | WS_VISIBLE | TBS_FIXEDLENGTH, x, y,
-                              create.cx, create.cy - m_textSize.cy, m_window, create.hMenu, create.hInstance, nullptr);
+    m_inner = CreateWindowExA(create.dwExStyle, TRACKBAR_CLASSA, "", style | WS_VISIBLE | TBS_FIXEDLENGTH, x,
+                              y, create.cx, create.cy - m_textSize.cy, m_window, create.hMenu,
+                              create.hInstance, nullptr);
 }
 
 LRESULT SDKHSliderC::OnCreate(const CREATESTRUCTA& create) {
@@ -211,8 +215,9 @@ int SDKHSliderC::LabelRowTop() const {
 }
 
 HWND SDKHSliderC::MakeLabel(const std::string& text, DWORD style, int x, int width) {
-    const HWND label = CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | style, x, LabelRowTop(),
-                                       width, m_textSize.cy, m_window, nullptr, m_instance, nullptr);
+    const HWND label =
+        CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | style, x, LabelRowTop(), width,
+                        m_textSize.cy, m_window, nullptr, m_instance, nullptr);
     if (label) SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont(m_window)), FALSE);
     return label;
 }
@@ -239,7 +244,8 @@ void SDKHSliderC::MakeTickLabels() {
     const auto mask = static_cast<int32_t>(m_text.mask);
     const HFONT font = reinterpret_cast<HFONT>(SendMessageA(m_low, WM_GETFONT, 0, 0));
     const auto tickX = [this](LRESULT tick) {
-        return static_cast<int>(SendMessageA(m_inner, TBM_GETTICPOS, static_cast<WPARAM>(tick), 0)) - TICK_POSITION_SHIFT;
+        return static_cast<int>(SendMessageA(m_inner, TBM_GETTICPOS, static_cast<WPARAM>(tick), 0)) -
+               TICK_POSITION_SHIFT;
     };
     const LRESULT interior = ticks - 2;
     if (m_labelTicks) {
@@ -250,8 +256,9 @@ void SDKHSliderC::MakeTickLabels() {
         }
     } else if (m_labelMiddleTick) {
         const LRESULT middle = ticks / 2;
-        const std::string text =
-            m_middleText.empty() ? m_tag->GetChoiceText(static_cast<int32_t>(middle) * step, mask) : m_middleText;
+        const std::string text = m_middleText.empty()
+                                     ? m_tag->GetChoiceText(static_cast<int32_t>(middle) * step, mask)
+                                     : m_middleText;
         const int width = (TextExtent(font, text).cx + MIDDLE_LABEL_PADDING) & ~1;
         m_middle = MakeLabel(text, SS_CENTER, tickX(middle - 1) - width / 2, width);
     }
@@ -268,7 +275,8 @@ void SDKHSliderC::PlaceLabels() {
     MoveWindow(m_high, channel.right - half, row, half, m_textSize.cy, TRUE);
     RECT client{};
     GetClientRect(m_window, &client);
-    MoveWindow(m_inner, 0, m_atTop ? m_textSize.cy : 0, client.right, client.bottom - m_textSize.cy - 1, TRUE);
+    MoveWindow(m_inner, 0, m_atTop ? m_textSize.cy : 0, client.right, client.bottom - m_textSize.cy - 1,
+               TRUE);
 }
 
 LRESULT SDKHSliderC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -342,12 +350,14 @@ void SDKHSliderC::Update() {
         }
     } else {
         if (!IsWindowEnabled(m_inner) || !IsWindowEnabled(m_window)) EnableAll(true);
-        if (SendMessageA(m_inner, TBM_GETRANGEMIN, 0, 0) != 0 || SendMessageA(m_inner, TBM_GETRANGEMAX, 0, 0) != count - 1) {
+        if (SendMessageA(m_inner, TBM_GETRANGEMIN, 0, 0) != 0 ||
+            SendMessageA(m_inner, TBM_GETRANGEMAX, 0, 0) != count - 1) {
             SendMessageA(m_inner, TBM_SETRANGE, TRUE, MAKELPARAM(0, count - 1));
             if (m_ticks > 0) SetTickFrequency(count);
         }
         const int32_t position = current.value_or(0);
-        if (SendMessageA(m_inner, TBM_GETPOS, 0, 0) != position) SendMessageA(m_inner, TBM_SETPOS, TRUE, position);
+        if (SendMessageA(m_inner, TBM_GETPOS, 0, 0) != position)
+            SendMessageA(m_inner, TBM_SETPOS, TRUE, position);
         if (m_label) {
             const auto replace = [](HWND label, const std::string& text) {
                 char shown[CONTROL_TEXT_LIMIT + 1] = "";

@@ -55,7 +55,8 @@ int32_t ReadGammaTable(SDKDriverBaseC* driver, HWND window, uint16_t table, uint
     });
 }
 
-int32_t ReadDitherPattern(SDKDriverBaseC* driver, HWND window, uint16_t pattern, uint16_t height, uint16_t width) {
+int32_t ReadDitherPattern(SDKDriverBaseC* driver, HWND window, uint16_t pattern, uint16_t height,
+                          uint16_t width) {
     return Forward(driver, [&](SDKDriverBaseC& d) {
         if (SDKTagBaseC* patternTag = d.FindTag(pattern))
             d.LoadDitherPattern(patternTag, d.FindTag(height), d.FindTag(width), window);
@@ -87,16 +88,18 @@ int32_t ISISAPI PROFILE_NEW_exit(SDKDriverBaseC* driver, HWND window) {
 // The gamma editor.
 int32_t ISISAPI HistogramControlProc(SDKDriverBaseC* driver, int32_t window, int32_t value, int32_t message,
                                      int32_t wParam, int32_t lParam) {
-    return Forward(driver,
-                   [&](SDKDriverBaseC& d) { return d.HistogramControlProc(window, value, message, wParam, lParam); });
+    return Forward(driver, [&](SDKDriverBaseC& d) {
+        return d.HistogramControlProc(window, value, message, wParam, lParam);
+    });
 }
 int32_t ISISAPI GammaListDblClkFunc(SDKDriverBaseC* driver, HWND window) {
     return Forward(driver, [&](SDKDriverBaseC& d) { return d.GammaListDblClk(window); });
 }
 int32_t ISISAPI GammaControlProc(SDKDriverBaseC* driver, int32_t window, int32_t value, int32_t message,
                                  int32_t wParam, int32_t lParam) {
-    return Forward(driver,
-                   [&](SDKDriverBaseC& d) { return d.GammaControlProc(window, value, message, wParam, lParam); });
+    return Forward(driver, [&](SDKDriverBaseC& d) {
+        return d.GammaControlProc(window, value, message, wParam, lParam);
+    });
 }
 int32_t ISISAPI GammaLoadFunc(SDKDriverBaseC* driver, HWND window) {
     return Forward(driver, [&](SDKDriverBaseC& d) { return d.GammaLoad(window); });
@@ -125,7 +128,8 @@ int32_t ISISAPI SDKNetworkDialogFunc(SDKDriverBaseC* driver, HWND window) {
     return Forward(driver, [&](SDKDriverBaseC& d) {
         const HWND parent = GetParent(window);
         d.NetworkSetupDialog(parent ? parent : window, NETWORK_SHEET_FLAGS);
-        if (auto* scanners = dynamic_cast<SDKScannerChoiceC*>(d.FindTagByName(CONFIG_1_TAG))) scanners->ForgetDeviceList();
+        if (auto* scanners = dynamic_cast<SDKScannerChoiceC*>(d.FindTagByName(CONFIG_1_TAG)))
+            scanners->ForgetDeviceList();
         d.UpdateControls(true);
         return 0;
     });

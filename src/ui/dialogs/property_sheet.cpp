@@ -4,6 +4,7 @@
 
 #include "core/isis.h"
 
-int32_t ShowPropertySheet(SDKDriverBaseC&, HWND, const char*, const char*, int32_t, bool, ModelessDialogRequest*) {
+int32_t ShowPropertySheet(SDKDriverBaseC&, HWND, const char*, const char*, int32_t, bool,
+                          ModelessDialogRequest*) {
     Raise(PIX_ERR_NOT_AVAILABLE);
 }
