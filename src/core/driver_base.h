@@ -158,6 +158,10 @@ public:
     virtual int32_t DoDialog(HWND parent, const char* dialog, int32_t flags);
     // Calls the dialog's exported "<name>_exitcancel" handler, when the module has one.
     void CallExitCancel(const char* name);
+    // A template opened from inside a running dialog (a push control's), owned by `owner`: as
+    // DoDialog, in a transaction of its own under the running dialog's flags, but with the
+    // classes and resources of the dialog already open. 0 after OK, else the dialog's answer.
+    int32_t DoDialogInDialog(HWND owner, const char* dialog);
 
     // Dialog engine (ui/) -------------------------------------------------------------------
     // The running dialog's DialogFlags.
@@ -255,12 +259,27 @@ public:
     virtual int32_t LoadGammaTable(SDKTagBaseC* table, SDKTagBaseC* count, HWND owner);
     virtual int32_t LoadDitherPattern(SDKTagBaseC* pattern, SDKTagBaseC* height, SDKTagBaseC* width, HWND owner);
     virtual int32_t EndorserPrintString(int32_t /*lParam2*/) { return 0; }
+    // The gamma editor's operations, which its dialog's exported functions reach (`window` is
+    // the push control's or the page's). The child-window procedures pass their five values on.
+    virtual int32_t HistogramControlProc(int32_t window, int32_t value, int32_t message, int32_t wParam,
+                                         int32_t lParam);
+    virtual int32_t GammaListDblClk(HWND window);
+    virtual int32_t GammaControlProc(int32_t window, int32_t value, int32_t message, int32_t wParam,
+                                     int32_t lParam);
+    virtual int32_t GammaLoad(HWND window);
+    virtual int32_t GammaSave(HWND window);
+    virtual int32_t GammaDelete(HWND window);
+    virtual int32_t GammaLoadStart(HWND window);
+    virtual int32_t GammaReset(HWND window);
 
     // Network set-up and sharing ---------------------------------------------------------
     virtual int32_t NetworkShareScanner(int32_t lParam2);
     virtual int32_t NetworkStopSharing(int32_t lParam1, int32_t lParam2);
     virtual int32_t NetworkAddConfig(int32_t lParam2);
     virtual int32_t NetworkDeleteConfig(int32_t lParam2);
+    // The network set-up sheet (the driver's network page list) for `window`, without a tag
+    // transaction; the sheet's answer.
+    virtual int32_t NetworkSetupDialog(HWND window, int32_t flags);
 
     // Scan loop callbacks (src/pipeline/) ------------------------------------------------------
     // The scan thread runs ScanPages once a batch; it calls the model's steps below in the order
@@ -502,6 +521,17 @@ public:
     void SetPreviewPipeTags();
     // The preview control among the live controls; none until the dialogs make controls.
     SDKCustCtrlC* GetPreviewControl();
+    // Scans a preview page into the dialog's preview: 0 or an ISIS code.
+    virtual int32_t PreviewScan();
+    // A preview was just taken: the preview control skips its next refresh, which takes the mark.
+    void MarkPreviewTaken() { m_dialog.previewTaken = true; }
+    bool TakePreviewTaken() { return std::exchange(m_dialog.previewTaken, false); }
+    // A scan that a dialog ran is over: the controls may be used again.
+    void ClearSnapshotFlag() { m_scan.snapshot = false; }
+    // The in-dialog word, set for the life of the scope.
+    [[nodiscard]] ScopedValue<int32_t> InDialogWordScope(int32_t value) {
+        return ScopedValue<int32_t>(m_dialog.inDialog, value);
+    }
 
     // Colour picking (ui/preview/colour_pick.cpp) ---------------------------------------------
     // Colour picking on the preview: the preview drops (or ends picking on) its image, the
@@ -625,6 +655,7 @@ protected:
         bool colorPick = false;
         bool refreshing = false;
         bool showTagIds = false;  // TagDebugMode
+        bool previewTaken = false;
         SDKCustCtrlC* controls = nullptr;  // the newest live control; the list runs through them
     };
 

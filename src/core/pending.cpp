@@ -17,3 +17,18 @@ int32_t SDKDriverBaseC::LoadGammaTable(SDKTagBaseC*, SDKTagBaseC*, HWND) { Raise
 int32_t SDKDriverBaseC::LoadDitherPattern(SDKTagBaseC*, SDKTagBaseC*, SDKTagBaseC*, HWND) {
     Raise(PIX_ERR_NOT_AVAILABLE);
 }
+
+// The gamma editor and the preview scan.
+int32_t SDKDriverBaseC::HistogramControlProc(int32_t, int32_t, int32_t, int32_t, int32_t) {
+    Raise(PIX_ERR_NOT_AVAILABLE);
+}
+int32_t SDKDriverBaseC::GammaListDblClk(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
+int32_t SDKDriverBaseC::GammaControlProc(int32_t, int32_t, int32_t, int32_t, int32_t) {
+    Raise(PIX_ERR_NOT_AVAILABLE);
+}
+int32_t SDKDriverBaseC::GammaLoad(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
+int32_t SDKDriverBaseC::GammaSave(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
+int32_t SDKDriverBaseC::GammaDelete(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
+int32_t SDKDriverBaseC::GammaLoadStart(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
+int32_t SDKDriverBaseC::GammaReset(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
+int32_t SDKDriverBaseC::PreviewScan() { Raise(PIX_ERR_NOT_AVAILABLE); }

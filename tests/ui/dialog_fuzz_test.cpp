@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -99,8 +100,10 @@ public:
         const LPARAM point = MAKELPARAM(Pick(area.right + 1), Pick(area.bottom + 1));
         switch (Pick(9)) {
             case 0:
+                // A press may start a loop of its own that waits for the release from the
+                // queue (a scroll bar's tracking): the release is queued before the press.
+                PostMessageA(target, WM_LBUTTONUP, 0, point);
                 Send(target, WM_LBUTTONDOWN, MK_LBUTTON, point);
-                Send(target, WM_LBUTTONUP, 0, point);
                 break;
             case 1: {
                 static constexpr WPARAM kKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END,
@@ -218,6 +221,8 @@ TEST_F(DialogFuzz, EveryDialogSurvivesAStormOfInputAndLeavesEveryTagWithinItsCho
     uint32_t run = 0;
     for (const std::string& name : templates) {
         SCOPED_TRACE(name + ", seed " + std::to_string(seed + run));
+        printf("%s: %u steps from seed %u\n", name.c_str(), steps, seed + run);
+        fflush(stdout);
         std::atomic<HWND> stormed{nullptr};
         DialogWatcher others({"", true}, [&stormed](HWND window, size_t) {
             if (window != stormed.load()) PostClick(window, IDCANCEL);

@@ -16,6 +16,13 @@
 #include "ui/controls/edit_control.h"
 #include "ui/controls/edit_slider.h"
 #include "ui/controls/radio_button.h"
+#include "ui/controls/preview_button.h"
+#include "ui/controls/push_button.h"
+#include "ui/controls/push_dialog.h"
+#include "ui/controls/push_func.h"
+#include "ui/controls/push_properties.h"
+#include "ui/controls/scroll_bar.h"
+#include "ui/controls/slider.h"
 #include "ui/dialogs/dialog_runner.h"
 
 namespace {
@@ -34,7 +41,15 @@ constexpr ControlWindowClass kClasses[] = {
     {"SDKComboBox", 0, COLOR_WINDOW + 1, Make<SDKComboBoxC>},
     {"SDKEdit", 0, COLOR_WINDOW + 1, Make<SDKEditC>},
     {"SDKEditSlider", 0, COLOR_BTNFACE + 1, Make<SDKEditSliderC>},
+    {"SDKHScroll", 0, COLOR_MENU + 1, Make<SDKHScrollC>},
+    {"SDKPushButton", 0, COLOR_WINDOW + 1, Make<SDKPushButtonC>},
+    {"SDKPushDlg", 0, COLOR_WINDOW + 1, Make<SDKPushDlgC>},
+    {"SDKPushProperties", 0, COLOR_BTNFACE + 1, Make<SDKPushPropertiesC>},
+    {"SDKPushFunc", 0, COLOR_WINDOW + 1, Make<SDKPushFuncC>},
     {"SDKRadio", 0, COLOR_MENU + 1, Make<SDKRadioC>},
+    {"SDKVScroll", 0, COLOR_MENU + 1, Make<SDKVScrollC>},
+    {"SDKPreviewButton", 0, COLOR_WINDOW + 1, Make<SDKPreviewButtonC>},
+    {"SDKHSlider", 0, COLOR_BTNFACE + 1, Make<SDKHSliderC>},
 };
 
 const ControlWindowClass* FindWindowClass(HWND window) {

@@ -360,3 +360,27 @@ int32_t SDKDriverBaseC::DoDialog(HWND parent, const char* dialog, int32_t flags)
     ShowDialogError(*this, run.error);
     return static_cast<int32_t>(run.result);
 }
+
+int32_t SDKDriverBaseC::DoDialogInDialog(HWND owner, const char* dialog) {
+    if (!dialog || !*dialog) Raise(PIX_ERR_PARAM);
+    SDKDlgParamsC params(*this, dialog);
+    if (params.name == ABOUT_DIALOG && AreShiftAndCtrlPressed()) m_dialog.showTagIds = true;
+    const int32_t flags = m_dialog.flags;
+    TagTransaction transaction(*this, !(flags & DialogFlag::NoTransaction));
+    TemplateRun run{};
+    {
+        ScopedValue<HWND> outerWindow(m_dialog.currentWindow, m_dialog.currentWindow);
+        run = RunTemplate(*this, owner, params);
+    }
+    if (run.result == 0) {
+        transaction.Keep();
+    } else {
+        transaction.Restore();
+        if (run.result == PIX_ERR_CANCEL)
+            CallExitCancel(run.lastTried.c_str());
+        else
+            ShowDialogError(*this, run.error);
+    }
+    UpdateControls(true);
+    return static_cast<int32_t>(run.result);
+}

@@ -228,6 +228,18 @@ public:
     controls_a::PaperTag paper{this, "Paper", test_tags::PAPER, gate};
     RangeTag level{this, "Level", test_tags::LEVEL, 0, 1000, 50, 500};
     // ------------------------------------------------------------------------------------
+    // Push controls and bars (controls_b.rc) ------------------------------------------------
+    ListTag singleChoice{this, "SingleChoice", test_tags::SINGLE_CHOICE, {5}, 5};
+    ProbeTag previewCallback{this, "PreviewCallback", test_tags::PREVIEW_CALLBACK, Reader(m_previewCallback),
+                             Writer(m_previewCallback)};
+    ProbeTag pushCalls{this, "PushCalls", test_tags::PUSH_CALLS, Reader(m_pushCalls), Writer(m_pushCalls)};
+    ProbeTag pushWindowId{this, "PushWindowId", test_tags::PUSH_WINDOW_ID, Reader(m_pushWindowId)};
+    // The push functions the module exports (controls_b.def) record their calls here.
+    void RecordPush(int32_t weight, HWND window) {
+        m_pushCalls += weight;
+        m_pushWindowId = GetDlgCtrlID(window);
+    }
+    // End of the push controls and bars block -------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;
@@ -332,6 +344,9 @@ private:
     std::atomic<int32_t> m_group4Offered{0};
     std::atomic<int32_t> m_dialogFlags{0};
     std::atomic<int32_t> m_dialogResult{0};
+    std::atomic<int32_t> m_previewCallback{0};
+    std::atomic<int32_t> m_pushCalls{0};
+    std::atomic<int32_t> m_pushWindowId{0};
 
     std::atomic<int32_t> m_pageBytes{10000};
     std::atomic<int32_t> m_pieceBytes{8192};
@@ -408,6 +423,17 @@ private:
 
 // The driver of the Citrix tests (citrix_driver.cpp).
 SDKDriverBaseC* NewCitrixTestDriver();
+
+// The push functions of controls_b.rc, exported by controls_b.def: the plain one under its own
+// name, the decorated one only as "_TestPushDecorated@8".
+extern "C" int32_t ISISAPI TestPushPlain(SDKDriverBaseC* driver, HWND window) {
+    static_cast<TestDriver*>(driver)->RecordPush(1, window);
+    return 0;
+}
+extern "C" int32_t ISISAPI TestPushDecorated(SDKDriverBaseC* driver, HWND window) {
+    static_cast<TestDriver*>(driver)->RecordPush(100, window);
+    return 0;
+}
 
 SDKDriverBaseC* CreateDriverObject() {
     if (GetEnvironmentVariableA(test_tags::REFUSE_DRIVER_VARIABLE, nullptr, 0) != 0) return nullptr;

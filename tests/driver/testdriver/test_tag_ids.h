@@ -108,6 +108,12 @@ constexpr uint16_t OPEN_DIALOG = 5160;
 constexpr uint16_t DIALOG_FLAGS = 5161;
 constexpr uint16_t DIALOG_RESULT = 5162;
 constexpr uint16_t LIVE_CONTROLS = 5163;  // controls in the driver's list now
+// Push controls and bars (controls_b.h): a tag of one choice, the address of the host's preview
+// function, and what the driver's own push functions were last called with.
+constexpr uint16_t SINGLE_CHOICE = 7200;
+constexpr uint16_t PREVIEW_CALLBACK = 7201;
+constexpr uint16_t PUSH_CALLS = 7202;      // calls of the push functions, the plain one counting 1, the decorated 100
+constexpr uint16_t PUSH_WINDOW_ID = 7203;  // the control id of the window the last call got
 
 // The radio button, combo box and edit field dialogs (controls_a.rc, controls_a_tags.h).
 constexpr uint16_t GATE = 7100;   // 0 open, 1 closes Shade and moves Paper's list, 2 hides Shade
@@ -186,7 +192,8 @@ constexpr uint16_t kPublished[] = {
     DATA_ORIENTATION, FILTER_ENABLED, FILTER_PARAMETERS, BARCODE_ENABLED, BARCODE_PARAMETERS,
     PATCHCODE_ENABLED, PATCHCODE_PARAMETERS, BLACK_BORDER_REMOVAL, FILTER_PIPE, APP_QUEUE, PIPE_MODE,
     GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS,
-    GATE, SHADE, DPI, STEPS, PAPER, LEVEL};
+    GATE, SHADE, DPI, STEPS, PAPER, LEVEL,
+    SINGLE_CHOICE, PREVIEW_CALLBACK, PUSH_CALLS, PUSH_WINDOW_ID};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -198,7 +205,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 SCAN_PAGE_STARTS,     SCAN_PAGE_FINISHES, SCAN_CANCELS,
                                 SCAN_LAST_SOURCE,     SCAN_BUSY,        SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW,
                                 FILTER_PIPE,          APP_QUEUE,        PIPE_MODE, GROUP4_OFFERED, ORIENTATION_MODE,
-                                OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS};
+                                OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS,
+                                PREVIEW_CALLBACK,     PUSH_CALLS,       PUSH_WINDOW_ID};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
