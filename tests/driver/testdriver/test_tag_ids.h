@@ -108,6 +108,13 @@ constexpr uint16_t OPEN_DIALOG = 5160;
 constexpr uint16_t DIALOG_FLAGS = 5161;
 constexpr uint16_t DIALOG_RESULT = 5162;
 constexpr uint16_t LIVE_CONTROLS = 5163;  // controls in the driver's list now
+// Context help and tooltips, which the model leaves off. A write of HELP_SETUP sets up help as
+// a start does with those configuration flags (bit 0 on) and reads back the flags it leaves.
+constexpr uint16_t HELP_SETUP = 7400;
+constexpr uint16_t HELP_ENABLED = 7401;    // 1 while help is offered
+constexpr uint16_t TOOLTIPS = 7402;        // 1 switches tooltips on, 0 shuts them down
+constexpr uint16_t TOOLTIP_DEPTH = 7403;   // open tooltip levels; N > 0 pushes N more, 0 pops all
+constexpr uint16_t TOOLTIP_HOOKED = 7404;  // 1 while the tooltips' message hook is installed
 
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
@@ -177,7 +184,8 @@ constexpr uint16_t kPublished[] = {
     SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW, SCAN_ORIENTATION,
     DATA_ORIENTATION, FILTER_ENABLED, FILTER_PARAMETERS, BARCODE_ENABLED, BARCODE_PARAMETERS,
     PATCHCODE_ENABLED, PATCHCODE_PARAMETERS, BLACK_BORDER_REMOVAL, FILTER_PIPE, APP_QUEUE, PIPE_MODE,
-    GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS};
+    GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS,
+    HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -189,7 +197,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 SCAN_PAGE_STARTS,     SCAN_PAGE_FINISHES, SCAN_CANCELS,
                                 SCAN_LAST_SOURCE,     SCAN_BUSY,        SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW,
                                 FILTER_PIPE,          APP_QUEUE,        PIPE_MODE, GROUP4_OFFERED, ORIENTATION_MODE,
-                                OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS};
+                                OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS,
+                                HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
