@@ -178,6 +178,11 @@ public:
     void AddControl(SDKCustCtrlC* control);
     void RemoveControl(SDKCustCtrlC* control);
     SDKCustCtrlC* FirstControl() const { return m_dialog.controls; }
+    // HTML help: shows the topic of a dialog or page (ui/dialogs/help.cpp); always 0.
+    virtual int32_t ShowPageHelp(HWND window, const char* topic);
+    // Fills in a tooltip's request for its tool's text (ui/dialogs/tooltips.cpp); leaves other
+    // notifications alone.
+    virtual void GetToolTipText(NMHDR* header);
 
     // Messages handled by the core -----------------------------------------------------------
     virtual void TagSetDefault(uint32_t tagId);

@@ -22,7 +22,7 @@
 #include "pipeline/ip_manager.h"
 #include "platform/isis_runtime.h"
 #include "ui/gamma_manager.h"
-#include "ui/help.h"
+#include "ui/dialogs/help.h"
 
 namespace {
 

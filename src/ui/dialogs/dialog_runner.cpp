@@ -19,6 +19,8 @@
 #include "platform/isis_runtime.h"
 #include "ui/controls/custom_control.h"
 #include "ui/controls/window_classes.h"
+#include "ui/dialogs/help.h"
+#include "ui/dialogs/tooltips.h"
 
 namespace {
 
@@ -133,6 +135,18 @@ void SetIcons(HWND dialog, HINSTANCE module) {
     SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small ? small : big));
 }
 
+// The caption's question-mark button is offered only while help is on and no help file has set
+// its mode; F1 and the right click ask for help in every case.
+void SetHelpButton(HWND dialog, const SDKHelpC& help) {
+    const LONG extended = GetWindowLongA(dialog, GWL_EXSTYLE);
+    if (help.IsEnabled() && !help.IsHtmlMode() && !help.IsWinHelpMode()) {
+        SetWindowLongA(dialog, GWL_EXSTYLE, extended | WS_EX_CONTEXTHELP);
+        SetWindowLongA(dialog, GWL_STYLE, GetWindowLongA(dialog, GWL_STYLE) | WS_SYSMENU);
+    } else {
+        SetWindowLongA(dialog, GWL_EXSTYLE, extended & ~WS_EX_CONTEXTHELP);
+    }
+}
+
 // A caption ending in ",0" or ",1" says whether the side selector is pushed, and is shown
 // without it, localised; a caption that names a tag shows the tag's value.
 void SetCaption(HWND dialog, SDKDlgParamsC& params) {
@@ -161,9 +175,9 @@ void Initialise(HWND dialog, SDKDlgParamsC& params) {
     driver.SetCurrentDialogWindow(dialog);
     params.pushSides = true;
     SetIcons(dialog, driver.GetInstance());
-    // The context-help button asks for help that this build does not show.
-    SetWindowLongA(dialog, GWL_EXSTYLE, GetWindowLongA(dialog, GWL_EXSTYLE) & ~WS_EX_CONTEXTHELP);
+    SetHelpButton(dialog, driver.Help());
     SetCaption(dialog, params);
+    params.toolTipLevel = OpenToolTipLevel(dialog, driver);
     PushSides(params);
     CallDialogHandler(params.name.c_str(), EVENT_START, driver, dialog);
     RECT frame{};
@@ -189,6 +203,7 @@ INT_PTR Accept(HWND dialog, SDKDlgParamsC& params) {
     // A control that commits its value as it loses the focus does so now.
     if (focused) SendMessageA(GetFocus(), WM_KILLFOCUS, 0, 0);
     if (CallDialogHandler(params.name.c_str(), EVENT_EXIT, driver, dialog) == PIX_ERR_CANCEL) return TRUE;
+    CloseToolTipLevel(params.toolTipLevel);
     EndDialog(dialog, 0);
     if (PopSides(params)) driver.UpdateControls(true);
     return TRUE;
@@ -197,7 +212,19 @@ INT_PTR Accept(HWND dialog, SDKDlgParamsC& params) {
 INT_PTR Cancel(HWND dialog, SDKDlgParamsC& params) {
     if (CallDialogHandler(params.name.c_str(), EVENT_ON_CANCEL, params.driver, dialog) != 0) return TRUE;
     if (PopSides(params)) params.driver.UpdateControls(true);
+    CloseToolTipLevel(params.toolTipLevel);
     EndDialog(dialog, PIX_ERR_CANCEL);
+    return TRUE;
+}
+
+// F1 or a right click: the dialog's topic in HTML mode, else the help of the control.
+INT_PTR ShowHelp(HWND dialog, SDKDlgParamsC& params, UINT message, WPARAM wParam, LPARAM lParam) {
+    SDKHelpC& help = params.driver.Help();
+    if (help.IsEnabled() && help.IsHtmlMode()) {
+        params.driver.ShowPageHelp(nullptr, params.name.c_str());
+    } else {
+        help.OnHelp(params.driver, dialog, message, wParam, lParam);
+    }
     return TRUE;
 }
 
@@ -217,6 +244,12 @@ INT_PTR Route(HWND dialog, SDKDlgParamsC& params, UINT message, WPARAM wParam, L
         case WM_GETMINMAXINFO:
             reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {0, params.height};
             return TRUE;
+        case WM_NOTIFY:
+            if (ToolTips().IsEnabled()) params.driver.GetToolTipText(reinterpret_cast<NMHDR*>(lParam));
+            return FALSE;
+        case WM_HELP:
+        case WM_CONTEXTMENU:
+            return ShowHelp(dialog, params, message, wParam, lParam);
         default:
             return FALSE;
     }
@@ -227,6 +260,7 @@ INT_PTR Route(HWND dialog, SDKDlgParamsC& params, UINT message, WPARAM wParam, L
 void EndAfterError(HWND dialog, SDKDlgParamsC& params, IsisError code) {
     ShowScannerError(&params.driver, code);
     CodeOf([&] { PopSides(params); });
+    CloseToolTipLevel(params.toolTipLevel);
     EndDialog(dialog, PIX_ERR_CANCEL);
 }
 

@@ -39,6 +39,7 @@ public:
     // caption ending in ",0" asks for it not to be.
     bool pushSides = true;
     bool sidesPushed = false;
+    bool toolTipLevel = false;  // the dialog holds a tooltip level (ui/dialogs/tooltips.h)
 };
 
 // The driver whose dialog is being made: the controls' window procedure binds them to it.

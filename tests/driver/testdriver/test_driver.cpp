@@ -24,6 +24,8 @@
 #include "test_dialogs.h"
 #include "test_tags.h"
 #include "ui/controls/custom_control.h"
+#include "ui/dialogs/help.h"
+#include "ui/dialogs/tooltips.h"
 
 namespace {
 
@@ -240,6 +242,33 @@ public:
         m_pushWindowId = GetDlgCtrlID(window);
     }
     // End of the push controls and bars block -------------------------------------------------
+    // Context help and tooltips (help.rc) --------------------------------------------------
+    ProbeTag helpSetup{this, "HelpSetup", test_tags::HELP_SETUP, [this] { return Help().Flags(); },
+                       [this](int32_t flags) {
+                           Help().SetFlags(flags);
+                           Help().Enable((flags & HelpFlag::Enabled) != 0);
+                           Help().FindHelpFile(ModuleBaseNameUpper().c_str(), nullptr);
+                       }};
+    ProbeTag helpEnabled{this, "HelpEnabled", test_tags::HELP_ENABLED,
+                         [this] { return Help().IsEnabled() ? 1 : 0; }};
+    ProbeTag toolTips{this, "ToolTips", test_tags::TOOLTIPS, [] { return ToolTips().IsEnabled() ? 1 : 0; },
+                      [](int32_t on) {
+                          if (on) {
+                              ToolTips().EnableWith(LoadLibraryA("comctl32.dll"));
+                          } else {
+                              ToolTips().Shutdown();
+                          }
+                      }};
+    ProbeTag toolTipDepth{this, "ToolTipDepth", test_tags::TOOLTIP_DEPTH, [] { return ToolTips().Depth(); },
+                          [](int32_t levels) {
+                              if (levels == 0) {
+                                  while (ToolTips().PopLevel() > 0) {
+                                  }
+                              }
+                              for (int32_t i = 0; i < levels; ++i) ToolTips().PushLevel();
+                          }};
+    ProbeTag toolTipHooked{this, "ToolTipHooked", test_tags::TOOLTIP_HOOKED,
+                           [] { return ToolTips().IsHooked() ? 1 : 0; }};
 
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;

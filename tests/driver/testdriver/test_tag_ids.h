@@ -122,6 +122,13 @@ constexpr uint16_t DPI = 7102;    // rational: 75, 100, 150, 200, 240, 300, 400,
 constexpr uint16_t STEPS = 7103;  // 10, 0, 3, 20, 40
 constexpr uint16_t PAPER = 7104;  // 10, 20, 30; with Gate 1 15, 20, 35
 constexpr uint16_t LEVEL = 7105;  // 0 to 1000 by 50
+// Context help and tooltips, which the model leaves off. A write of HELP_SETUP sets up help as
+// a start does with those configuration flags (bit 0 on) and reads back the flags it leaves.
+constexpr uint16_t HELP_SETUP = 7400;
+constexpr uint16_t HELP_ENABLED = 7401;    // 1 while help is offered
+constexpr uint16_t TOOLTIPS = 7402;        // 1 switches tooltips on, 0 shuts them down
+constexpr uint16_t TOOLTIP_DEPTH = 7403;   // open tooltip levels; N > 0 pushes N more, 0 pops all
+constexpr uint16_t TOOLTIP_HOOKED = 7404;  // 1 while the tooltips' message hook is installed
 
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
@@ -193,7 +200,8 @@ constexpr uint16_t kPublished[] = {
     PATCHCODE_ENABLED, PATCHCODE_PARAMETERS, BLACK_BORDER_REMOVAL, FILTER_PIPE, APP_QUEUE, PIPE_MODE,
     GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS,
     GATE, SHADE, DPI, STEPS, PAPER, LEVEL,
-    SINGLE_CHOICE, PREVIEW_CALLBACK, PUSH_CALLS, PUSH_WINDOW_ID};
+    SINGLE_CHOICE, PREVIEW_CALLBACK, PUSH_CALLS, PUSH_WINDOW_ID,
+    HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -206,7 +214,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 SCAN_LAST_SOURCE,     SCAN_BUSY,        SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW,
                                 FILTER_PIPE,          APP_QUEUE,        PIPE_MODE, GROUP4_OFFERED, ORIENTATION_MODE,
                                 OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS,
-                                PREVIEW_CALLBACK,     PUSH_CALLS,       PUSH_WINDOW_ID};
+                                PREVIEW_CALLBACK,     PUSH_CALLS,       PUSH_WINDOW_ID,
+                                HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options

@@ -1,0 +1,23 @@
+#pragma once
+// Owners of the USER objects that are not a dialog's own children: windows made apart from a
+// template (a tooltip window) and message hooks. Each is given back whatever leaves the scope.
+//
+// Threads: a window and a thread's hook belong to the thread that made them; they are destroyed
+// or removed there.
+
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+// A window of CreateWindowEx; null when none.
+struct WindowDestroy {
+    void operator()(HWND window) const noexcept { DestroyWindow(window); }
+};
+using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroy>;
+
+// A hook of SetWindowsHookEx; null when none.
+struct HookRemove {
+    void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
+};
+using OwnedHook = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookRemove>;
