@@ -10,8 +10,13 @@
 #include "core/errors.h"
 #include "core/isis.h"
 #include "core/text.h"
+#include "ui/controls/animate.h"
+#include "ui/controls/certified.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/custom_control.h"
+#include "ui/controls/icon.h"
+#include "ui/controls/static_text.h"
+#include "ui/controls/timer.h"
 #include "ui/dialogs/dialog_runner.h"
 
 namespace {
@@ -27,6 +32,11 @@ std::unique_ptr<SDKCustCtrlC> Make(HWND window, SDKDriverBaseC& driver) {
 
 constexpr ControlWindowClass kClasses[] = {
     {"SDKCheckBox", 0, COLOR_MENU + 1, Make<SDKCheckBoxC>},
+    {"SDKStatic", 0, COLOR_MENU + 1, Make<SDKStaticC>},
+    {"SDKTimer", 0, COLOR_BTNFACE + 1, Make<SDKTimerC>},
+    {"SDKIcon", 0, COLOR_BTNFACE + 1, Make<SDKIconC>},
+    {"SDKCertified", 0, COLOR_BTNFACE + 1, Make<SDKCertifiedC>},
+    {"SDKAnimate", 0, COLOR_BTNFACE + 1, Make<SDKAnimateC>},
 };
 
 const ControlWindowClass* FindWindowClass(HWND window) {
@@ -127,9 +137,11 @@ SDKCtrlClassRegistrarC::SDKCtrlClassRegistrarC() {
         windowClass.lpszClassName = row.name;
         if (RegisterClassA(&windowClass)) m_registered.push_back(row.name);
     }
+    m_animationRegistered = RegisterAnimationClass();
 }
 
 SDKCtrlClassRegistrarC::~SDKCtrlClassRegistrarC() {
+    if (m_animationRegistered) UnregisterAnimationClass();
     const auto instance = static_cast<HINSTANCE>(GetModuleInstance());
     for (auto name = m_registered.rbegin(); name != m_registered.rend(); ++name)
         UnregisterClassA(*name, instance);
