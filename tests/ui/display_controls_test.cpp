@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -308,12 +309,39 @@ struct LogoSeen {
     std::vector<int> frames;  // spells of the glint's positions
 };
 
+// Opens a template through another instance than the fixture's, and drives it.
+void RunOn(isishost::DriverInstance& instance, const char* templateName, const char* caption,
+           const std::function<void(HWND)>& drive) {
+    int32_t written = -1;
+    HostCall host([&] { written = instance.SetAscii(test_tags::OPEN_DIALOG, templateName); });
+    const HWND dialog = WaitForWindow({caption});
+    EXPECT_NE(dialog, nullptr);
+    if (dialog) drive(dialog);
+    EXPECT_TRUE(host.Wait());
+    EXPECT_EQ(written, 0);
+}
+
+TEST(DisplayControlsLocalized, TheDriversStringsAreShownInTheUsersLanguage) {
+    isishost::DriverModule module(kTestDriver);
+    ASSERT_TRUE(module.IsLoaded()) << module.LoadError();
+    DriverLocalization localization("Made for the tests=Fuer die Tests gemacht\r\n");
+    isishost::DriverInstance instance(module);
+    ASSERT_GE(instance.Load(), 0);
+    ASSERT_EQ(instance.Start(), 0);
+    std::string shown, untranslated;
+    RunOn(instance, TEST_STATICS_DIALOG, TEST_STATICS_CAPTION, [&](HWND dialog) {
+        shown = ItemText(dialog, IDC_E_NEGATIVE_STRING);
+        untranslated = ItemText(dialog, IDC_E_STRING);
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(shown, "Fuer die Tests gemacht");
+    EXPECT_EQ(untranslated, "Model TESTDRV");
+}
+
 // The certified control of the template, looked at for a while.
 LogoSeen LookAtCertified(isishost::DriverInstance& instance) {
     LogoSeen seen;
-    int32_t written = -1;
-    HostCall host([&] { written = instance.SetAscii(test_tags::OPEN_DIALOG, TEST_CERTIFIED_DIALOG); });
-    if (const HWND dialog = WaitForWindow({TEST_CERTIFIED_CAPTION})) {
+    RunOn(instance, TEST_CERTIFIED_DIALOG, TEST_CERTIFIED_CAPTION, [&](HWND dialog) {
         const HWND control = GetDlgItem(dialog, IDC_E_CERTIFIED);
         seen.notice = FindWindowExA(control, nullptr, "Static", NOT_CERTIFIED_NOTICE) != nullptr;
         if (const HWND logo = FindWindowExA(control, nullptr, ANIMATION_WINDOW_CLASS, nullptr)) {
@@ -328,9 +356,7 @@ LogoSeen LookAtCertified(isishost::DriverInstance& instance) {
             });
         }
         Click(dialog, IDOK);
-    }
-    EXPECT_TRUE(host.Wait());
-    EXPECT_EQ(written, 0);
+    });
     return seen;
 }
 
