@@ -183,6 +183,17 @@ public:
     // Fills in a tooltip's request for its tool's text (ui/dialogs/tooltips.cpp); leaves other
     // notifications alone.
     virtual void GetToolTipText(NMHDR* header);
+    // The periodic status poll of the timer controls (ui/controls/timer.cpp). The model reads
+    // the device's state in PollStatus and clears the poll-changed mark when nothing changed,
+    // so that the controls are left as they are.
+    virtual void PollStatus() {}
+    void ClearPollChanged() { m_dialog.pollChanged = false; }
+    // Polls with the tags read as the scan thread reads them, then refreshes every control
+    // unless the poll cleared the mark.
+    void RunStatusPoll();
+    // The refresh after a status poll is running: a tag's control may keep its state through
+    // it (SDKTagBaseC::RefreshOnPoll).
+    bool IsPollRefresh() const { return m_dialog.pollRefresh; }
 
     // Messages handled by the core -----------------------------------------------------------
     virtual void TagSetDefault(uint32_t tagId);
@@ -661,6 +672,8 @@ protected:
         bool refreshing = false;
         bool showTagIds = false;  // TagDebugMode
         bool previewTaken = false;
+        bool pollChanged = false;
+        bool pollRefresh = false;
         SDKCustCtrlC* controls = nullptr;  // the newest live control; the list runs through them
     };
 

@@ -10,6 +10,8 @@
 #include "core/errors.h"
 #include "core/isis.h"
 #include "core/text.h"
+#include "ui/controls/animate.h"
+#include "ui/controls/certified.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/custom_control.h"
@@ -23,6 +25,9 @@
 #include "ui/controls/push_properties.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/slider.h"
+#include "ui/controls/icon.h"
+#include "ui/controls/static_text.h"
+#include "ui/controls/timer.h"
 #include "ui/dialogs/dialog_runner.h"
 
 namespace {
@@ -47,8 +52,13 @@ constexpr ControlWindowClass kClasses[] = {
     {"SDKPushProperties", 0, COLOR_BTNFACE + 1, Make<SDKPushPropertiesC>},
     {"SDKPushFunc", 0, COLOR_WINDOW + 1, Make<SDKPushFuncC>},
     {"SDKRadio", 0, COLOR_MENU + 1, Make<SDKRadioC>},
+    {"SDKStatic", 0, COLOR_MENU + 1, Make<SDKStaticC>},
     {"SDKVScroll", 0, COLOR_MENU + 1, Make<SDKVScrollC>},
+    {"SDKTimer", 0, COLOR_BTNFACE + 1, Make<SDKTimerC>},
     {"SDKPreviewButton", 0, COLOR_WINDOW + 1, Make<SDKPreviewButtonC>},
+    {"SDKIcon", 0, COLOR_BTNFACE + 1, Make<SDKIconC>},
+    {"SDKCertified", 0, COLOR_BTNFACE + 1, Make<SDKCertifiedC>},
+    {"SDKAnimate", 0, COLOR_BTNFACE + 1, Make<SDKAnimateC>},
     {"SDKHSlider", 0, COLOR_BTNFACE + 1, Make<SDKHSliderC>},
 };
 
@@ -152,9 +162,11 @@ SDKCtrlClassRegistrarC::SDKCtrlClassRegistrarC() {
         windowClass.lpszClassName = row.name;
         if (RegisterClassA(&windowClass)) m_registered.push_back(row.name);
     }
+    m_animationRegistered = RegisterAnimationClass();
 }
 
 SDKCtrlClassRegistrarC::~SDKCtrlClassRegistrarC() {
+    if (m_animationRegistered) UnregisterAnimationClass();
     const auto instance = static_cast<HINSTANCE>(GetModuleInstance());
     for (auto name = m_registered.rbegin(); name != m_registered.rend(); ++name)
         UnregisterClassA(*name, instance);

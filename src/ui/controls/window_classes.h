@@ -27,8 +27,9 @@ struct ControlWindowClass {
 // Every control class, in the order they are registered.
 std::span<const ControlWindowClass> ControlWindowClasses();
 
-// The table's classes, registered for the driver module while the object lives. A class that
-// is registered already (by another driver instance of the process) stays that one's.
+// The table's classes and the animation window class, registered for the driver module while
+// the object lives. A class that is registered already (by another driver instance of the
+// process) stays that one's.
 class SDKCtrlClassRegistrarC {
 public:
     SDKCtrlClassRegistrarC();
@@ -38,4 +39,5 @@ public:
 
 private:
     std::vector<const char*> m_registered;
+    bool m_animationRegistered = false;  // the animation window class (animate.h)
 };

@@ -31,6 +31,17 @@ namespace {
 
 constexpr std::array<const char*, 1> kPerSide = {"Window"};
 
+// A setting the device offers only while another tag allows it.
+class GatedTag : public ListTag {
+public:
+    GatedTag(SDKDriverBaseC* driver, const char* name, uint16_t id, ListTag& gate)
+        : ListTag(driver, name, id, {0, 1}, 0), m_gate(gate) {}
+    bool IsAvailable() override { return m_gate.GetLong(0) != 0; }
+
+private:
+    ListTag& m_gate;
+};
+
 class TestDriver : public SDKDriverBaseC {
 public:
     TestDriver() { ++s_liveDrivers; }
@@ -269,6 +280,24 @@ public:
                           }};
     ProbeTag toolTipHooked{this, "ToolTipHooked", test_tags::TOOLTIP_HOOKED,
                            [] { return ToolTips().IsHooked() ? 1 : 0; }};
+    // The display controls (controls_e.rc) ---------------------------------------------------
+    ListTag iconStep{this, "IconStep", test_tags::ICON_STEP, {1, 2, 3}, 1};
+    ListTag labelGate{this, "LabelGate", test_tags::LABEL_GATE, {0, 1}, 1};
+    GatedTag gatedSetting{this, "GatedSetting", test_tags::GATED_SETTING, labelGate};
+    TextProbeTag refreshReads{this, "RefreshReads", test_tags::REFRESH_READS,
+                              [this] { return std::to_string(++m_refreshReads); }};
+    ProbeTag statusPolls{this, "StatusPolls", test_tags::STATUS_POLLS, Reader(m_statusPolls)};
+    ProbeTag pollUnchanged{this, "PollUnchanged", test_tags::POLL_UNCHANGED, Reader(m_pollUnchanged),
+                           Writer(m_pollUnchanged)};
+    ProbeTag pollFault{this, "PollFault", test_tags::POLL_FAULT, Reader(m_pollFault), Writer(m_pollFault)};
+    ListTag busyIndicator{this, "BusyIndicator", test_tags::BUSY_INDICATOR, {0, 1}, 0};
+
+    void PollStatus() override {
+        ++m_statusPolls;
+        if (const int32_t code = m_pollFault.exchange(0); code != 0) Raise(code);
+        if (m_pollUnchanged) ClearPollChanged();
+    }
+    // ------------------------------------------------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;
@@ -370,6 +399,10 @@ private:
     }
 
     std::atomic<int32_t> m_sheets{0};
+    int32_t m_refreshReads = 0;
+    std::atomic<int32_t> m_statusPolls{0};
+    std::atomic<int32_t> m_pollUnchanged{0};
+    std::atomic<int32_t> m_pollFault{0};
     std::atomic<int32_t> m_group4Offered{0};
     std::atomic<int32_t> m_dialogFlags{0};
     std::atomic<int32_t> m_dialogResult{0};

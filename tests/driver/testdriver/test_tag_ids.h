@@ -130,6 +130,17 @@ constexpr uint16_t TOOLTIPS = 7402;        // 1 switches tooltips on, 0 shuts th
 constexpr uint16_t TOOLTIP_DEPTH = 7403;   // open tooltip levels; N > 0 pushes N more, 0 pops all
 constexpr uint16_t TOOLTIP_HOOKED = 7404;  // 1 while the tooltips' message hook is installed
 
+// The display controls' dialogs (controls_e.rc) ------------------------------------------
+constexpr uint16_t ICON_STEP = 7500;       // 1, 2 or 3: the icon's picture
+constexpr uint16_t LABEL_GATE = 7501;      // 0 makes GATED_SETTING unavailable
+constexpr uint16_t GATED_SETTING = 7502;   // available while LABEL_GATE is 1
+constexpr uint16_t REFRESH_READS = 7503;   // text: counts its own reads, one per refresh of its static
+constexpr uint16_t STATUS_POLLS = 7504;    // the driver's status polls so far
+constexpr uint16_t POLL_UNCHANGED = 7505;  // 1: a poll reports that nothing changed
+constexpr uint16_t POLL_FAULT = 7506;      // a code the next poll raises, once; 0 none
+constexpr uint16_t BUSY_INDICATOR = 5632;  // non-zero: the timer controls back off
+// ----------------------------------------------------------------------------------------------
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -201,7 +212,9 @@ constexpr uint16_t kPublished[] = {
     GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS,
     GATE, SHADE, DPI, STEPS, PAPER, LEVEL,
     SINGLE_CHOICE, PREVIEW_CALLBACK, PUSH_CALLS, PUSH_WINDOW_ID,
-    HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED};
+    HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED,
+    ICON_STEP, LABEL_GATE, GATED_SETTING, REFRESH_READS, STATUS_POLLS, POLL_UNCHANGED, POLL_FAULT,
+    BUSY_INDICATOR};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -215,7 +228,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 FILTER_PIPE,          APP_QUEUE,        PIPE_MODE, GROUP4_OFFERED, ORIENTATION_MODE,
                                 OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS,
                                 PREVIEW_CALLBACK,     PUSH_CALLS,       PUSH_WINDOW_ID,
-                                HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED};
+                                HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED,
+                                REFRESH_READS,        STATUS_POLLS,     POLL_UNCHANGED, POLL_FAULT};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
