@@ -90,6 +90,26 @@ TEST_F(PushControlsTest, PushDialogOpensItsTemplateOnTopInATransactionOfItsOwn) 
     }
 }
 
+TEST_F(PushControlsTest, OptionalPushDialogIsShownOnlyWhenTheDialogAsksForOptionalButtons) {
+    constexpr int32_t DIALOG_FLAG_OPTIONAL_BUTTONS = 0x02;
+    const struct {
+        int32_t flags;
+        bool shown;
+    } cases[] = {{0, false}, {DIALOG_FLAG_OPTIONAL_BUTTONS, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        bool shown = !c.shown, usable = !c.shown;
+        const int32_t answer = Run(TEST_PUSH_HOST_DIALOG, TEST_PUSH_HOST_CAPTION, c.flags, [&](HWND dialog) {
+            shown = IsWindowVisible(GetDlgItem(dialog, IDC_TEST_PUSH_OPTIONAL)) != FALSE;
+            usable = IsUsable(dialog, IDC_TEST_PUSH_OPTIONAL);
+            Click(dialog, IDOK);
+        });
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(usable, c.shown);
+    }
+}
+
 TEST_F(PushControlsTest, PushButtonWritesItsValueAndIsOfferedOnlyForAChoiceOfTheTag) {
     ASSERT_EQ(driver.SetAscii(test_tags::PAGE_SIZE, "Letter"), 0);
     bool a4Usable = false, tabloidUsable = true;

@@ -15,6 +15,7 @@
 #include "core/scoped.h"
 #include "core/tags/tag_base.h"
 #include "core/text.h"
+#include "platform/kernel_handles.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ constexpr IsisError ERROR_SHOWN_FOR_EMPTY_NAME = -4508;
 // The open-file dialog's filter: pairs of zero-ended texts, and a zero after the last.
 constexpr char IMPORT_FILTER[] = "ISIS Driver Presets (*.IDP)\0*.IDP\0";
 constexpr size_t IMPORT_FILE_BUFFER_SIZE = 8192;
+constexpr const char* FILE_DIALOG_LIBRARY = "comdlg32.dll";
+constexpr const char* OPEN_FILE_DIALOG = "GetOpenFileNameA";
 
 int Ask(SDKDriverBaseC* driver, HWND owner, const char* text, UINT style) {
     SDKLocScopeC localisation(driver);
@@ -47,6 +50,18 @@ std::vector<std::string> ChosenFiles(const char* selection) {
     std::vector<std::string> files;
     for (size_t i = 1; i < names.size(); ++i) files.push_back(names[0] + '\\' + names[i]);
     return files;
+}
+
+// The file dialog, from a library loaded for it alone: a driver that imported the library would
+// have it loaded and let go with every load of the driver, and the system keeps a handle of
+// each such load.
+BOOL ChooseFileToOpen(OPENFILENAMEA& dialog) {
+    using OpenFileDialog = BOOL(WINAPI*)(OPENFILENAMEA*);
+    const OwnedLibrary library(LoadLibraryA(FILE_DIALOG_LIBRARY));
+    const auto open = library ? reinterpret_cast<OpenFileDialog>(
+                                    reinterpret_cast<void*>(GetProcAddress(library.get(), OPEN_FILE_DIALOG)))
+                              : nullptr;
+    return open && open(&dialog);
 }
 
 }  // namespace
@@ -82,7 +97,7 @@ int32_t SDKDriverBaseC::ProfileImportDialog(HWND owner) {
     dialog.nMaxFile = static_cast<DWORD>(selection.size());
     dialog.Flags =
         OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&dialog)) return 0;
+    if (!ChooseFileToOpen(dialog)) return 0;
 
     bool allImported = true;
     for (const std::string& file : ChosenFiles(selection.data())) {

@@ -3,7 +3,8 @@
 // which the dialog tests open by name through the OpenDialog command. Included by the resource
 // script and by the code, so that plain defines only.
 
-// A push dialog button over a check box of Deskew, a push button and a push-properties button.
+// A push dialog button over a check box of Deskew (and an optional one), push buttons, a
+// push-properties button and a preview button.
 #define TEST_PUSH_HOST_DIALOG "TESTPUSHHOST"
 #define TEST_PUSH_HOST_CAPTION "Test Push Controls"
 // The dialog the push dialog button opens: one more check box of Deskew.
@@ -27,6 +28,7 @@
 #define IDC_TEST_PUSH_TABLOID 204
 #define IDC_TEST_PUSH_SHEET 205
 #define IDC_TEST_PUSH_PREVIEW 206
+#define IDC_TEST_PUSH_OPTIONAL 207
 #define IDC_TEST_INNER_DESKEW 211
 #define IDC_TEST_FUNC_PLAIN 221
 #define IDC_TEST_FUNC_DECORATED 222
