@@ -108,6 +108,14 @@ constexpr uint16_t OPEN_DIALOG = 5160;
 constexpr uint16_t DIALOG_FLAGS = 5161;
 constexpr uint16_t DIALOG_RESULT = 5162;
 constexpr uint16_t LIVE_CONTROLS = 5163;  // controls in the driver's list now
+// Modeless dialogs and sheets: OPEN_MODELESS opens its text modeless with DIALOG_FLAGS and the
+// request whose address MODELESS_REQUEST holds (0 for none). SHEET_EXIT_ANSWER is what the
+// first sheet page's exit handler answers; SHEET_EXIT_CALLS counts its calls.
+constexpr uint16_t OPEN_MODELESS = 7300;
+constexpr uint16_t MODELESS_REQUEST = 7301;
+constexpr uint16_t SHEET_EXIT_ANSWER = 7302;
+constexpr uint16_t SHEET_EXIT_CALLS = 7303;
+constexpr uint16_t DIALOG_NESTING = 7304;  // the driver's open dialogs
 
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
@@ -177,7 +185,8 @@ constexpr uint16_t kPublished[] = {
     SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW, SCAN_ORIENTATION,
     DATA_ORIENTATION, FILTER_ENABLED, FILTER_PARAMETERS, BARCODE_ENABLED, BARCODE_PARAMETERS,
     PATCHCODE_ENABLED, PATCHCODE_PARAMETERS, BLACK_BORDER_REMOVAL, FILTER_PIPE, APP_QUEUE, PIPE_MODE,
-    GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS};
+    GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS,
+    OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS, DIALOG_NESTING};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -189,7 +198,9 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 SCAN_PAGE_STARTS,     SCAN_PAGE_FINISHES, SCAN_CANCELS,
                                 SCAN_LAST_SOURCE,     SCAN_BUSY,        SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW,
                                 FILTER_PIPE,          APP_QUEUE,        PIPE_MODE, GROUP4_OFFERED, ORIENTATION_MODE,
-                                OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS};
+                                OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS,
+                                OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS,
+                                DIALOG_NESTING};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
