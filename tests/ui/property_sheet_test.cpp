@@ -45,6 +45,10 @@ std::vector<std::string> TabTexts(HWND sheet) {
     return texts;
 }
 
+// A sheet's modal loop wakes for posted messages only, as a user's clicks arrive: the button
+// that closes it is posted.
+void PostClose(HWND sheet, int button) { PostClick(sheet, button); }
+
 void PressShift(bool down) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
@@ -88,13 +92,16 @@ TEST_F(PropertySheetTest, TheButtonsDecideWhetherThePagesChangesStay) {
         const int32_t answer = RunSheet(c.flags, [&](HWND sheet) {
             ClickButton(CurrentPage(sheet), IDC_TEST_SHEET_DESKEW);
             checked = IsChecked(CurrentPage(sheet), IDC_TEST_SHEET_DESKEW);
-            Click(sheet, c.button);
+            PostClose(sheet, c.button);
         });
         EXPECT_EQ(answer, c.answer);
         EXPECT_TRUE(checked);
         EXPECT_EQ(Long(test_tags::DESKEW), c.after);
         EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
         EXPECT_EQ(Long(test_tags::DIALOG_NESTING), 0);
+        // With the last dialog gone, so are the control classes.
+        WNDCLASSA registered{};
+        EXPECT_FALSE(GetClassInfoA(GetModuleHandleA("TESTDRV.pxn"), "SDKCheckBox", &registered));
     }
 }
 
@@ -105,7 +112,7 @@ TEST_F(PropertySheetTest, TabsShowTheTitleBeforeTheCommaOrTheWholeCaption) {
                        [&](HWND sheet) {
                            tabs = TabTexts(sheet);
                            for (int id : {6, IDOK, IDCANCEL}) buttons.push_back(GetDlgItem(sheet, id) ? 1 : 0);
-                           Click(sheet, IDCANCEL);
+                           PostClose(sheet, IDCANCEL);
                        }),
               0);
     EXPECT_EQ(tabs, (std::vector<std::string>{TEST_SHEET_PAGE1_TAB, TEST_SHEET_PAGE2_TAB}));
@@ -122,7 +129,8 @@ TEST_F(PropertySheetTest, ARefusingExitHandlerKeepsTheSheetOpenUnlessShiftIsHeld
         Sleep(POLL_MS * 5);
         openAfterOk = IsWindow(sheet) && IsWindowVisible(sheet);
         PressShift(true);
-        Click(sheet, IDOK);
+        PostClose(sheet, IDOK);
+        for (const DWORD start = GetTickCount(); IsWindow(sheet) && GetTickCount() - start < WAIT_MS;) Sleep(POLL_MS);
         PressShift(false);
     });
     EXPECT_TRUE(openAfterOk);
@@ -158,7 +166,7 @@ TEST(SheetLayoutLogTest, OneArrangementPerPageMadeAndTheListClosesAtUnload) {
             HostCall host([&] { written = driver.SetAscii(test_tags::OPEN_DIALOG, kSheetText.c_str()); });
             const HWND sheet = WaitForWindow({kSheetCaption});
             ASSERT_NE(sheet, nullptr);
-            Click(sheet, IDCANCEL);
+            PostClose(sheet, IDCANCEL);
             ASSERT_TRUE(host.Wait());
         }
         ASSERT_EQ(written, 0);
@@ -187,7 +195,7 @@ TEST_F(PropertySheetTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsF
     const auto openAndClose = [this](int button) {
         return RunSheet(0, [button](HWND sheet) {
             ClickButton(CurrentPage(sheet), IDC_TEST_SHEET_DESKEW);
-            Click(sheet, button);
+            PostClose(sheet, button);
         });
     };
     ASSERT_EQ(openAndClose(IDOK), 0);

@@ -107,8 +107,9 @@ void Cancel(HWND dialog, SDKModelessDlgParamsC& params) {
         ShowDialogError(driver, static_cast<DWORD>(answer));
         return;
     }
-    Forget(params);
+    // The control classes go with the last dialog, once no window of theirs is left.
     DestroyWindow(dialog);
+    Forget(params);
 }
 
 INT_PTR Route(HWND dialog, SDKModelessDlgParamsC& params, UINT message, WPARAM wParam, LPARAM lParam) {
