@@ -1,7 +1,7 @@
 #!/bin/bash
 # The shipped binaries are 32-bit Windows modules that import only system DLLs and the ISIS
 # runtime, and a driver module exports PixMain and the dialog procedure SDKDialogFunc,
-# undecorated, and nothing else.
+# undecorated, and nothing else (the test driver also the handlers of its test pages, TEST...).
 set -euo pipefail
 shopt -s nocasematch  # the import tables spell the system libraries either way
 objdump=i686-w64-mingw32-objdump
@@ -14,7 +14,9 @@ for module in "$@"; do
     done < <($objdump -p "$module" | awk '/DLL Name:/ { print $3 }')
     if [[ $module == *.pxn ]]; then
         exports=$($objdump -p "$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p')
-        names=$(awk '/^[[:space:]]*\[ *[0-9]+\]/ { print $NF }' <<<"$exports" | sort | tr '\n' ' ')
+        own='^$'
+        [[ $(basename "$module") == TESTDRV.pxn ]] && own='^TEST'
+        names=$(awk '/^[[:space:]]*\[ *[0-9]+\]/ { print $NF }' <<<"$exports" | grep -v "$own" | sort | tr '\n' ' ')
         [ "$names" = "PixMain SDKDialogFunc " ] || { echo "$module exports $names, not PixMain and SDKDialogFunc"; status=1; }
     fi
 done

@@ -21,6 +21,7 @@ using namespace dialogs;
 
 constexpr int32_t SHEET = 0x80;
 constexpr DWORD HOST_LOOP_MS = 10000;
+constexpr int WARM_UP_RUNS = 60;
 
 // The host's record of a modeless dialog, as the host lays it out.
 struct HostRequest;
@@ -39,7 +40,9 @@ std::atomic<int> g_cancelCalls{0};
 int32_t __stdcall CountOk(HostRequest*) { return ++g_okCalls, 0; }
 int32_t __stdcall CountCancel(HostRequest*) { return ++g_cancelCalls, 0; }
 
-HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+HWND CurrentPage(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
 
 struct HostRun {
     int32_t written = kNotWritten;
@@ -60,7 +63,8 @@ protected:
                         const std::function<void(HWND, std::atomic<bool>& destroy)>& drive) {
         HostRun run;
         if (driver.SetLong(test_tags::DIALOG_FLAGS, 0, flags) != 0) return run;
-        if (driver.SetLong(test_tags::MODELESS_REQUEST, 0, static_cast<int32_t>(reinterpret_cast<uintptr_t>(request))) != 0)
+        if (driver.SetLong(test_tags::MODELESS_REQUEST, 0,
+                           static_cast<int32_t>(reinterpret_cast<uintptr_t>(request))) != 0)
             return run;
         std::atomic<bool> destroy{false};
         {
@@ -68,7 +72,8 @@ protected:
                 run.written = driver.SetAscii(test_tags::OPEN_MODELESS, text);
                 const HWND window = request ? request->window : nullptr;
                 run.returned = window;
-                for (const DWORD start = GetTickCount(); window && IsWindow(window) && GetTickCount() - start < HOST_LOOP_MS;) {
+                for (const DWORD start = GetTickCount();
+                     window && IsWindow(window) && GetTickCount() - start < HOST_LOOP_MS;) {
                     if (destroy) DestroyWindow(window);
                     MsgWaitForMultipleObjects(0, nullptr, FALSE, POLL_MS, QS_ALLINPUT);
                     MSG message;
@@ -182,15 +187,16 @@ TEST_F(ModelessDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCounts
     const auto openAndClose = [&](bool sheet) {
         HostRequest request{nullptr, 0, 0, CountOk, CountCancel};
         const HostRun run = RunModeless(sheet ? sheetText.c_str() : TEST_MODELESS_DIALOG,
-                                        sheet ? "Modeless sheet" : TEST_MODELESS_CAPTION, sheet ? SHEET : 0, &request,
-                                        [](HWND window, std::atomic<bool>&) {
+                                        sheet ? "Modeless sheet" : TEST_MODELESS_CAPTION, sheet ? SHEET : 0,
+                                        &request, [](HWND window, std::atomic<bool>&) {
                                             Click(window, IDOK);
                                             Click(window, IDCANCEL);
                                         });
         return run.written == 0 && request.window == nullptr;
     };
-    ASSERT_TRUE(openAndClose(false));
-    ASSERT_TRUE(openAndClose(true));
+    // The first dialogs and sheets of the process fill the system's caches; a modeless sheet's
+    // host thread makes one more kernel object of the system's once, within the first few dozen.
+    for (int i = 0; i < WARM_UP_RUNS; ++i) ASSERT_TRUE(openAndClose(i % 2 == 0));
     const ProcessCounts before = CountsNow();
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(openAndClose(i % 2 == 0)) << "run " << i;
     const ProcessCounts after = CountsNow();

@@ -23,11 +23,16 @@ using namespace dialogs;
 
 constexpr int32_t SHEET = 0x80;
 constexpr int32_t NO_TRANSACTION = 0x20;
+constexpr int32_t COPY_BUTTON_FLAG = 0x200;
+constexpr int DEFAULT_BUTTON = 6;
+constexpr int COPY_BUTTON = 7;
 // The sheet's caption after the page list: "%s" stands for the scanner id.
 const std::string kSheetText = std::string(TEST_SHEET_PAGES) + ",Sheet of %s";
 const std::string kSheetCaption = "Sheet of TESTDRV";
 
-HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+HWND CurrentPage(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
 
 std::vector<std::string> TabTexts(HWND sheet) {
     const auto tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
@@ -55,6 +60,25 @@ void PressShift(bool down) {
     input.ki.wVk = VK_SHIFT;
     input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
     SendInput(1, &input, sizeof input);
+}
+
+// Opens the sheet `text` modal through an instance of the caller's own and hands its window to
+// `drive`; false when the sheet never came or never went.
+bool RunOwnSheet(isishost::DriverInstance& driver, const std::string& text, const std::string& caption,
+                 const std::function<void(HWND)>& drive) {
+    if (driver.SetLong(test_tags::DIALOG_FLAGS, 0, SHEET) != 0) return false;
+    int32_t written = -1;
+    HostCall host([&] { written = driver.SetAscii(test_tags::OPEN_DIALOG, text.c_str()); });
+    const HWND sheet = WaitForWindow({caption});
+    if (sheet) drive(sheet);
+    const bool ended = host.Wait();
+    return sheet && ended && written == 0;
+}
+
+RECT RectOf(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
 }
 
 class PropertySheetTest : public DialogTest {
@@ -105,18 +129,29 @@ TEST_F(PropertySheetTest, TheButtonsDecideWhetherThePagesChangesStay) {
     }
 }
 
-TEST_F(PropertySheetTest, TabsShowTheTitleBeforeTheCommaOrTheWholeCaption) {
+TEST_F(PropertySheetTest, TabsShowTheirTitlesAndTheButtonsLineUpWithTheTabControl) {
     std::vector<std::string> tabs;
-    std::vector<int> buttons;  // the Default button, beside OK and Cancel
-    ASSERT_EQ(RunSheet(0,
+    RECT tab{}, defaults{}, copy{}, ok{}, cancel{};
+    ASSERT_EQ(RunSheet(COPY_BUTTON_FLAG,
                        [&](HWND sheet) {
                            tabs = TabTexts(sheet);
-                           for (int id : {6, IDOK, IDCANCEL}) buttons.push_back(GetDlgItem(sheet, id) ? 1 : 0);
+                           tab = RectOf(reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0)));
+                           defaults = RectOf(GetDlgItem(sheet, DEFAULT_BUTTON));
+                           copy = RectOf(GetDlgItem(sheet, COPY_BUTTON));
+                           ok = RectOf(GetDlgItem(sheet, IDOK));
+                           cancel = RectOf(GetDlgItem(sheet, IDCANCEL));
                            PostClose(sheet, IDCANCEL);
                        }),
               0);
     EXPECT_EQ(tabs, (std::vector<std::string>{TEST_SHEET_PAGE1_TAB, TEST_SHEET_PAGE2_TAB}));
-    EXPECT_EQ(buttons, (std::vector<int>{1, 1, 1}));
+    // Default and Copy from the tab control's left edge, OK and Cancel ending at its right edge,
+    // all in one row with the gap the sheet keeps between OK and Cancel.
+    const LONG gap = cancel.left - ok.right;
+    EXPECT_GT(gap, 0);
+    EXPECT_EQ(defaults.left, tab.left);
+    EXPECT_EQ(copy.left, defaults.right + gap);
+    EXPECT_EQ(cancel.right, tab.right);
+    EXPECT_EQ(std::vector<LONG>({defaults.top, copy.top, ok.top}), std::vector<LONG>(3, cancel.top));
 }
 
 TEST_F(PropertySheetTest, ARefusingExitHandlerKeepsTheSheetOpenUnlessShiftIsHeld) {
@@ -130,7 +165,8 @@ TEST_F(PropertySheetTest, ARefusingExitHandlerKeepsTheSheetOpenUnlessShiftIsHeld
         openAfterOk = IsWindow(sheet) && IsWindowVisible(sheet);
         PressShift(true);
         PostClose(sheet, IDOK);
-        for (const DWORD start = GetTickCount(); IsWindow(sheet) && GetTickCount() - start < WAIT_MS;) Sleep(POLL_MS);
+        for (const DWORD start = GetTickCount(); IsWindow(sheet) && GetTickCount() - start < WAIT_MS;)
+            Sleep(POLL_MS);
         PressShift(false);
     });
     EXPECT_TRUE(openAfterOk);
@@ -160,29 +196,23 @@ TEST(SheetLayoutLogTest, OneArrangementPerPageMadeAndTheListClosesAtUnload) {
         isishost::DriverInstance driver{module};
         ASSERT_GE(driver.Load(), 0);
         ASSERT_EQ(driver.Start(), 0);
-        ASSERT_EQ(driver.SetLong(test_tags::DIALOG_FLAGS, 0, SHEET), 0);
-        int32_t written = -1;
-        {
-            HostCall host([&] { written = driver.SetAscii(test_tags::OPEN_DIALOG, kSheetText.c_str()); });
-            const HWND sheet = WaitForWindow({kSheetCaption});
-            ASSERT_NE(sheet, nullptr);
-            PostClose(sheet, IDCANCEL);
-            ASSERT_TRUE(host.Wait());
-        }
-        ASSERT_EQ(written, 0);
+        ASSERT_TRUE(
+            RunOwnSheet(driver, kSheetText, kSheetCaption, [](HWND sheet) { PostClose(sheet, IDCANCEL); }));
         open = read();
         driver.Unload();
     }
     EXPECT_EQ(open.rfind("<?xml version=\"1.0\"?>\n\t<windowlist>\n\t\t<windows>\n", 0), 0u);
     EXPECT_NE(open.find("\t\t\t\t<title><![CDATA[" + kSheetCaption + "]]></title>\n"), std::string::npos);
-    EXPECT_NE(open.find("<title><![CDATA[AdjustRect - TRUE]]></title>\n\t\t\t\t<class><![CDATA[SysTabControl32]]>"
-                        "</class>\n\t\t\t\t<level>3</level>"),
-              std::string::npos);
+    EXPECT_NE(
+        open.find("<title><![CDATA[AdjustRect - TRUE]]></title>\n\t\t\t\t<class><![CDATA[SysTabControl32]]>"
+                  "</class>\n\t\t\t\t<level>3</level>"),
+        std::string::npos);
     EXPECT_EQ(open.find("</windowlist>"), std::string::npos);
     // One page was made: its fit arranges the sheet, and so does its initialisation after the
     // buttons are sized; the last arrangement ends the file.
     size_t arrangements = 0;
-    for (size_t at = open.find("\t\t<windows>\n"); at != std::string::npos; at = open.find("\t\t<windows>\n", at + 1))
+    for (size_t at = open.find("\t\t<windows>\n"); at != std::string::npos;
+         at = open.find("\t\t<windows>\n", at + 1))
         ++arrangements;
     EXPECT_EQ(arrangements, 2u);
     const std::string closing = "\t\t</windows>\n";
@@ -209,6 +239,37 @@ TEST_F(PropertySheetTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsF
     EXPECT_EQ(after.nextHandle, before.nextHandle);
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
     EXPECT_EQ(Long(test_tags::DIALOG_NESTING), 0);
+}
+
+// The sheet's caption, tab titles and fonts in the user's language: a translated page font
+// makes the pages larger, and the sheet grows around them.
+TEST(SheetLocalisationTest, TabsCaptionAndFontAreTranslated) {
+    isishost::DriverModule module{kTestDriver};
+    ASSERT_TRUE(module.IsLoaded()) << module.LoadError();
+    const auto open = [&](const std::string& caption, std::vector<std::string>& tabs, RECT& page) {
+        isishost::DriverInstance driver{module};
+        ASSERT_GE(driver.Load(), 0);
+        ASSERT_EQ(driver.Start(), 0);
+        ASSERT_TRUE(RunOwnSheet(driver, TEST_SHEET_PAGES, caption, [&](HWND sheet) {
+            tabs = TabTexts(sheet);
+            page = RectOf(CurrentPage(sheet));
+            PostClose(sheet, IDCANCEL);
+        }));
+    };
+    std::vector<std::string> plainTabs, translatedTabs;
+    RECT plainPage{}, translatedPage{};
+    open("Properties for TESTDRV", plainTabs, plainPage);
+    {
+        DriverLocalization localization(
+            "First=Erste\r\nProperties for %s=Eigenschaften von %s\r\nMS Shell Dlg/8=MS Shell Dlg/16\r\n");
+        open("Eigenschaften von TESTDRV", translatedTabs, translatedPage);
+    }
+    EXPECT_EQ(plainTabs, (std::vector<std::string>{TEST_SHEET_PAGE1_TAB, TEST_SHEET_PAGE2_TAB}));
+    EXPECT_EQ(translatedTabs, (std::vector<std::string>{"Erste", TEST_SHEET_PAGE2_TAB}));
+    // Twice the points: the page is about twice as wide and high (character cells do not scale
+    // exactly), and the sheet holds it.
+    EXPECT_GT(translatedPage.right - translatedPage.left, 3 * (plainPage.right - plainPage.left) / 2);
+    EXPECT_GT(translatedPage.bottom - translatedPage.top, 3 * (plainPage.bottom - plainPage.top) / 2);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ HIMAGELIST CommonControlsLibrary::LoadBitmap(HINSTANCE instance, const char* nam
 HIMAGELIST CommonControlsLibrary::LoadTransparent(HINSTANCE instance, const char* name, int width,
                                                   int grow) const {
     const auto call = As<LoadImageCall>(Find("ImageList_LoadImageA"));
-    return call ? call(instance, name, width, grow, MASK_FROM_FIRST_PIXEL, IMAGE_BITMAP, TRANSPARENT_LOAD_FLAGS)
+    return call ? call(instance, name, width, grow, MASK_FROM_FIRST_PIXEL, IMAGE_BITMAP,
+                       TRANSPARENT_LOAD_FLAGS)
                 : nullptr;
 }

@@ -20,6 +20,7 @@
 #include "platform/isis_runtime.h"
 #include "ui/controls/custom_control.h"
 #include "ui/controls/window_classes.h"
+#include "ui/dialogs/help.h"
 #include "ui/dialogs/property_sheet.h"
 
 namespace {
@@ -218,6 +219,10 @@ INT_PTR Route(HWND dialog, SDKDlgParamsC& params, UINT message, WPARAM wParam, L
             return FALSE;
         case WM_GETMINMAXINFO:
             reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {0, params.height};
+            return TRUE;
+        case WM_HELP:
+        case WM_CONTEXTMENU:
+            ShowDialogHelp(params.driver, dialog, message, wParam, lParam, params.name.c_str());
             return TRUE;
         default:
             return FALSE;

@@ -129,7 +129,8 @@ INT_PTR Route(HWND dialog, SDKModelessDlgParamsC& params, UINT message, WPARAM w
         case WM_DESTROY:
         case WM_CLOSE:
         case WM_QUIT:
-            if (params.started && !params.ended) SDKDriverBaseC::EndModelessDialog(&params.driver, &params, false);
+            if (params.started && !params.ended)
+                SDKDriverBaseC::EndModelessDialog(&params.driver, &params, false);
             params.ended = true;
             return FALSE;
         case WM_NCDESTROY:
@@ -220,7 +221,8 @@ int32_t SDKDriverBaseC::DoModelessDialog(HWND parent, const char* dialog, Modele
 
     const auto creationData = reinterpret_cast<LPARAM>(&params);
     HWND window = nullptr;
-    for (const std::string& name : {params.templateName + "_" + std::to_string(ConfigSectionId()), params.templateName}) {
+    for (const std::string& name :
+         {params.templateName + "_" + std::to_string(ConfigSectionId()), params.templateName}) {
         if (UsesTemplatePatch()) PatchDialogTemplate(name.c_str());
         window = CreateDialogParamA(GetInstance(), name.c_str(), parent, ModelessDialogProc, creationData);
         if (window) break;
@@ -236,7 +238,8 @@ int32_t SDKDriverBaseC::DoModelessDialog(HWND parent, const char* dialog, Modele
     return 0;
 }
 
-void SDKDriverBaseC::EndModelessDialog(SDKDriverBaseC* driver, SDKModelessDlgParamsC* params, bool cancelled) {
+void SDKDriverBaseC::EndModelessDialog(SDKDriverBaseC* driver, SDKModelessDlgParamsC* params,
+                                       bool cancelled) {
     if (!driver || !params) return;
     UnwindSides(*params, false);
     if (params->savedValues > 0) {

@@ -20,9 +20,9 @@ struct ModelessDialogRequest;
 using ModelessDialogCall = int32_t(ISISAPI*)(ModelessDialogRequest* request);
 
 struct ModelessDialogRequest {
-    HWND window;         // written once the window exists; 0 once it is gone
-    int32_t closeOnOk;   // a modeless sheet closes itself after OK
-    int32_t flags;       // DialogFlags of the dialog
+    HWND window;                // written once the window exists; 0 once it is gone
+    int32_t closeOnOk;          // a modeless sheet closes itself after OK
+    int32_t flags;              // DialogFlags of the dialog
     ModelessDialogCall ok;      // after OK; negative: the dialog ends as cancelled
     ModelessDialogCall cancel;  // on Cancel: 0 closes, PIX_ERR_CANCEL keeps it open silently,
                                 // any other code keeps it open and is shown

@@ -1,6 +1,5 @@
 // Property sheets: the page list, the sheet's run, its pages' procedure and its own.
 
-
 #include "ui/dialogs/property_sheet.h"
 
 #include <commctrl.h>
@@ -118,12 +117,14 @@ struct SheetState {
     bool helpEnabled = false;
     int32_t helpFlags = 0;
     SheetMetrics metrics;
-    HWND destroyPending = nullptr;     // a modeless sheet to destroy once its procedure returns
+    HWND destroyPending = nullptr;       // a modeless sheet to destroy once its procedure returns
     std::unique_ptr<SheetRun> modeless;  // the open modeless sheet
 };
 SheetState g_sheet;
 
-SheetRun* RunOfSheet(HWND sheet) { return reinterpret_cast<SheetRun*>(GetWindowLongPtrA(sheet, GWLP_USERDATA)); }
+SheetRun* RunOfSheet(HWND sheet) {
+    return reinterpret_cast<SheetRun*>(GetWindowLongPtrA(sheet, GWLP_USERDATA));
+}
 SheetPage* PageOf(HWND page) { return reinterpret_cast<SheetPage*>(GetWindowLongPtrA(page, DWLP_USER)); }
 
 bool IsShiftHeld() { return (GetAsyncKeyState(VK_SHIFT) & KEY_HELD) != 0; }
@@ -168,8 +169,8 @@ void ReleaseModeless(SheetRun& run) {
 // Page events ------------------------------------------------------------------------------------
 
 HWND MakeButton(HWND sheet, const char* text, int id, DWORD helpContext, int left, const RECT& ok) {
-    const HWND button = CreateWindowExA(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP, left,
-                                        ok.top, ok.right - ok.left, ok.bottom - ok.top, sheet,
+    const HWND button = CreateWindowExA(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP,
+                                        left, ok.top, ok.right - ok.left, ok.bottom - ok.top, sheet,
                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                         static_cast<HINSTANCE>(GetModuleInstance()), nullptr);
     if (!button) return nullptr;
@@ -185,14 +186,16 @@ void AddExtraButtons(SheetRun& run, HWND sheet, HWND page) {
     MapWindowPoints(HWND_DESKTOP, sheet, reinterpret_cast<POINT*>(&ok), 2);
     int left = ok.left;
     if (!(flags & DialogFlag::NoDefaultButton) && !GetDlgItem(sheet, DEFAULT_BUTTON_ID)) {
-        run.defaultButton = MakeButton(sheet, DEFAULT_TEXT, DEFAULT_BUTTON_ID, DEFAULT_HELP_CONTEXT, left, ok);
+        run.defaultButton =
+            MakeButton(sheet, DEFAULT_TEXT, DEFAULT_BUTTON_ID, DEFAULT_HELP_CONTEXT, left, ok);
         left += ok.right - ok.left + g_sheet.metrics.buttonGap;
     }
     if ((flags & DialogFlag::CopyButton) && !GetDlgItem(sheet, COPY_BUTTON_ID))
         run.copyButton = MakeButton(sheet, COPY_TEXT, COPY_BUTTON_ID, COPY_HELP_CONTEXT, left, ok);
     const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
     if (run.defaultButton) SetWindowPos(run.defaultButton, page, 0, 0, 0, 0, keep);
-    if (run.copyButton) SetWindowPos(run.copyButton, run.defaultButton ? run.defaultButton : page, 0, 0, 0, 0, keep);
+    if (run.copyButton)
+        SetWindowPos(run.copyButton, run.defaultButton ? run.defaultButton : page, 0, 0, 0, 0, keep);
 }
 
 void InitialisePage(HWND page, SheetPage& info) {
@@ -208,7 +211,8 @@ void InitialisePage(HWND page, SheetPage& info) {
         CallDialogHandler(OPEN_HANDLER, EVENT_OPEN, driver, sheet, false);
     }
     LocalizeDialog(page);
-    if (const HWND tab = PropSheet_GetTabControl(sheet)) SetWindowLongA(tab, GWL_STYLE, GetWindowLongA(tab, GWL_STYLE));
+    if (const HWND tab = PropSheet_GetTabControl(sheet))
+        SetWindowLongA(tab, GWL_STYLE, GetWindowLongA(tab, GWL_STYLE));
     CSheetLayout& layout = SheetLayout();
     if (!layout.IsAttached()) layout.AttachSheet(sheet);
     if (!g_sheet.metrics.taken) TakeSheetMetrics(sheet, g_sheet.metrics);
@@ -250,7 +254,8 @@ BOOL PageChange(HWND page, SheetRun& run, bool activate) {
         SetFocus(focus);
     }
     driver.OnPropertyPageKillActive(page, templateName.c_str());
-    return Answer(page, CallDialogHandler(templateName.c_str(), EVENT_KILL_ACTIVE, driver, page) != 0 ? TRUE : FALSE);
+    return Answer(
+        page, CallDialogHandler(templateName.c_str(), EVENT_KILL_ACTIVE, driver, page) != 0 ? TRUE : FALSE);
 }
 
 BOOL Apply(HWND page, SheetRun& run) {
@@ -273,7 +278,8 @@ BOOL Apply(HWND page, SheetRun& run) {
     for (; modeless.savedValues > 0; --modeless.savedValues) driver.TagFlushValue(0);
     if (ModelessDialogRequest* request = modeless.request) {
         if (request->closeOnOk) request->window = nullptr;
-        if (request->ok && request->ok(request) < 0) SDKDriverBaseC::EndModelessDialog(&driver, &modeless, true);
+        if (request->ok && request->ok(request) < 0)
+            SDKDriverBaseC::EndModelessDialog(&driver, &modeless, true);
     }
     driver.UpdateControls(true);
     return Answer(page, PSNRET_INVALID_NOCHANGEPAGE);
@@ -298,7 +304,8 @@ BOOL QueryCancel(HWND page, SheetRun& run) {
     }
     for (; modeless.savedValues > 0; --modeless.savedValues) driver.TagRestoreValue(0);
     if (ModelessDialogRequest* request = modeless.request) {
-        if (request->cancel && request->cancel(request) < 0) SDKDriverBaseC::EndModelessDialog(&driver, &modeless, true);
+        if (request->cancel && request->cancel(request) < 0)
+            SDKDriverBaseC::EndModelessDialog(&driver, &modeless, true);
         request->window = nullptr;
     }
     // The sheet is in the middle of its own notification: it goes once its procedure returns.
@@ -541,7 +548,8 @@ void BuildPages(SheetRun& run, const std::string& list) {
         PROPSHEETPAGEA& record = full.page;
         record.dwSize = sizeof full;
         record.dwFlags = page.title ? PSP_USETITLE : 0;
-        if (g_sheet.helpEnabled && (driver.DialogFlags() & DialogFlag::HelpButton)) record.dwFlags |= PSP_HASHELP;
+        if (g_sheet.helpEnabled && (driver.DialogFlags() & DialogFlag::HelpButton))
+            record.dwFlags |= PSP_HASHELP;
         record.hInstance = module;
         record.pszTemplate = page.templateName.c_str();
         record.pszTitle = page.title ? page.title->c_str() : nullptr;
@@ -608,8 +616,11 @@ std::optional<TemplateTitle> GetTemplateTitle(HINSTANCE module, const char* temp
     const int length = static_cast<int>(wcslen(title));
     if (length == 0 || !wcschr(title, L',')) return std::nullopt;
     const DWORD flags = WC_COMPOSITECHECK | WC_DISCARDNS;
-    std::string text(static_cast<size_t>(WideCharToMultiByte(CP_ACP, flags, title, length, nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_ACP, flags, title, length, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+    std::string text(
+        static_cast<size_t>(WideCharToMultiByte(CP_ACP, flags, title, length, nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_ACP, flags, title, length, text.data(), static_cast<int>(text.size()), nullptr,
+                        nullptr);
     const size_t comma = text.find(',');
     if (comma == std::string::npos) return std::nullopt;
     return TemplateTitle{text.substr(0, comma), text.substr(comma + 1)};
@@ -626,7 +637,8 @@ std::string ComposeSheetCaption(const std::string& caption, const std::string& s
                 EqualsIgnoringCase(selectedScanner, NO_DEVICES) ? scannerId + SIMULATED : selectedScanner;
             result = caption.substr(0, percent) + scanner + caption.substr(percent + 2);
         } else if (kind == 's' || kind == 'S') {
-            result = caption.substr(0, percent) + scannerId.substr(0, SCANNER_ID_LIMIT) + caption.substr(percent + 2);
+            result = caption.substr(0, percent) + scannerId.substr(0, SCANNER_ID_LIMIT) +
+                     caption.substr(percent + 2);
         }
     }
     if (result.size() > CAPTION_LIMIT) result.resize(CAPTION_LIMIT);
@@ -636,7 +648,8 @@ std::string ComposeSheetCaption(const std::string& caption, const std::string& s
 // The run --------------------------------------------------------------------------------------
 
 int32_t ShowPropertySheet(SDKDriverBaseC& driver, HWND parent, const std::string& caption,
-                          const std::string& pageList, int32_t flags, bool modeless, ModelessDialogRequest* request) {
+                          const std::string& pageList, int32_t flags, bool modeless,
+                          ModelessDialogRequest* request) {
     auto run = std::make_unique<SheetRun>(driver);
     run->modeless = modeless;
     if (modeless) {
@@ -674,14 +687,15 @@ int32_t ShowPropertySheet(SDKDriverBaseC& driver, HWND parent, const std::string
     header.pszCaption = run->caption.c_str();
     header.nPages = static_cast<UINT>(run->records.size());
     const int startPage = (flags & DialogFlag::OpenOnSecondPage) ? 1 : g_sheet.lastPage;
-    header.nStartPage = static_cast<UINT>(std::clamp<int>(startPage, 0, std::max<int>(0, static_cast<int>(header.nPages) - 1)));
+    header.nStartPage = static_cast<UINT>(
+        std::clamp<int>(startPage, 0, std::max<int>(0, static_cast<int>(header.nPages) - 1)));
     header.ppsp = &run->records.data()->page;
     header.pfnCallback = SheetCallback;
 
     run->library = std::make_unique<CommonControlsLibrary>();
     using PropertySheetCall = INT_PTR(WINAPI*)(const PROPSHEETHEADERA*);
-    const auto propertySheet = reinterpret_cast<PropertySheetCall>(
-        reinterpret_cast<void*>(run->library->Find("PropertySheetA")));
+    const auto propertySheet =
+        reinterpret_cast<PropertySheetCall>(reinterpret_cast<void*>(run->library->Find("PropertySheetA")));
     if (!propertySheet) {
         // Without the system's sheets nothing was shown: the values go back, and the caller is told.
         auto* params = modeless ? static_cast<SDKModelessDlgParamsC*>(run->params.get()) : nullptr;
@@ -732,7 +746,8 @@ int32_t ShowPropertySheet(SDKDriverBaseC& driver, HWND parent, const std::string
         const bool restored = run->transactionOpen;
         CloseTransaction(*run, false);
         if (restored) {
-            if (auto* selection = dynamic_cast<SDKTagProfileNameSelectC*>(driver.FindTagByName("ProfileNameSelect")))
+            if (auto* selection =
+                    dynamic_cast<SDKTagProfileNameSelectC*>(driver.FindTagByName("ProfileNameSelect")))
                 selection->CheckModified();
         }
         if (!(flags & DialogFlag::ReportCancel)) result = 0;
@@ -746,22 +761,26 @@ int32_t RunModalSheet(SDKDriverBaseC& driver, HWND parent, const char* text, int
     std::string copy(text, strnlen(text, TEXT_BUFFER_SIZE - 1));
     if (driver.DialogNesting() == 0) driver.InitResourceModules(true);
     const size_t comma = copy.find(',');
-    const std::string caption = comma == std::string::npos ? LocalizeWord(&driver, DEFAULT_CAPTION) : copy.substr(comma + 1);
-    const int32_t result = ShowPropertySheet(driver, parent, caption, copy.substr(0, comma), flags, false, nullptr);
+    const std::string caption =
+        comma == std::string::npos ? LocalizeWord(&driver, DEFAULT_CAPTION) : copy.substr(comma + 1);
+    const int32_t result =
+        ShowPropertySheet(driver, parent, caption, copy.substr(0, comma), flags, false, nullptr);
     if (driver.DialogNesting() == 0) driver.FreeResourceModules();
     return result;
 }
 
-int32_t RunModelessSheet(SDKDriverBaseC& driver, HWND parent, const char* text, ModelessDialogRequest* request,
-                         int32_t flags) {
+int32_t RunModelessSheet(SDKDriverBaseC& driver, HWND parent, const char* text,
+                         ModelessDialogRequest* request, int32_t flags) {
     SDKLocScopeC localisation(&driver);
     std::string copy(text, strnlen(text, TEXT_BUFFER_SIZE - 1));
     const int32_t dialogFlags = request ? request->flags : 0;
     driver.SetDialogFlags(dialogFlags);
     driver.InitResourceModules(true);
     const size_t comma = copy.find(',');
-    const std::string caption = comma == std::string::npos ? LocalizeWord(&driver, DEFAULT_CAPTION) : copy.substr(comma + 1);
-    return ShowPropertySheet(driver, parent, caption, copy.substr(0, comma), dialogFlags | flags, true, request);
+    const std::string caption =
+        comma == std::string::npos ? LocalizeWord(&driver, DEFAULT_CAPTION) : copy.substr(comma + 1);
+    return ShowPropertySheet(driver, parent, caption, copy.substr(0, comma), dialogFlags | flags, true,
+                             request);
 }
 
 // The procedures -------------------------------------------------------------------------------
@@ -813,13 +832,13 @@ int32_t SDKDriverBaseC::RestoreDefaults(HWND /*page*/, const char* /*pageTemplat
 }
 
 void SDKDriverBaseC::OnPropertyPageActivate(HWND page, const char* pageTemplate) {
-    SDKPrint("OnPropertyPageActivate(0x%08x, \"%s\")", static_cast<unsigned>(reinterpret_cast<uintptr_t>(page)),
-             pageTemplate ? pageTemplate : "");
+    SDKPrint("OnPropertyPageActivate(0x%08x, \"%s\")",
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(page)), pageTemplate ? pageTemplate : "");
 }
 
 void SDKDriverBaseC::OnPropertyPageKillActive(HWND page, const char* pageTemplate) {
-    SDKPrint("OnPropertyPageKillActive(0x%08x, \"%s\")", static_cast<unsigned>(reinterpret_cast<uintptr_t>(page)),
-             pageTemplate ? pageTemplate : "");
+    SDKPrint("OnPropertyPageKillActive(0x%08x, \"%s\")",
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(page)), pageTemplate ? pageTemplate : "");
 }
 
 const int32_t* SDKDriverBaseC::GetDialogButtonIds() {

@@ -33,7 +33,7 @@ struct SheetPage {
     std::string name;          // as the list gives it
     std::string templateName;  // the one the sheet makes: the model's variant when there is one
     std::optional<std::string> title;
-    std::string helpTopic;     // the title's topic, or the template name
+    std::string helpTopic;  // the title's topic, or the template name
     SheetRun* run = nullptr;
 };
 using SheetPageList = std::vector<SheetPage>;
@@ -59,12 +59,13 @@ std::string ComposeSheetCaption(const std::string& caption, const std::string& s
 // else 0. Modeless: 0 at once, the sheet's window in the request. PIX_ERR_NOT_AVAILABLE when the
 // system's sheets cannot be had (the values are back as they were).
 int32_t ShowPropertySheet(SDKDriverBaseC& driver, HWND parent, const std::string& caption,
-                          const std::string& pageList, int32_t flags, bool modeless, ModelessDialogRequest* request);
+                          const std::string& pageList, int32_t flags, bool modeless,
+                          ModelessDialogRequest* request);
 
 // The dialog runners' sheets: `text` is the page list and the optional caption after a ','.
 int32_t RunModalSheet(SDKDriverBaseC& driver, HWND parent, const char* text, int32_t flags);
-int32_t RunModelessSheet(SDKDriverBaseC& driver, HWND parent, const char* text, ModelessDialogRequest* request,
-                         int32_t flags);
+int32_t RunModelessSheet(SDKDriverBaseC& driver, HWND parent, const char* text,
+                         ModelessDialogRequest* request, int32_t flags);
 
 INT_PTR CALLBACK PropertyPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK PropertySheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);

@@ -67,9 +67,9 @@ constexpr short LINE_HEIGHT = 1;
 constexpr short LINE_ABOVE_BOTTOM = 2;
 // Words of an extended template's header and items.
 constexpr size_t EX_HEADER_WORDS = 13;
-constexpr size_t EX_ITEM_HEADER_WORDS = 6;   // help id, extended style, style
-constexpr size_t EX_ITEM_PLACE_WORDS = 6;    // x, y, cx, cy, a 32-bit id
-constexpr size_t EX_FONT_EXTRA_WORDS = 2;    // weight; italic and character set
+constexpr size_t EX_ITEM_HEADER_WORDS = 6;  // help id, extended style, style
+constexpr size_t EX_ITEM_PLACE_WORDS = 6;   // x, y, cx, cy, a 32-bit id
+constexpr size_t EX_FONT_EXTRA_WORDS = 2;   // weight; italic and character set
 
 CSheetLayout g_layout;
 CPanelList g_panels;
@@ -396,34 +396,34 @@ void CSheetLayout::CreatePanels(SDKDriverBaseC& driver, const CPanelList& list) 
         g_lastPanelSize = {panelTemplate.cx, panelTemplate.cy};
         RECT size{0, 0, panelTemplate.cx, panelTemplate.cy};
         MapDialogRect(m_sheet, &size);
-        const HWND panel =
-            CreateWindowExA(WS_EX_CONTROLPARENT, PANEL_CLASS, node->panelName ? node->panelName->c_str() : "",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, size.right, size.bottom, m_sheet,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(node->id)), module,
-                            const_cast<PanelNode*>(node));
+        const HWND panel = CreateWindowExA(
+            WS_EX_CONTROLPARENT, PANEL_CLASS, node->panelName ? node->panelName->c_str() : "",
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, size.right, size.bottom, m_sheet,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(node->id)), module, const_cast<PanelNode*>(node));
         // The panel's window class comes with the panel controls: without it there is no panel.
         if (!panel) continue;
         for (const CDialogTemplate::Item& item : panelTemplate.items) {
             DWORD style = item.style;
-            if (EqualsIgnoringCase(item.title, RIGHT_ALIGN_MARKER)) style &= ~(WS_GROUP | WS_TABSTOP | WS_VISIBLE);
+            if (EqualsIgnoringCase(item.title, RIGHT_ALIGN_MARKER))
+                style &= ~(WS_GROUP | WS_TABSTOP | WS_VISIBLE);
             RECT at{item.x, item.y, item.x + item.cx, item.y + item.cy};
             MapDialogRect(m_sheet, &at);
-            if (item.sizing == CDialogTemplate::Sizing::PanelWidthTabHeight) at.right = size.right - PANEL_EDGE;
-            const HWND child = CreateWindowExA(item.exStyle, item.className.c_str(), item.title.c_str(), style,
-                                               at.left, at.top, Width(at), Height(at), panel,
-                                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), module,
-                                               nullptr);
+            if (item.sizing == CDialogTemplate::Sizing::PanelWidthTabHeight)
+                at.right = size.right - PANEL_EDGE;
+            const HWND child = CreateWindowExA(
+                item.exStyle, item.className.c_str(), item.title.c_str(), style, at.left, at.top, Width(at),
+                Height(at), panel, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), module, nullptr);
             if (!child) continue;
             SendMessageA(child, WM_SETFONT, font, FALSE);
             if (panelTemplate.extended) SetWindowContextHelpId(child, item.helpId);
         }
         if (node->flags & PanelFlag::HasBar) {
             const bool upright = node->Side() == PanelLeft || node->Side() == PanelRight;
-            const HWND bar = CreateWindowExA(0, PANEL_BAR_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0,
-                                             upright ? PANEL_BAR_THICKNESS : size.right,
-                                             upright ? size.bottom : PANEL_BAR_THICKNESS, m_sheet,
-                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(node->id | PANEL_BAR_FLAG)),
-                                             module, panel);
+            const HWND bar = CreateWindowExA(
+                0, PANEL_BAR_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0,
+                upright ? PANEL_BAR_THICKNESS : size.right, upright ? size.bottom : PANEL_BAR_THICKNESS,
+                m_sheet, reinterpret_cast<HMENU>(static_cast<INT_PTR>(node->id | PANEL_BAR_FLAG)), module,
+                panel);
             if (bar && (node->Side() == PanelRight || node->Side() == PanelBottom))
                 SetWindowPos(panel, bar, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
@@ -490,7 +490,8 @@ void CSheetLayout::SizeExtraButtons() {
         const std::string text = TextOf(button);
         SIZE extent{};
         if (const HDC dc = GetDC(button)) {
-            const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(button, WM_GETFONT, 0, 0)));
+            const HGDIOBJ previous =
+                SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(button, WM_GETFONT, 0, 0)));
             GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
             SelectObject(dc, previous);
             ReleaseDC(button, dc);
@@ -559,7 +560,8 @@ int CSheetLayout::PlaceSide(PanelSide side, int at, int across, bool fullWidth) 
                 MoveTo(bar, at + PANEL_BAR_SPACING, across);
                 at += PANEL_BAR_THICKNESS + PANEL_BAR_SPACING + PANEL_SPACING;
             } else {
-                SetWindowPos(bar, nullptr, 0, at, Width(client), PANEL_BAR_THICKNESS, SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(bar, nullptr, 0, at, Width(client), PANEL_BAR_THICKNESS,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
                 at += PANEL_BAR_THICKNESS + PANEL_SPACING;
             }
         };
@@ -607,7 +609,8 @@ void CSheetLayout::ArrangePanels() {
         const int height = y + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYSIZE) +
                            m_marginBelowTab + PANEL_EDGE;
         SetWindowPos(m_sheet, nullptr, sheetRect.left - (tabAfter.left - tabRect.left),
-                     sheetRect.top - (tabAfter.top - tabRect.top), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+                     sheetRect.top - (tabAfter.top - tabRect.top), width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ArrangeButtons();
     if (panels) StretchPanels();
@@ -715,7 +718,8 @@ int32_t SDKDriverBaseC::DefineDialogPanels(const char* text) {
     const std::string definition = text ? text : "";
     for (size_t start = 0;;) {
         const size_t comma = definition.find(',', start);
-        fields.push_back(definition.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        fields.push_back(
+            definition.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos || fields.size() == 4) {
             if (comma != std::string::npos) fields.back() = definition.substr(start);
             break;

@@ -36,11 +36,11 @@ struct SheetMetrics {
     bool taken = false;
     HWND sheet = nullptr;
     RECT sheetRect{}, ok{}, cancel{}, apply{}, help{}, tab{};
-    int tabLeft = 0;          // in the sheet, pixels
-    int heightLessTab = 0;    // the sheet's height less the tab control's
-    int buttonGap = 0;        // between OK and Cancel
-    int okToBottom = 0;       // the OK button's top to the bottom of the sheet's client area
-    SIZE fourDialogUnits{};   // 4 by 4 dialog units, in pixels
+    int tabLeft = 0;         // in the sheet, pixels
+    int heightLessTab = 0;   // the sheet's height less the tab control's
+    int buttonGap = 0;       // between OK and Cancel
+    int okToBottom = 0;      // the OK button's top to the bottom of the sheet's client area
+    SIZE fourDialogUnits{};  // 4 by 4 dialog units, in pixels
 };
 // Reads the metrics of `sheet` (sets `taken`).
 void TakeSheetMetrics(HWND sheet, SheetMetrics& metrics);

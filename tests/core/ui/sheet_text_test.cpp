@@ -36,7 +36,8 @@ TEST(SheetText, TheCaptionTakesTheScannerLiterallyAndStaysBounded) {
         std::string expected;
     } cases[] = {
         {"NoPercent", "Scanner settings", "KM772ZTP on USB", "KM772ZTP", "Scanner settings"},
-        {"SelectedScanner", "Properties for %1", "KM772ZTP on USB", "KM772ZTP", "Properties for KM772ZTP on USB"},
+        {"SelectedScanner", "Properties for %1", "KM772ZTP on USB", "KM772ZTP",
+         "Properties for KM772ZTP on USB"},
         {"NoDevicesIsSimulated", "Properties for %1", "No Devices Found", "KM772ZTP",
          "Properties for KM772ZTP <Simulated>"},
         {"ScannerId", "Properties for %s", "x", "KM772ZTP", "Properties for KM772ZTP"},
@@ -45,7 +46,8 @@ TEST(SheetText, TheCaptionTakesTheScannerLiterallyAndStaysBounded) {
         {"OnlyTheFirstPercentCounts", "%1 and %s", "A", "B", "A and %s"},
         {"PercentAtTheEnd", "Ends in %", "A", "B", "Ends in %"},
         // A translated caption or a device name with '%' in it is text, never a format.
-        {"PercentInTheScannerName", "Properties for %1", "50%s %n scanner", "x", "Properties for 50%s %n scanner"},
+        {"PercentInTheScannerName", "Properties for %1", "50%s %n scanner", "x",
+         "Properties for 50%s %n scanner"},
         {"IdCutTo63", "%s", "x", std::string(70, 'i'), std::string(63, 'i')},
         {"CutTo255", "Properties for %1", longName, "x", ("Properties for " + longName).substr(0, 255)},
     };

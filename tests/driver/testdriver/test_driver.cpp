@@ -235,6 +235,10 @@ public:
     ProbeTag sheetExitCalls{this, "SheetExitCalls", test_tags::SHEET_EXIT_CALLS, Reader(s_sheetExitCalls),
                             Writer(s_sheetExitCalls)};
     ProbeTag dialogNesting{this, "DialogNesting", test_tags::DIALOG_NESTING, [this] { return DialogNesting(); }};
+    ProbeTag templatePatch{this, "TemplatePatch", test_tags::TEMPLATE_PATCH, Reader(m_templatePatch),
+                           Writer(m_templatePatch)};
+    bool UsesTemplatePatch() override { return m_templatePatch != 0; }
+    std::atomic<int32_t> m_templatePatch{0};
     // The first test page's exit handler (exported as TESTSHEETPAGE1_exit).
     inline static std::atomic<int32_t> s_sheetExitAnswer{0};
     inline static std::atomic<int32_t> s_sheetExitCalls{0};

@@ -116,6 +116,7 @@ constexpr uint16_t MODELESS_REQUEST = 7301;
 constexpr uint16_t SHEET_EXIT_ANSWER = 7302;
 constexpr uint16_t SHEET_EXIT_CALLS = 7303;
 constexpr uint16_t DIALOG_NESTING = 7304;  // the driver's open dialogs
+constexpr uint16_t TEMPLATE_PATCH = 7305;  // 1: the dialogs are mirrored for right-to-left text
 
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
@@ -186,7 +187,7 @@ constexpr uint16_t kPublished[] = {
     DATA_ORIENTATION, FILTER_ENABLED, FILTER_PARAMETERS, BARCODE_ENABLED, BARCODE_PARAMETERS,
     PATCHCODE_ENABLED, PATCHCODE_PARAMETERS, BLACK_BORDER_REMOVAL, FILTER_PIPE, APP_QUEUE, PIPE_MODE,
     GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS,
-    OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS, DIALOG_NESTING};
+    OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS, DIALOG_NESTING, TEMPLATE_PATCH};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -200,7 +201,7 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 FILTER_PIPE,          APP_QUEUE,        PIPE_MODE, GROUP4_OFFERED, ORIENTATION_MODE,
                                 OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS,
                                 OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS,
-                                DIALOG_NESTING};
+                                DIALOG_NESTING, TEMPLATE_PATCH};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
