@@ -719,6 +719,8 @@ int32_t ShowPropertySheet(SDKDriverBaseC& driver, HWND parent, const std::string
             g_sheet.pageMap.clear();
             return 0;
         }
+        // One modeless sheet at a time: an earlier one still open goes first, releasing its own.
+        if (g_sheet.modeless && IsWindow(g_sheet.modeless->sheet)) DestroyWindow(g_sheet.modeless->sheet);
         g_sheet.modeless.reset();
         g_sheet.building = run.get();
         const auto sheet = reinterpret_cast<HWND>(propertySheet(&header));
