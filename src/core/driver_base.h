@@ -222,6 +222,8 @@ public:
     void SetCurrentDialogWindow(HWND window) { m_dialog.currentWindow = window; }
     // A scan started by the start-page message is running: every control is disabled.
     bool IsSnapshotActive() const { return m_scan.snapshot.load(); }
+    // The refresh of every control that is running now was forced (UpdateControls(true)).
+    bool IsForcingControlRefresh() const { return m_dialog.refreshing; }
     // The live controls of every open dialog, the newest first (ui/controls/control_list.cpp).
     // A control adds itself when its window is created and removes itself when it goes.
     void AddControl(SDKCustCtrlC* control);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "core/choices/choice.h"
 #include "core/driver_base.h"
@@ -71,7 +72,47 @@ bool IsIntegerInRange(const std::string& text, const SDKChoiceBaseC& range) {
     return step == 0 || step == 1 || (value - first) % step == 0;
 }
 
+struct KnownFileVersion {
+    bool read = false;
+    int32_t major = 0;
+    int32_t minor = 0;
+};
+// The host's thread that runs the dialogs is the only one to ask.
+KnownFileVersion g_fileVersion;
+
+KnownFileVersion ReadFileVersion(const char* file) {
+    KnownFileVersion version;
+    version.read = true;
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(file, &ignored);
+    if (size == 0) return version;
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoA(file, 0, size, data.data())) return version;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
+        length < sizeof(VS_FIXEDFILEINFO)) {
+        return version;
+    }
+    version.major = HIWORD(fixed->dwFileVersionMS);
+    version.minor = LOWORD(fixed->dwFileVersionMS);
+    return version;
+}
+
 }  // namespace
+
+bool SDKCustCtrlC::GetFileVersion(const char* file, int32_t& major, int32_t& minor) {
+    if (!g_fileVersion.read) g_fileVersion = ReadFileVersion(file);
+    major = g_fileVersion.major;
+    minor = g_fileVersion.minor;
+    return major != 0 || minor != 0;
+}
+
+bool SDKCustCtrlC::IsFileVersionAtLeast(const char* file, int32_t major, int32_t minor) {
+    int32_t fileMajor = 0, fileMinor = 0;
+    if (!GetFileVersion(file, fileMajor, fileMinor)) return false;
+    return fileMajor > major || (fileMajor == major && fileMinor >= minor);
+}
 
 SDKCustCtrlC::SDKCustCtrlC(HWND window, SDKDriverBaseC& driver)
     : m_window(window),

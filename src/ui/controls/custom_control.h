@@ -36,7 +36,7 @@ public:
     // Creation, in this order, by the window procedure: the properties of the creation text,
     // the class's inner window, then OnCreate (the common part, then the class's own finish).
     // Each may raise; a raised code fails the creation.
-    bool ParseProperties(std::string_view windowText);
+    virtual bool ParseProperties(std::string_view windowText);
     virtual void CreateInner(const CREATESTRUCTA& /*create*/) {}
     virtual LRESULT OnCreate(const CREATESTRUCTA& create);
 
@@ -56,6 +56,12 @@ public:
     virtual void SetFollowsTags(bool /*follows*/) {}
     // Whether the tag's current choice allows the value text (under the control's mask).
     virtual bool IsValueAvailable(const std::string& text);
+
+    // The major and minor numbers of a file's version resource. The answer for the first file
+    // asked about is kept for the process and given for every later question: the controls ask
+    // only about the common-controls library. False when neither number is known.
+    static bool GetFileVersion(const char* file, int32_t& major, int32_t& minor);
+    static bool IsFileVersionAtLeast(const char* file, int32_t major, int32_t minor);
 
     // Enables the dialog items that the tag lists as linked to it with the inner window, and
     // shows or hides them.

@@ -11,7 +11,11 @@
 #include "core/isis.h"
 #include "core/text.h"
 #include "ui/controls/check_box.h"
+#include "ui/controls/combo_box.h"
 #include "ui/controls/custom_control.h"
+#include "ui/controls/edit_control.h"
+#include "ui/controls/edit_slider.h"
+#include "ui/controls/radio_button.h"
 #include "ui/dialogs/dialog_runner.h"
 
 namespace {
@@ -27,6 +31,10 @@ std::unique_ptr<SDKCustCtrlC> Make(HWND window, SDKDriverBaseC& driver) {
 
 constexpr ControlWindowClass kClasses[] = {
     {"SDKCheckBox", 0, COLOR_MENU + 1, Make<SDKCheckBoxC>},
+    {"SDKComboBox", 0, COLOR_WINDOW + 1, Make<SDKComboBoxC>},
+    {"SDKEdit", 0, COLOR_WINDOW + 1, Make<SDKEditC>},
+    {"SDKEditSlider", 0, COLOR_BTNFACE + 1, Make<SDKEditSliderC>},
+    {"SDKRadio", 0, COLOR_MENU + 1, Make<SDKRadioC>},
 };
 
 const ControlWindowClass* FindWindowClass(HWND window) {
@@ -49,8 +57,9 @@ void ShowMissingTag(const std::string& name) {
 }
 
 // Runs a message's handling; no code leaves a window procedure. A tag that a control's text
-// names and the driver lacks (or refuses) fails the message with -1, so that a failed creation
-// destroys the window; any other code is shown and the message gets the default answer.
+// names and the driver lacks (or refuses) fails the creation with -1, so that the window is
+// destroyed; any other code, and every code of a later message (a value the tag refused), is
+// shown and the message gets the default answer.
 template <class Handle>
 LRESULT Fenced(SDKDriverBaseC& driver, const SDKCustCtrlC* control, HWND window, UINT message, WPARAM wParam,
                LPARAM lParam, Handle&& handle) {
@@ -64,7 +73,8 @@ LRESULT Fenced(SDKDriverBaseC& driver, const SDKCustCtrlC* control, HWND window,
     } catch (...) {
         code = PIX_ERR_SOFTWARE;
     }
-    if ((code == PIX_ERR_NOTAG || code == PIX_ERR_PARAM) && control && !control->TagName().empty()) {
+    if (message == WM_CREATE && (code == PIX_ERR_NOTAG || code == PIX_ERR_PARAM) && control &&
+        !control->TagName().empty()) {
         ShowMissingTag(control->TagName());
         return CREATION_FAILED;
     }

@@ -18,6 +18,7 @@
 #include "core/driver_base.h"
 #include "core/messages.h"
 #include "core/tags/tag.h"
+#include "controls_a_tags.h"
 #include "pipeline/layers/pipeline_control_tags.h"
 #include "pipeline/queues/scan_queue.h"
 #include "platform/callconv.h"
@@ -222,6 +223,14 @@ public:
                               return count;
                           }};
 
+    // Radio buttons, combo boxes and edit fields (controls_a.rc) -------------------------
+    ListTag gate{this, "Gate", test_tags::GATE, {0, 1, 2}, controls_a::GATE_OPEN};
+    controls_a::ShadeTag shade{this, "Shade", test_tags::SHADE, gate};
+    RationalListTag dpi{this, "Dpi", test_tags::DPI, {75, 100, 150, 200, 240, 300, 400, 600}, 300};
+    ListTag steps{this, "Steps", test_tags::STEPS, {10, 0, 3, 20, 40}, 10};
+    controls_a::PaperTag paper{this, "Paper", test_tags::PAPER, gate};
+    RangeTag level{this, "Level", test_tags::LEVEL, 0, 1000, 50, 500};
+    // ------------------------------------------------------------------------------------
     // Modeless dialogs and property sheets (sheets.rc) --------------------------------------
     TextCommandTag openModeless{this, "OpenModeless", test_tags::OPEN_MODELESS, [this](const std::string& name) {
                                     auto* request = reinterpret_cast<ModelessDialogRequest*>(

@@ -118,6 +118,14 @@ constexpr uint16_t SHEET_EXIT_CALLS = 7303;
 constexpr uint16_t DIALOG_NESTING = 7304;  // the driver's open dialogs
 constexpr uint16_t TEMPLATE_PATCH = 7305;  // 1: the dialogs are mirrored for right-to-left text
 
+// The radio button, combo box and edit field dialogs (controls_a.rc, controls_a_tags.h).
+constexpr uint16_t GATE = 7100;   // 0 open, 1 closes Shade and moves Paper's list, 2 hides Shade
+constexpr uint16_t SHADE = 7101;  // 0, 1, 2; refuses 2; blue while 1
+constexpr uint16_t DPI = 7102;    // rational: 75, 100, 150, 200, 240, 300, 400, 600
+constexpr uint16_t STEPS = 7103;  // 10, 0, 3, 20, 40
+constexpr uint16_t PAPER = 7104;  // 10, 20, 30; with Gate 1 15, 20, 35
+constexpr uint16_t LEVEL = 7105;  // 0 to 1000 by 50
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -187,6 +195,7 @@ constexpr uint16_t kPublished[] = {
     DATA_ORIENTATION, FILTER_ENABLED, FILTER_PARAMETERS, BARCODE_ENABLED, BARCODE_PARAMETERS,
     PATCHCODE_ENABLED, PATCHCODE_PARAMETERS, BLACK_BORDER_REMOVAL, FILTER_PIPE, APP_QUEUE, PIPE_MODE,
     GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS,
+    GATE, SHADE, DPI, STEPS, PAPER, LEVEL,
     OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS, DIALOG_NESTING, TEMPLATE_PATCH};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,

@@ -11,6 +11,7 @@
 //   --gtest_filter='HostileRandomHost.*'
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <array>
 #include <cstdio>
@@ -253,6 +254,26 @@ private:
     std::string m_trail;
 };
 
+// What the process holds after a run: its private bytes, and the number a new kernel handle
+// gets, which grows with every handle left open (the lowest free number is given out).
+struct ProcessHoldings {
+    size_t privateBytes = 0;
+    uintptr_t nextHandle = 0;
+};
+
+ProcessHoldings HoldingsNow() {
+    ProcessHoldings holdings;
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                             sizeof memory))
+        holdings.privateBytes = memory.PagefileUsage;  // Wine leaves PrivateUsage at 0
+    const HANDLE probe = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    holdings.nextHandle = reinterpret_cast<uintptr_t>(probe);
+    CloseHandle(probe);
+    return holdings;
+}
+
 class HostileRandomHost : public ModelDriverTest {
 protected:
     CallWatchdog watchdog{CALL_LIMIT_MS};
@@ -261,8 +282,11 @@ protected:
 TEST_F(HostileRandomHost, NoCrashHangOrFalseAnswerAndTheNextBatchIsWhole) {
     const uint32_t runs = EnvironmentNumber("HOSTILE_HOST_RUNS", 4);
     const uint32_t seed = EnvironmentNumber("HOSTILE_HOST_SEED", 1);
+    // Taken after the first run, once the process's caches are filled, and after the last.
+    ProcessHoldings first, last;
     for (uint32_t run = 0; run < runs; ++run) {
         SCOPED_TRACE("seed " + std::to_string(seed + run));
+        watchdog.SetContext("seed " + std::to_string(seed + run) + ": ");
         RandomHost host(module, watchdog, seed + run);
         host.Run();
         SCOPED_TRACE(host.Trail());
@@ -278,6 +302,15 @@ TEST_F(HostileRandomHost, NoCrashHangOrFalseAnswerAndTheNextBatchIsWhole) {
         EXPECT_EQ(modelscan::SidesOf(batch.pages, 6), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
         session.reset();
         if (HasFailure()) break;
+        (run == 0 ? first : last) = HoldingsNow();
+    }
+    if (runs > 1 && !HasFailure()) {
+        const double perRun = (static_cast<double>(last.privateBytes) - static_cast<double>(first.privateBytes)) /
+                              (runs - 1);
+        printf("after run 1 -> run %u: private bytes %zu -> %zu (%+.0f a run), next handle %#zx -> %#zx\n", runs,
+               first.privateBytes, last.privateBytes, perRun, static_cast<size_t>(first.nextHandle),
+               static_cast<size_t>(last.nextHandle));
+        RecordProperty("private_bytes_per_run", std::to_string(perRun));
     }
 }
 

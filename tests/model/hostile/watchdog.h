@@ -22,6 +22,10 @@ public:
     CallWatchdog(const CallWatchdog&) = delete;
     CallWatchdog& operator=(const CallWatchdog&) = delete;
 
+    // Said with every call's name from now on, such as the run that makes the calls; set
+    // between calls, on the thread that makes them.
+    void SetContext(std::string context) { m_context = std::move(context); }
+
     // Runs `call` under the watchdog; `name` says which call it was.
     template <class Call>
     auto operator()(const std::string& name, Call call) {
@@ -46,8 +50,8 @@ private:
         while (!m_stop) {
             Sleep(POLL_MS);
             if (m_armed && GetTickCount() - m_since > m_limitMs) {
-                std::fprintf(stderr, "\n[watchdog] %s did not return within %lu ms\n", m_name.c_str(),
-                             static_cast<unsigned long>(m_limitMs));
+                std::fprintf(stderr, "\n[watchdog] %s%s did not return within %lu ms\n", m_context.c_str(),
+                             m_name.c_str(), static_cast<unsigned long>(m_limitMs));
                 std::fflush(stderr);
                 TerminateProcess(GetCurrentProcess(), EXIT_HUNG);
             }
@@ -62,5 +66,6 @@ private:
     std::atomic<bool> m_armed{false};
     std::atomic<DWORD> m_since{0};
     std::string m_name;
+    std::string m_context;
     std::thread m_thread;
 };
