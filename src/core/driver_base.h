@@ -45,6 +45,10 @@ class CFilterManager;
 class CLockManager;
 class SDKHelpC;
 class SDKCtrlClassRegistrarC;
+class SDKModelessDlgParamsC;
+class SDKLocScopeC;
+struct ModelessDialogRequest;
+struct DialogPanelRecord;
 
 // Scan geometry: the axes, and what the operations answer.
 constexpr int32_t GEOMETRY_VERTICAL = 0;
@@ -111,6 +115,11 @@ constexpr int32_t ShowOptionalButtons = 0x02;  // the push-dialog buttons marked
 constexpr int32_t ReportCancel = 0x04;         // a cancelled modal dialog answers PIX_ERR_CANCEL
 constexpr int32_t NoTransaction = 0x20;        // the values are not saved, restored or flushed
 constexpr int32_t PropertySheet = 0x80;        // the text is a list of property pages
+constexpr int32_t NoDefaultButton = 0x100;     // sheet: no "Default" button
+constexpr int32_t CopyButton = 0x200;          // sheet: a "Copy" button
+constexpr int32_t OpenOnSecondPage = 0x400;    // sheet: opens on page index 1, not the last one shown
+constexpr int32_t HelpButton = 0x2000;         // sheet: a Help button where HTML help is available
+constexpr int32_t ApplyButton = 0x4000;        // sheet: an Apply button
 }  // namespace DialogFlag
 
 class SDKDriverBaseC : public virtual SDKDevC {
@@ -162,6 +171,52 @@ public:
     // DoDialog, in a transaction of its own under the running dialog's flags, but with the
     // classes and resources of the dialog already open. 0 after OK, else the dialog's answer.
     int32_t DoDialogInDialog(HWND owner, const char* dialog);
+
+    // Modeless dialogs and property sheets (ui/dialogs/) ---------------------------------------
+    // Opens a template, or with DialogFlag::PropertySheet a page list, without waiting for it:
+    // the window goes to the request's first field (0 when none could be made); answers 0.
+    virtual int32_t DoModelessDialog(HWND parent, const char* dialog, ModelessDialogRequest* request,
+                                     int32_t flags);
+    // Ends a modeless dialog's transaction and side push, and runs its exitcancel handler.
+    static void EndModelessDialog(SDKDriverBaseC* driver, SDKModelessDlgParamsC* params, bool cancelled);
+    // Whether templates are mirrored for right-to-left languages before they are made.
+    virtual bool UsesTemplatePatch() { return false; }
+    // Sets WS_EX_LAYOUTRTL in the module's template of that name: 0, -1 when there is no such
+    // template, -2 when it cannot be loaded or changed.
+    virtual int32_t PatchDialogTemplate(const char* name);
+    // The sheet's Default, Copy and page events.
+    virtual int32_t RestoreDefaults(HWND page, const char* pageTemplate);
+    virtual void OnPropertyPageActivate(HWND page, const char* pageTemplate);
+    virtual void OnPropertyPageKillActive(HWND page, const char* pageTemplate);
+    // The sheet's buttons in their row: those before DIALOG_BUTTON_SEPARATOR on the left, the
+    // others on the right; zero-terminated.
+    virtual const int32_t* GetDialogButtonIds();
+    virtual int32_t OnCopyButton(HWND /*page*/, const char* /*pageTemplate*/) { return 0; }
+    virtual void OnSheetDestroy() {}
+    // A page's activate handler may refuse the Default button for that page.
+    virtual void DisableDefaultButton() { m_dialog.defaultsAllowed = false; }
+    void AllowDefaultButton() { m_dialog.defaultsAllowed = true; }
+    bool IsDefaultButtonAllowed() const { return m_dialog.defaultsAllowed; }
+    // The preview control follows the tags while its page is the active one.
+    void SetPreviewPageActive(int32_t& value);
+    // Docked panels of the sheets; each does nothing and answers 0 before the driver started.
+    virtual int32_t AddDialogPanel(DialogPanelRecord* record);
+    virtual int32_t AddClosePanel(const char* templateName, int32_t flags, const char* frameText);
+    virtual int32_t DefineDialogPanels(const char* text);
+    void SetTagDebugMode() { m_dialog.showTagIds = true; }
+    // The first dialog to open registers the control classes and the last to close lets
+    // them go (ui/dialogs/dialog_runner.cpp).
+    void EnterDialog();
+    void LeaveDialog();
+    int32_t DialogNesting() const { return m_dialog.nesting; }
+    void SetDialogFlags(int32_t flags) { m_dialog.flags = flags; }
+    bool IsPresetCopyMode() const { return m_dialog.presetCopy != 0; }
+    void LeavePresetCopyMode() { m_dialog.presetCopy = 0; }
+    // The one modeless dialog's parameters and its localisation scope, kept until it ends.
+    SDKModelessDlgParamsC& ModelessParams();
+    void OpenModelessLocalization();
+    void CloseModelessLocalization();
+    void ForgetModelessLocalization();
 
     // Dialog engine (ui/) -------------------------------------------------------------------
     // The running dialog's DialogFlags.
@@ -674,6 +729,7 @@ protected:
         bool previewTaken = false;
         bool pollChanged = false;
         bool pollRefresh = false;
+        bool defaultsAllowed = true;  // the sheet's Default button, as the page's handler left it
         SDKCustCtrlC* controls = nullptr;  // the newest live control; the list runs through them
     };
 
@@ -769,10 +825,6 @@ protected:
     void GetString(int32_t code, char* text);
     void GetExtendedError(int32_t code, char* text);
     void ExchangePaintCallback(PaintCallback callback, int32_t userValue);
-    // Dialog runner steps (ui/dialogs/dialog_runner.cpp). The first dialog to open registers the
-    // control classes and the last to close lets them go.
-    void EnterDialog();
-    void LeaveDialog();
     using DialogRunner = std::function<int32_t(SDKDriverBaseC&, HWND, int32_t)>;
     int32_t RunDialogWithoutOldAffects(DialogRunner dialog, HWND parent, int32_t flags);
     int32_t RunDialogWithoutOldAffects(int32_t (SDKDriverBaseC::*dialog)(HWND, int32_t), HWND parent,
@@ -934,12 +986,16 @@ protected:
         void operator()(CGammaManager* manager) const;
         void operator()(SDKHelpC* help) const;
         void operator()(SDKCtrlClassRegistrarC* registrar) const;
+        void operator()(SDKModelessDlgParamsC* params) const;
+        void operator()(SDKLocScopeC* scope) const;
     };
     std::unique_ptr<SDKHelpC, OwnedPartDeleter> m_pHelp;
     std::unique_ptr<CIPManager, OwnedPartDeleter> m_pIPManager;
     std::unique_ptr<CGammaManager, OwnedPartDeleter> m_pGammaManager;
     // The control window classes, registered while any dialog of the driver is open.
     std::unique_ptr<SDKCtrlClassRegistrarC, OwnedPartDeleter> m_pRegistrar;
+    std::unique_ptr<SDKModelessDlgParamsC, OwnedPartDeleter> m_pModeless;
+    std::unique_ptr<SDKLocScopeC, OwnedPartDeleter> m_pModelessScope;
     SDKThresholderC m_thresholder;
     // Closes the module pipe of the start, however the driver ends.
     ModulePipeGuard m_pixmPipeGuard{m_pixmPipe};

@@ -87,6 +87,21 @@ TEST_F(CheckBoxDialogTest, TemplateNamingAMissingTagFailsWithTheNameAndLeavesNot
     EXPECT_EQ(Long(test_tags::DESKEW), 1);
 }
 
+TEST_F(CheckBoxDialogTest, ADriverThatMirrorsItsTemplatesOpensItsDialogsRightToLeft) {
+    for (const int32_t patch : {0, 1}) {
+        SCOPED_TRACE(patch);
+        ASSERT_EQ(driver.SetLong(test_tags::TEMPLATE_PATCH, 0, patch), 0);
+        LONG exStyle = 0;
+        ASSERT_EQ(Run(TEST_CHECK_BOX_DIALOG, TEST_CHECK_BOX_CAPTION, 0,
+                      [&](HWND dialog) {
+                          exStyle = GetWindowLongA(dialog, GWL_EXSTYLE);
+                          Click(dialog, IDCANCEL);
+                      }),
+                  0);
+        EXPECT_EQ((exStyle & WS_EX_LAYOUTRTL) != 0, patch == 1);
+    }
+}
+
 TEST_F(CheckBoxDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
     const auto openAndClose = [this](int button) {
         return Run(TEST_CHECK_BOX_DIALOG, TEST_CHECK_BOX_CAPTION, 0, [button](HWND dialog) {

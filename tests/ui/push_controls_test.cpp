@@ -276,19 +276,29 @@ TEST_F(PushControlsTest, PreviewButtonIsOfferedWithThePreviewAndCallsTheHostsFun
     ASSERT_EQ(driver.SetLong(test_tags::PREVIEW_CALLBACK, 0, 0), 0);
 }
 
-TEST_F(PushControlsTest, SheetButtonSaysWhenNoSheetCanBeShownAndTheDialogStays) {
+// The sheet runs modal on the dialog's thread: the click is queued, and so is the sheet's OK,
+// which its modal loop wakes for.
+TEST_F(PushControlsTest, SheetButtonOpensTheSheetOnTopAndTheDialogStays) {
     ErrorBoxUser user;
-    bool usable = false, open = false;
+    bool usable = false, sheetShown = false, sheetGone = false, open = false;
     const int32_t answer = Run(TEST_PUSH_HOST_DIALOG, TEST_PUSH_HOST_CAPTION, 0, [&](HWND dialog) {
         usable = IsUsable(dialog, IDC_TEST_PUSH_SHEET);
-        ClickButton(dialog, IDC_TEST_PUSH_SHEET);
+        PostMessageA(InnerButton(dialog, IDC_TEST_PUSH_SHEET), BM_CLICK, 0, 0);
+        const HWND sheet = WaitForWindow({"Properties for", true});
+        sheetShown = sheet != nullptr;
+        if (sheet) PostClick(sheet, IDOK);
+        const DWORD start = GetTickCount();
+        while (sheet && IsWindow(sheet) && GetTickCount() - start < WAIT_MS) Sleep(POLL_MS);
+        sheetGone = !sheet || !IsWindow(sheet);
         open = IsWindowVisible(dialog) != FALSE;
         Click(dialog, IDOK);
     });
     EXPECT_EQ(answer, 0);
     EXPECT_TRUE(usable);
+    EXPECT_TRUE(sheetShown);
+    EXPECT_TRUE(sheetGone);
     EXPECT_TRUE(open);
-    EXPECT_EQ(user.Texts().size(), 1u);
+    EXPECT_TRUE(user.Texts().empty());
 }
 
 }  // namespace

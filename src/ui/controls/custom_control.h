@@ -52,6 +52,8 @@ public:
     // The control acts when pressed: Enter on it in a dialog applies it instead of closing.
     virtual bool IsPushButton() const { return false; }
     virtual bool IsPreview() const { return false; }
+    // The preview control follows the tags while its page is the active one.
+    virtual void SetFollowsTags(bool /*follows*/) {}
     // Whether the tag's current choice allows the value text (under the control's mask).
     virtual bool IsValueAvailable(const std::string& text);
 

@@ -3,6 +3,7 @@
 #include "ui/dialogs/dialog_runner.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "ui/controls/window_classes.h"
 #include "ui/dialogs/help.h"
 #include "ui/dialogs/tooltips.h"
+#include "ui/dialogs/property_sheet.h"
 
 namespace {
 
@@ -40,6 +42,11 @@ constexpr const char* DIALOG_ERROR_CAPTION = "Dialog Error";
 constexpr const char* DIALOG_NOT_MADE = "The dialog could not be opened.";
 constexpr size_t CAPTION_LIMIT = 99;
 constexpr INT_PTR DIALOG_NOT_CREATED = -1;
+// PatchDialogTemplate's answers, and where a template keeps its extended style.
+constexpr int32_t TEMPLATE_NOT_FOUND = -1;
+constexpr int32_t TEMPLATE_NOT_LOADABLE = -2;
+constexpr size_t EXTENDED_STYLE_OFFSET = 4;
+constexpr size_t EXTENDED_STYLE_OFFSET_EX = 8;
 // GetAsyncKeyState: the key is down, and was pressed since the last query.
 constexpr SHORT KEY_DOWN_AND_PRESSED = static_cast<SHORT>(0x8001);
 
@@ -69,11 +76,6 @@ FoundHandler FindHandler(const char* name, const char* event, bool joinWithUnder
         }
     }
     return {};
-}
-
-bool AreShiftAndCtrlPressed() {
-    return (GetAsyncKeyState(VK_SHIFT) & KEY_DOWN_AND_PRESSED) == KEY_DOWN_AND_PRESSED &&
-           (GetAsyncKeyState(VK_CONTROL) & KEY_DOWN_AND_PRESSED) == KEY_DOWN_AND_PRESSED;
 }
 
 SDKDlgParamsC* ParamsOf(HWND dialog) {
@@ -217,17 +219,6 @@ INT_PTR Cancel(HWND dialog, SDKDlgParamsC& params) {
     return TRUE;
 }
 
-// F1 or a right click: the dialog's topic in HTML mode, else the help of the control.
-INT_PTR ShowHelp(HWND dialog, SDKDlgParamsC& params, UINT message, WPARAM wParam, LPARAM lParam) {
-    SDKHelpC& help = params.driver.Help();
-    if (help.IsEnabled() && help.IsHtmlMode()) {
-        params.driver.ShowPageHelp(nullptr, params.name.c_str());
-    } else {
-        help.OnHelp(params.driver, dialog, message, wParam, lParam);
-    }
-    return TRUE;
-}
-
 INT_PTR Route(HWND dialog, SDKDlgParamsC& params, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
@@ -249,7 +240,8 @@ INT_PTR Route(HWND dialog, SDKDlgParamsC& params, UINT message, WPARAM wParam, L
             return FALSE;
         case WM_HELP:
         case WM_CONTEXTMENU:
-            return ShowHelp(dialog, params, message, wParam, lParam);
+            ShowDialogHelp(params.driver, dialog, message, wParam, lParam, params.name.c_str());
+            return TRUE;
         default:
             return FALSE;
     }
@@ -273,16 +265,26 @@ struct TemplateRun {
 // The model's variant of the template ("NAME_150") first, then the template itself.
 TemplateRun RunTemplate(SDKDriverBaseC& driver, HWND parent, SDKDlgParamsC& params) {
     const auto creationData = reinterpret_cast<LPARAM>(&params);
+    const bool patch = driver.UsesTemplatePatch();
     TemplateRun run{DIALOG_NOT_CREATED, params.name + "_" + std::to_string(driver.ConfigSectionId()), 0};
+    if (patch) driver.PatchDialogTemplate(run.lastTried.c_str());
     run.result =
         DialogBoxParamA(driver.GetInstance(), run.lastTried.c_str(), parent, SDKDialogFunc, creationData);
     if (run.result != DIALOG_NOT_CREATED) return run;
     run.lastTried = params.name;
+    if (patch) driver.PatchDialogTemplate(run.lastTried.c_str());
     SetLastError(0);
     run.result =
         DialogBoxParamA(driver.GetInstance(), run.lastTried.c_str(), parent, SDKDialogFunc, creationData);
     run.error = GetLastError();
     return run;
+}
+
+}  // namespace
+
+bool AreShiftAndCtrlPressed() {
+    return (GetAsyncKeyState(VK_SHIFT) & KEY_DOWN_AND_PRESSED) == KEY_DOWN_AND_PRESSED &&
+           (GetAsyncKeyState(VK_CONTROL) & KEY_DOWN_AND_PRESSED) == KEY_DOWN_AND_PRESSED;
 }
 
 void ShowDialogError(SDKDriverBaseC& driver, DWORD error) {
@@ -297,7 +299,17 @@ void ShowDialogError(SDKDriverBaseC& driver, DWORD error) {
     MessageBoxA(nullptr, text, caption.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
-}  // namespace
+std::string ModelTemplateName(SDKDriverBaseC& driver, const std::string& name) {
+    const std::string variant = name + "_" + std::to_string(driver.ConfigSectionId());
+    return FindResourceA(driver.GetInstance(), variant.c_str(), RT_DIALOG) ? variant : name;
+}
+
+void ShowTagCaption(HWND dialog, SDKDriverBaseC& driver) {
+    char caption[CAPTION_LIMIT + 1] = "";
+    GetWindowTextA(dialog, caption, sizeof caption);
+    if (SDKTagBaseC* tag = driver.FindTagByName(caption))
+        SetWindowTextA(dialog, tag->GetValueText(0, 0).c_str());
+}
 
 SDKDriverBaseC* DialogCreationDriver() { return g_creationDriver; }
 void SetDialogCreationDriver(SDKDriverBaseC* driver) { g_creationDriver = driver; }
@@ -349,6 +361,8 @@ void SDKDriverBaseC::OwnedPartDeleter::operator()(SDKCtrlClassRegistrarC* regist
     delete registrar;
 }
 
+// The animation class ("PixAnimateCtrlNew") is one of the registrar's classes, so it lives exactly
+// as long as the registrar.
 void SDKDriverBaseC::EnterDialog() {
     if (!m_pRegistrar) m_pRegistrar.reset(new SDKCtrlClassRegistrarC);
     if (++m_dialog.nesting == 1) InitResourceModules(true);
@@ -361,6 +375,27 @@ void SDKDriverBaseC::LeaveDialog() {
     m_pRegistrar.reset();
 }
 
+int32_t SDKDriverBaseC::PatchDialogTemplate(const char* name) {
+    const HRSRC found = FindResourceA(GetInstance(), name, RT_DIALOG);
+    if (!found) return TEMPLATE_NOT_FOUND;
+    const HGLOBAL loaded = LoadResource(GetInstance(), found);
+    auto* words = static_cast<WORD*>(loaded ? LockResource(loaded) : nullptr);
+    if (!words || SizeofResource(GetInstance(), found) < EXTENDED_STYLE_OFFSET_EX + sizeof(DWORD))
+        return TEMPLATE_NOT_LOADABLE;
+    const bool extended = words[0] == 1 && words[1] == 0xFFFF;
+    auto* style =
+        reinterpret_cast<BYTE*>(words) + (extended ? EXTENDED_STYLE_OFFSET_EX : EXTENDED_STYLE_OFFSET);
+    // The module's resources are mapped read-only: the page is opened for the one word.
+    DWORD protection = 0;
+    if (!VirtualProtect(style, sizeof(DWORD), PAGE_READWRITE, &protection)) return TEMPLATE_NOT_LOADABLE;
+    DWORD value = 0;
+    memcpy(&value, style, sizeof value);
+    value |= WS_EX_LAYOUTRTL;
+    memcpy(style, &value, sizeof value);
+    VirtualProtect(style, sizeof(DWORD), protection, &protection);
+    return 0;
+}
+
 void SDKDriverBaseC::CallExitCancel(const char* name) {
     CallDialogHandler(name, EVENT_EXIT_CANCEL, *this, nullptr);
 }
@@ -369,8 +404,7 @@ int32_t SDKDriverBaseC::DoDialog(HWND parent, const char* dialog, int32_t flags)
     if (!dialog || !*dialog) Raise(PIX_ERR_PARAM);
     SDKLocScopeC localisation(this);
     SetDialogCreationDriver(this);
-    // Property sheets come with the sheet engine, which this build does not have.
-    if (flags & DialogFlag::PropertySheet) return PIX_ERR_NOT_AVAILABLE;
+    if (flags & DialogFlag::PropertySheet) return RunModalSheet(*this, parent, dialog, flags);
     SDKDlgParamsC params(*this, dialog);
     if (params.name == ABOUT_DIALOG && AreShiftAndCtrlPressed()) m_dialog.showTagIds = true;
     const HWND outerWindow = m_dialog.currentWindow;

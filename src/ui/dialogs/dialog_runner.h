@@ -40,7 +40,13 @@ public:
     bool pushSides = true;
     bool sidesPushed = false;
     bool toolTipLevel = false;  // the dialog holds a tooltip level (ui/dialogs/tooltips.h)
+    // A property sheet's: 0, or the index of the page whose handler refused to let the sheet
+    // close, with SHEET_REFUSED; and the sheet's window once a page heard from it.
+    uint32_t keepOpen = 0;
+    HWND sheetWindow = nullptr;
 };
+
+constexpr uint32_t SHEET_REFUSED = 0x8000;
 
 // The driver whose dialog is being made: the controls' window procedure binds them to it.
 SDKDriverBaseC* DialogCreationDriver();
@@ -55,6 +61,17 @@ int32_t CallDialogHandler(const char* name, const char* event, SDKDriverBaseC& d
 SDKCustCtrlC* FindDialogControl(SDKDriverBaseC& driver, int id, HWND dialog);
 // Applies the control of the dialog whose id is the whole command word (so only clicks reach it).
 void ApplyDialogControl(SDKDriverBaseC& driver, WPARAM command, HWND dialog);
+
+// The module's variant of a template ("NAME_<model index>") when the module has one, else the
+// template itself; the dialog system is given the variant first and the plain name after it.
+std::string ModelTemplateName(SDKDriverBaseC& driver, const std::string& name);
+// Whether the user holds Shift and Ctrl, both pressed since they were last asked about.
+bool AreShiftAndCtrlPressed();
+// The system's text for `error` in a box titled "Dialog Error".
+void ShowDialogError(SDKDriverBaseC& driver, DWORD error);
+// Sets up a dialog or page's window as the modal and modeless dialogs share: its control
+// texts localised, and a caption naming a tag showing that tag's value.
+void ShowTagCaption(HWND dialog, SDKDriverBaseC& driver);
 
 // The dialog procedure of every modal dialog, exported undecorated.
 extern "C" INT_PTR CALLBACK SDKDialogFunc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -421,3 +421,13 @@ int32_t SDKDriverBaseC::ShowPageHelp(HWND window, const char* topic) {
     help.ShowHelpViewer(grandparent ? grandparent : GetDesktopWindow(), text.c_str(), 0, 0);
     return 0;
 }
+
+void ShowDialogHelp(SDKDriverBaseC& driver, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                    const char* topic) {
+    SDKHelpC& help = driver.Help();
+    if (help.IsEnabled() && help.IsHtmlMode()) {
+        driver.ShowPageHelp(nullptr, topic);
+    } else {
+        help.OnHelp(driver, window, message, wParam, lParam);
+    }
+}

@@ -97,3 +97,9 @@ private:
     std::string m_helpFile;
     OwnedLibrary m_helpControl;  // hhctrl.ocx, once asked for
 };
+
+// WM_HELP or WM_CONTEXTMENU sent to `window` (a dialog, a page or a sheet), where `topic` is the
+// help topic of the dialog or of the sheet's current page: the topic in HTML mode, else the
+// help of the control under the mouse.
+void ShowDialogHelp(SDKDriverBaseC& driver, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                    const char* topic);

@@ -21,7 +21,10 @@
 #include "controls_a_tags.h"
 #include "pipeline/layers/pipeline_control_tags.h"
 #include "pipeline/queues/scan_queue.h"
+#include "platform/callconv.h"
+#include "sheets.h"
 #include "test_dialogs.h"
+#include "ui/dialogs/modeless_dialog.h"
 #include "test_tags.h"
 #include "ui/controls/custom_control.h"
 #include "ui/dialogs/help.h"
@@ -298,6 +301,27 @@ public:
         if (m_pollUnchanged) ClearPollChanged();
     }
     // ------------------------------------------------------------------------------------------
+    // Modeless dialogs and property sheets (sheets.rc) --------------------------------------
+    TextCommandTag openModeless{this, "OpenModeless", test_tags::OPEN_MODELESS, [this](const std::string& name) {
+                                    auto* request = reinterpret_cast<ModelessDialogRequest*>(
+                                        static_cast<uintptr_t>(static_cast<uint32_t>(m_modelessRequest.load())));
+                                    m_dialogResult = DoModelessDialog(nullptr, name.c_str(), request, m_dialogFlags);
+                                }};
+    ProbeTag modelessRequest{this, "ModelessRequest", test_tags::MODELESS_REQUEST, Reader(m_modelessRequest),
+                             Writer(m_modelessRequest)};
+    ProbeTag sheetExitAnswer{this, "SheetExitAnswer", test_tags::SHEET_EXIT_ANSWER, Reader(s_sheetExitAnswer),
+                             Writer(s_sheetExitAnswer)};
+    ProbeTag sheetExitCalls{this, "SheetExitCalls", test_tags::SHEET_EXIT_CALLS, Reader(s_sheetExitCalls),
+                            Writer(s_sheetExitCalls)};
+    ProbeTag dialogNesting{this, "DialogNesting", test_tags::DIALOG_NESTING, [this] { return DialogNesting(); }};
+    ProbeTag templatePatch{this, "TemplatePatch", test_tags::TEMPLATE_PATCH, Reader(m_templatePatch),
+                           Writer(m_templatePatch)};
+    bool UsesTemplatePatch() override { return m_templatePatch != 0; }
+    std::atomic<int32_t> m_templatePatch{0};
+    // The first test page's exit handler (exported as TESTSHEETPAGE1_exit).
+    inline static std::atomic<int32_t> s_sheetExitAnswer{0};
+    inline static std::atomic<int32_t> s_sheetExitCalls{0};
+    std::atomic<int32_t> m_modelessRequest{0};
 
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;
@@ -482,6 +506,13 @@ private:
 };
 
 }  // namespace
+
+// The test sheet's page handler, exported under the name the sheet looks for.
+extern "C" int32_t ISISAPI TestSheetPageExit(SDKDriverBaseC*, HWND) {
+    ++TestDriver::s_sheetExitCalls;
+    return TestDriver::s_sheetExitAnswer.load();
+}
+__asm__(".section .drectve\n\t.ascii \" -export:" TEST_SHEET_PAGE1 "_exit=TestSheetPageExit@8\"\n\t.text");
 
 // The driver of the Citrix tests (citrix_driver.cpp).
 SDKDriverBaseC* NewCitrixTestDriver();

@@ -114,6 +114,15 @@ constexpr uint16_t SINGLE_CHOICE = 7200;
 constexpr uint16_t PREVIEW_CALLBACK = 7201;
 constexpr uint16_t PUSH_CALLS = 7202;      // calls of the push functions, the plain one counting 1, the decorated 100
 constexpr uint16_t PUSH_WINDOW_ID = 7203;  // the control id of the window the last call got
+// Modeless dialogs and sheets: OPEN_MODELESS opens its text modeless with DIALOG_FLAGS and the
+// request whose address MODELESS_REQUEST holds (0 for none). SHEET_EXIT_ANSWER is what the
+// first sheet page's exit handler answers; SHEET_EXIT_CALLS counts its calls.
+constexpr uint16_t OPEN_MODELESS = 7300;
+constexpr uint16_t MODELESS_REQUEST = 7301;
+constexpr uint16_t SHEET_EXIT_ANSWER = 7302;
+constexpr uint16_t SHEET_EXIT_CALLS = 7303;
+constexpr uint16_t DIALOG_NESTING = 7304;  // the driver's open dialogs
+constexpr uint16_t TEMPLATE_PATCH = 7305;  // 1: the dialogs are mirrored for right-to-left text
 
 // The radio button, combo box and edit field dialogs (controls_a.rc, controls_a_tags.h).
 constexpr uint16_t GATE = 7100;   // 0 open, 1 closes Shade and moves Paper's list, 2 hides Shade
@@ -214,7 +223,8 @@ constexpr uint16_t kPublished[] = {
     SINGLE_CHOICE, PREVIEW_CALLBACK, PUSH_CALLS, PUSH_WINDOW_ID,
     HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED,
     ICON_STEP, LABEL_GATE, GATED_SETTING, REFRESH_READS, STATUS_POLLS, POLL_UNCHANGED, POLL_FAULT,
-    BUSY_INDICATOR};
+    BUSY_INDICATOR,
+    OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS, DIALOG_NESTING, TEMPLATE_PATCH};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -229,7 +239,9 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS,
                                 PREVIEW_CALLBACK,     PUSH_CALLS,       PUSH_WINDOW_ID,
                                 HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED,
-                                REFRESH_READS,        STATUS_POLLS,     POLL_UNCHANGED, POLL_FAULT};
+                                REFRESH_READS,        STATUS_POLLS,     POLL_UNCHANGED, POLL_FAULT,
+                                OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS,
+                                DIALOG_NESTING, TEMPLATE_PATCH};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
