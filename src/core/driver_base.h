@@ -26,6 +26,7 @@
 #include "core/module_pipe.h"
 #include "core/persistence/ini_key_list.h"
 #include "core/persistence/ini_section_builder.h"
+#include "core/preview_page.h"
 #include "core/scoped.h"
 #include "core/tag_pointers.h"
 #include "core/thresholder.h"
@@ -45,6 +46,7 @@ class CFilterManager;
 class CLockManager;
 class SDKHelpC;
 class SDKCtrlClassRegistrarC;
+struct ModelessDialogRequest;
 
 // Scan geometry: the axes, and what the operations answer.
 constexpr int32_t GEOMETRY_VERTICAL = 0;
@@ -111,6 +113,7 @@ constexpr int32_t ShowOptionalButtons = 0x02;  // the push-dialog buttons marked
 constexpr int32_t ReportCancel = 0x04;         // a cancelled modal dialog answers PIX_ERR_CANCEL
 constexpr int32_t NoTransaction = 0x20;        // the values are not saved, restored or flushed
 constexpr int32_t PropertySheet = 0x80;        // the text is a list of property pages
+constexpr int32_t PresetFolderCopy = 0x800;    // work on a copy of the presets folder
 }  // namespace DialogFlag
 
 class SDKDriverBaseC : public virtual SDKDevC {
@@ -146,8 +149,11 @@ public:
     virtual int32_t SetMoreDialog(HWND parent);
     virtual int32_t AboutDialog(HWND parent);
     virtual int32_t AreaDialog(HWND parent, int32_t flags);
-    virtual int32_t ExtendedDialog(HWND parent, int32_t flags);
-    virtual int32_t WiaDialog(HWND parent, int32_t flags);
+    // The modeless dialogs take the host's request record, which they fill in place.
+    virtual int32_t ExtendedDialog(HWND parent, ModelessDialogRequest* request);
+    virtual int32_t WiaDialog(HWND parent, ModelessDialogRequest* request);
+    // The device choice: the chosen device is applied however the dialog ends; a cancel
+    // answers PIX_ERR_CANCEL.
     virtual int32_t ConfigureDialog(HWND parent);
     // The network set-up dialog of PIX_DRV_NETWORK_OPENDIALOG.
     int32_t NetworkOpenDialog(int32_t parent, int32_t flags) override;
@@ -156,6 +162,9 @@ public:
     // DialogFlag::ReportCancel, else 0; after a failure the dialog system's answer (-1 when the
     // template cannot be made). The values are back as they were after a cancel or failure.
     virtual int32_t DoDialog(HWND parent, const char* dialog, int32_t flags);
+    // Runs a dialog template, or with DialogFlag::PropertySheet a page list, modeless; its
+    // window goes into the request.
+    int32_t DoModelessDialog(HWND parent, const char* dialog, ModelessDialogRequest* request, int32_t flags);
     // Calls the dialog's exported "<name>_exitcancel" handler, when the module has one.
     void CallExitCancel(const char* name);
 
@@ -496,8 +505,17 @@ public:
     static void CitrixChannelName(char* buffer);
 
     // Preview scan (ui/dialogs/preview_scan.cpp) ----------------------------------------------
+    // Scans the preview pages with every tag's value put back afterwards, and hands the page
+    // the preview shows to the driver's own paint callback; a failure leaves no pages and no
+    // paint callback. 0 or the first ISIS code met.
+    int32_t PreviewScan();
+    // Scans one page image per window the scan settings ask for into `pages`.
+    int32_t ScanPreviewPages(std::vector<WindowPixmPage>& pages);
     // Sends the preview scan's settings down the host's pipe.
-    void SetPreviewPipeTags();
+    virtual void PreparePreviewScan();
+    // The page image of the last preview page with that number; 0 when none.
+    uint32_t GetWindowPage(int32_t number) const;
+    const std::vector<WindowPixmPage>& PreviewPages() const { return m_previewPages; }
     // The preview control among the live controls; none until the dialogs make controls.
     SDKCustCtrlC* GetPreviewControl();
 
@@ -822,6 +840,7 @@ protected:
     std::atomic<uint32_t> m_yieldProc{0};
     PaintCallback m_pPaintCallback = nullptr;
     int32_t m_lPaintUserValue = 0;
+    std::vector<WindowPixmPage> m_previewPages;  // of the last preview scan
     ChainEntry m_pixmPipe{};  // the driver's own ISIS module pipe
     int32_t m_lLocalizationNesting = 0;
     std::string m_moduleBaseNameUpper;

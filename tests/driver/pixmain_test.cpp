@@ -263,7 +263,7 @@ TEST_F(StartedDriverTest, AffectTableNeedsNoTag) {
 }
 
 TEST_F(StartedDriverTest, OperationsNotInThisBuildSayNotAvailable) {
-    for (uint16_t message : {PIX_DRV_SET_DIALOG}) {
+    for (uint16_t message : {PIX_DRV_EXTENDED_DIALOG, PIX_DRV_WIA_DIALOG}) {
         EXPECT_EQ(ResultErrorNumber(driver.Send(message, 0, 0)), PIX_ERR_NOT_AVAILABLE)
             << std::hex << message;
     }

@@ -109,6 +109,18 @@ constexpr uint16_t DIALOG_FLAGS = 5161;
 constexpr uint16_t DIALOG_RESULT = 5162;
 constexpr uint16_t LIVE_CONTROLS = 5163;  // controls in the driver's list now
 
+// The driver's dialog messages and its preview scan -----------------------------------------
+// The windows a preview scans.
+constexpr uint16_t WINDOW_COUNT_BACK = 1707;
+constexpr uint16_t WINDOW_COUNT_FRONT = 1708;
+// Probes. A write of 1 runs the preview scan; a read answers what the last one answered.
+constexpr uint16_t PREVIEW_SCAN = 7600;
+constexpr uint16_t PREVIEW_PAGES = 7601;  // text: the preview pages' numbers, "1,2,-1"
+// The driver's own paint callback is installed: the number of the preview page whose image it
+// was given (0 for an image of no page); -1 without it.
+constexpr uint16_t PREVIEW_PAINT_PAGE = 7602;
+constexpr uint16_t IN_DIALOG = 7603;  // the driver's in-dialog word
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -177,7 +189,8 @@ constexpr uint16_t kPublished[] = {
     SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW, SCAN_ORIENTATION,
     DATA_ORIENTATION, FILTER_ENABLED, FILTER_PARAMETERS, BARCODE_ENABLED, BARCODE_PARAMETERS,
     PATCHCODE_ENABLED, PATCHCODE_PARAMETERS, BLACK_BORDER_REMOVAL, FILTER_PIPE, APP_QUEUE, PIPE_MODE,
-    GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS};
+    GROUP4_OFFERED, ORIENTATION_MODE, OPEN_DIALOG, DIALOG_FLAGS, DIALOG_RESULT, LIVE_CONTROLS,
+    WINDOW_COUNT_FRONT, WINDOW_COUNT_BACK, PREVIEW_SCAN, PREVIEW_PAGES, PREVIEW_PAINT_PAGE, IN_DIALOG};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -189,7 +202,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 SCAN_PAGE_STARTS,     SCAN_PAGE_FINISHES, SCAN_CANCELS,
                                 SCAN_LAST_SOURCE,     SCAN_BUSY,        SCAN_STATE, YIELD_PROC, NOPAGE_TIMEOUT, SCRIPT_STRAY, SCRIPT_SIDE, DESKEW,
                                 FILTER_PIPE,          APP_QUEUE,        PIPE_MODE, GROUP4_OFFERED, ORIENTATION_MODE,
-                                OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS};
+                                OPEN_DIALOG,          DIALOG_FLAGS,     DIALOG_RESULT, LIVE_CONTROLS,
+                                PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
