@@ -3,7 +3,7 @@
 // driver's templates (every dialog resource of its module) through its OpenDialog command.
 //
 // Each dialog is opened on a host thread of its own, which stays in the dialog's modal loop;
-// this thread waits for the window, prints it into a bitmap and closes it. A message box that
+// this thread waits for the window, copies it into a bitmap and closes it. A message box that
 // comes instead (a dialog that could not be made) is reported, answered and gets no picture.
 // Answers 0 unless a picture could not be taken or written.
 
@@ -78,7 +78,7 @@ bool IsMessageBox(HWND window) { return GetDlgItem(window, MESSAGE_TEXT_ID) != n
 
 void Close(HWND window, int button) { PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
 
-// The window as it paints itself, written as a 24-bit bitmap file.
+// The window as the screen shows it, written as a 24-bit bitmap file.
 bool Picture(HWND window, const std::string& path) {
     RECT frame{};
     GetWindowRect(window, &frame);
@@ -93,8 +93,14 @@ bool Picture(HWND window, const std::string& path) {
     std::vector<uint8_t> rows;
     const size_t stride = (static_cast<size_t>(width) * RGB_SAMPLES + 3) & ~size_t{3};
     {
+        // Wine's PrintWindow paints the background alone, so the window is copied from the
+        // screen, where nothing lies on top of it: there is no window manager to move it.
         SelectedObject selected(memory.get(), bitmap.get());
-        if (!PrintWindow(window, memory.get(), 0)) return false;
+        const HDC screenNow = GetDC(nullptr);
+        const BOOL copied =
+            BitBlt(memory.get(), 0, 0, width, height, screenNow, frame.left, frame.top, SRCCOPY | CAPTUREBLT);
+        ReleaseDC(nullptr, screenNow);
+        if (!copied) return false;
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -141,6 +147,8 @@ public:
         const DWORD start = GetTickCount();
         while (!returned && GetTickCount() - start < WAIT_MS) {
             for (HWND window : VisibleWindows()) {
+                // A box is answered until it goes: an answer may come before it listens.
+                if (IsMessageBox(window) && !before.count(window)) Close(window, IDOK);
                 if (!seen.insert(window).second) continue;
                 if (IsMessageBox(window)) {
                     if (!expectFailure) {
@@ -229,6 +237,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: dialogshots OUTPUT-FOLDER\n");
         return 2;
     }
+    // Each line is seen as it comes, also when the program must be stopped.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     CreateDirectoryA(argv[1], nullptr);
     Photographer photographer(argv[1]);
     const std::string stage = StageFolder();
