@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/code_of.h"
 #include "core/driver_base.h"
 #include "core/errors.h"
 #include "core/isis.h"
@@ -180,7 +181,11 @@ int32_t SDKDriverBaseC::RouteMessage(PixHandleBlock* block, uint32_t message, in
             return 0;
         case PIX_DRV_EXTENDED_DIALOG:
             SDKPrintMask(LogMask::ISIS_MSG, "PIX_DRV_EXTENDED_DIALOG\n");
-            return RunDialogWithoutOldAffects(&SDKDriverBaseC::ExtendedDialog, parent, lParam2);
+            return RunDialogWithoutOldAffects(
+                [](SDKDriverBaseC& driver, HWND window, int32_t request) {
+                    return driver.ExtendedDialog(window, PointerOf<ModelessDialogRequest>(request));
+                },
+                parent, lParam2);
         case PIX_DRV_SET_PAINT_CALLBACK:
             SDKPrintMask(LogMask::ISIS_MSG, "PIX_DRV_SET_PAINT_CALLBACK\n");
             ExchangePaintCallback(reinterpret_cast<PaintCallback>(static_cast<uintptr_t>(static_cast<uint32_t>(lParam1))),
@@ -188,7 +193,11 @@ int32_t SDKDriverBaseC::RouteMessage(PixHandleBlock* block, uint32_t message, in
             return 0;
         case PIX_DRV_WIA_DIALOG:
             SDKPrintMask(LogMask::ISIS_MSG, "PIX_DRV_WIA_DIALOG\n");
-            return RunDialogWithoutOldAffects(&SDKDriverBaseC::WiaDialog, parent, lParam2);
+            return RunDialogWithoutOldAffects(
+                [](SDKDriverBaseC& driver, HWND window, int32_t request) {
+                    return driver.WiaDialog(window, PointerOf<ModelessDialogRequest>(request));
+                },
+                parent, lParam2);
         case PIX_DRV_SET_ERROR:
             SDKPrintMask(LogMask::ISIS_MSG, "PIX_DRV_SET_ERROR (Err=%d (0x%x)\n", lParam1,
                          static_cast<unsigned>(lParam1));
@@ -376,18 +385,14 @@ int32_t SDKDriverBaseC::PassDownChain(uint32_t message, int32_t lParam1, int32_t
 
 int32_t SDKDriverBaseC::RunDialogWithoutOldAffects(DialogRunner dialog, HWND parent, int32_t flags) {
     // The dialogs want every affected tag reported, so the old affects rule is off while they
-    // run; it comes back however the dialog ends.
+    // run; it comes back however the dialog ends. The value is held here, not on the tags'
+    // value stack: a modeless dialog is still open when its message returns, and the level on
+    // top of the stack is then the dialog's own.
     SDKTagBaseC* useOldAffects = FindTag(TagId::UseOldAffects);
     if (!useOldAffects) return dialog(*this, parent, flags);
-    TagSaveValue(TagId::UseOldAffects);
-    ScopeExit restore([this] {
-        try {
-            TagRestoreValue(TagId::UseOldAffects);
-        } catch (IsisError) {
-            // Nothing was pushed any more: the value stays as the dialog left it.
-        }
-    });
+    const int32_t old = TagGetLong(TagId::UseOldAffects, 0);
     TagSetLong(TagId::UseOldAffects, 0, 0);
+    ScopeExit restore([this, old] { CodeOf([this, old] { TagSetLong(TagId::UseOldAffects, 0, old); }); });
     return dialog(*this, parent, flags);
 }
 

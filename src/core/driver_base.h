@@ -26,6 +26,7 @@
 #include "core/module_pipe.h"
 #include "core/persistence/ini_key_list.h"
 #include "core/persistence/ini_section_builder.h"
+#include "core/preview_page.h"
 #include "core/scoped.h"
 #include "core/tag_pointers.h"
 #include "core/thresholder.h"
@@ -120,6 +121,7 @@ constexpr int32_t CopyButton = 0x200;          // sheet: a "Copy" button
 constexpr int32_t OpenOnSecondPage = 0x400;    // sheet: opens on page index 1, not the last one shown
 constexpr int32_t HelpButton = 0x2000;         // sheet: a Help button where HTML help is available
 constexpr int32_t ApplyButton = 0x4000;        // sheet: an Apply button
+constexpr int32_t PresetFolderCopy = 0x800;    // work on a copy of the presets folder
 }  // namespace DialogFlag
 
 class SDKDriverBaseC : public virtual SDKDevC {
@@ -155,8 +157,11 @@ public:
     virtual int32_t SetMoreDialog(HWND parent);
     virtual int32_t AboutDialog(HWND parent);
     virtual int32_t AreaDialog(HWND parent, int32_t flags);
-    virtual int32_t ExtendedDialog(HWND parent, int32_t flags);
-    virtual int32_t WiaDialog(HWND parent, int32_t flags);
+    // The modeless dialogs take the host's request record, which they fill in place.
+    virtual int32_t ExtendedDialog(HWND parent, ModelessDialogRequest* request);
+    virtual int32_t WiaDialog(HWND parent, ModelessDialogRequest* request);
+    // The device choice: the chosen device is applied however the dialog ends; a cancel
+    // answers PIX_ERR_CANCEL.
     virtual int32_t ConfigureDialog(HWND parent);
     // The network set-up dialog of PIX_DRV_NETWORK_OPENDIALOG.
     int32_t NetworkOpenDialog(int32_t parent, int32_t flags) override;
@@ -588,12 +593,19 @@ public:
     static void CitrixChannelName(char* buffer);
 
     // Preview scan (ui/dialogs/preview_scan.cpp) ----------------------------------------------
+    // Scans the preview pages with every tag's value put back afterwards, and hands the page
+    // the preview shows to the driver's own paint callback; a failure leaves no pages and no
+    // paint callback. 0 or the first ISIS code met.
+    int32_t PreviewScan();
+    // Scans one page image per window the scan settings ask for into `pages`.
+    int32_t ScanPreviewPages(std::vector<WindowPixmPage>& pages);
     // Sends the preview scan's settings down the host's pipe.
-    void SetPreviewPipeTags();
+    virtual void PreparePreviewScan();
+    // The page image of the last preview page with that number; 0 when none.
+    uint32_t GetWindowPage(int32_t number) const;
+    const std::vector<WindowPixmPage>& PreviewPages() const { return m_previewPages; }
     // The preview control among the live controls; none until the dialogs make controls.
     SDKCustCtrlC* GetPreviewControl();
-    // Scans a preview page into the dialog's preview: 0 or an ISIS code.
-    virtual int32_t PreviewScan();
     // A preview was just taken: the preview control skips its next refresh, which takes the mark.
     void MarkPreviewTaken() { m_dialog.previewTaken = true; }
     bool TakePreviewTaken() { return std::exchange(m_dialog.previewTaken, false); }
@@ -925,6 +937,7 @@ protected:
     std::atomic<uint32_t> m_yieldProc{0};
     PaintCallback m_pPaintCallback = nullptr;
     int32_t m_lPaintUserValue = 0;
+    std::vector<WindowPixmPage> m_previewPages;  // of the last preview scan
     ChainEntry m_pixmPipe{};  // the driver's own ISIS module pipe
     int32_t m_lLocalizationNesting = 0;
     std::string m_moduleBaseNameUpper;

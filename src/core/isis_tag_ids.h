@@ -63,6 +63,8 @@ constexpr uint16_t ConfigurationsLast = 1540;
 
 // Sides and windows.
 constexpr uint16_t Window = 1690;  // the side selector: 0 both, 1 front, -1 back
+constexpr uint16_t WindowCountBack = 1707;
+constexpr uint16_t WindowCountFront = 1708;
 constexpr uint16_t ZoomLevel = 5780;
 constexpr uint16_t SubWindowSelect = 5955;
 

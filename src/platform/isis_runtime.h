@@ -53,6 +53,9 @@ void ISISAPI QdFreeBlock(void* block);
 // `source`). The count is a 16-bit value.
 void ISISAPI QdInvertBytes(const void* source, void* destination, uint16_t count);
 
+// Tells the runtime that the driver's preview scan failed; the driver's module instance first.
+int32_t ISISAPI QdNotifyPreviewFailed(HINSTANCE module, int32_t reserved1, int32_t reserved2);
+
 // qdpixm.dll --------------------------------------------------------------------------------
 // Page images: a page's tags and its data, which modules such as "FROMPIXM" play out as an
 // ISIS page. A thread attaches before it uses page images and detaches after.

@@ -207,8 +207,42 @@ int32_t CloseModule(ChainEntry* record) {
     return 0;
 }
 
+int32_t SendTo(const ChainEntry& module, uint32_t message, int32_t lParam1, int32_t lParam2) {
+    return module.entry(module.handle, message, lParam1, lParam2);
+}
+
+// A driver's answer as a plain ISIS code: its failures carry the code in their high half.
+int32_t PlainCode(int32_t answer) { return answer < 0 ? ResultErrorNumber(answer) : answer; }
+
+// One page of a driver, read as a host reads it, into the module its chain names next.
+int32_t RunDriverReadLoop(const ChainEntry& driver, void* buffer, int32_t size) {
+    if (!buffer || size <= 0) return PIX_ERR_PARAM;
+    ChainEntry next{};
+    if (const int32_t result = SendTo(driver, PIX_DRV_GETNEXT, 0, ValueOf(&next)); result < 0)
+        return PlainCode(result);
+    if (!next.entry) return PIX_ERR_PARAM;
+    for (uint32_t message : {PIX_DRV_SPAGE, PIX_DRV_FORWARD}) {
+        if (const int32_t result = SendTo(driver, message, 0, 0); result < 0) return PlainCode(result);
+    }
+    for (;;) {
+        const int32_t read = PlainCode(SendTo(driver, PIX_DRV_DATA, size, ValueOf(buffer)));
+        if (read == PIX_ERR_ENDZONE) break;
+        if (read < 0) return read;
+        const int32_t count = std::min(read, size);
+        if (const int32_t result = SendTo(next, PIX_DRV_DATA, count, ValueOf(buffer)); result < 0) return result;
+    }
+    for (uint32_t message : {PIX_DRV_EZONE, PIX_DRV_EPAGE}) {
+        if (const int32_t result = SendTo(driver, message, 0, 0); result < 0) return PlainCode(result);
+    }
+    return std::min(SendTo(next, PIX_DRV_EPAGE, 0, 0), 0);
+}
+
+// A handle block holds the driver's own record first, whose handle is the block itself.
+bool IsHandleBlock(const ChainEntry* record) { return record && record->entry && record->handle == record; }
+
 int32_t RunModule(ChainEntry* record, void* buffer, int32_t size) {
     const std::optional<OpenedModule> module = ModuleOf(record);
+    if (!module && IsHandleBlock(record)) return RunDriverReadLoop(*record, buffer, size);
     if (!module || !module->builtin) return PIX_ERR_PARAM;
     return module->builtin->Play(static_cast<uint8_t*>(buffer), size);
 }
@@ -344,6 +378,13 @@ void ISISAPI QdCloseDataStream(uint32_t stream) {
     const int32_t result =
         Answer(QddfltOrdinal::CLOSE_DATA_STREAM, [&] { return g_streams.Take(stream) ? 0 : PIX_ERR_PARAM; });
     g_calls.Record({QddfltOrdinal::CLOSE_DATA_STREAM, stream, 0, 0, 0, result, {}});
+}
+
+int32_t ISISAPI QdNotifyPreviewFailed(HINSTANCE module, int32_t reserved1, int32_t reserved2) {
+    const int32_t result = g_calls.TakeFailure(QddfltOrdinal::NOTIFY_PREVIEW_FAILED).value_or(0);
+    g_calls.Record({QddfltOrdinal::NOTIFY_PREVIEW_FAILED, static_cast<uint32_t>(ValueOf(module)), 0, reserved1,
+                    reserved2, result, {}});
+    return result;
 }
 
 void* ISISAPI QdAllocBlock(uint32_t bytes, int32_t flags) {

@@ -19,6 +19,11 @@
 // - "qdpixfpack" takes its own tags (QDPIXFPACK_SETTINGS_TAG, QDPIXFPACK_MODE_TAG) and passes
 //   every page message on to the module set with PIX_DRV_SETNEXT.
 // Messages a module does not answer itself go to the runtime's default handler.
+//
+// The read loop (ordinal 35) also runs a driver, given its handle block: it starts a page, has
+// the page's tags forwarded, reads the data with the loop's buffer and ends the page, sending
+// each piece of data and the page's end to the module the driver's chain names next (which
+// receives the tags from the driver itself). It answers the first ISIS code met, plain.
 
 #include <cstdint>
 
@@ -39,6 +44,7 @@ constexpr int32_t CLOSE_SINK = 72;
 constexpr int32_t OPEN_DATA_STREAM = 88;
 constexpr int32_t READ_DATA_STREAM = 89;
 constexpr int32_t CLOSE_DATA_STREAM = 90;
+constexpr int32_t NOTIFY_PREVIEW_FAILED = 129;
 // Not an ordinal: a message that one of the runtime's own modules received. StandinFailNext
 // with it makes the next such message answer the failure.
 constexpr int32_t MODULE_MESSAGE = 0x10000;
@@ -60,10 +66,11 @@ struct QddfltCall {
     // PASS_MESSAGE, MODULE_MESSAGE: the message; ERROR_TEXT: the code; OPEN_MODULE: the flags.
     uint32_t message;
     // PASS_MESSAGE, MODULE_MESSAGE: lParam1; ERROR_TEXT: the buffer's size; OPEN_MODULE with
-    // flags 1: the callback's address; RUN_MODULE, READ_DATA_STREAM: the buffer's size.
+    // flags 1: the callback's address; RUN_MODULE, READ_DATA_STREAM: the buffer's size;
+    // NOTIFY_PREVIEW_FAILED: its second argument.
     int32_t lParam1;
     // PASS_MESSAGE, MODULE_MESSAGE: lParam2; START_MODULE: the parameter; OPEN_DATA_STREAM: the
-    // stream made; READ_DATA_STREAM: the mode.
+    // stream made; READ_DATA_STREAM: the mode; NOTIFY_PREVIEW_FAILED: its third argument.
     int32_t lParam2;
     int32_t result;  // what the call answered (READ_DATA_STREAM: the bytes read)
     // OPEN_MODULE, OPEN_PACK_MODULE: the module's name; MODULE_MESSAGE: the receiving module's

@@ -237,6 +237,7 @@ TEST_F(LogSettings, LinesReachTheFileAsTheSettingsSay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteFileA(writtenFile.c_str());
+        DeleteFileA(logFile.c_str());  // an earlier run's, when that run was the first copy
         if (c.earlierText != nullptr) std::ofstream(writtenFile, std::ios::binary) << c.earlierText;
         files.perUser.Replace(std::string("[Scanner]\r\nSDKDebugFile=") + logFile + "\r\n" + c.settings);
         {

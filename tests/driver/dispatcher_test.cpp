@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_watcher.h"
 #include "driver_fixture.h"
 
 using isishost::DriverInstance;
@@ -130,14 +131,12 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         {PIX_DRV_NETWORK_UNSHARE, PIX_ERR_SHARE_NAME, false},
         {PIX_DRV_NETWORK_ADD_CONFIG, NoTag(), false},
         {PIX_DRV_NETWORK_DELETE_CONFIG, NoTag(), false},
-        // Handled by operations that this build does not contain.
-        {PIX_DRV_SET_DIALOG, NotAvailable(), false},
-        {PIX_DRV_ABOUT_DIALOG, NotAvailable(), false},
-        {PIX_DRV_CONFIGURE, NotAvailable(), false},
-        {PIX_DRV_SET_MORE, NotAvailable(), false},
+        // The modeless dialogs of templates this driver does not have open no window and answer
+        // 0; the area dialog's preview and the network set-up are not in this build. The
+        // dialogs that open a window are the dialog tests'.
         {PIX_DRV_AREA_DIALOG, NotAvailable(), false},
-        {PIX_DRV_EXTENDED_DIALOG, NotAvailable(), false},
-        {PIX_DRV_WIA_DIALOG, NotAvailable(), false},
+        {PIX_DRV_EXTENDED_DIALOG, 0, false},
+        {PIX_DRV_WIA_DIALOG, 0, false},
         {PIX_DRV_NETWORK_OPENDIALOG, NotAvailable(), false},
         // The chain's business.
         {PIX_DRV_LOADED, kChainAnswer, true},
@@ -412,7 +411,11 @@ TEST(Dispatcher, PaintCallbackHearsWhenItIsInstalledAndRemoved) {
 
     ASSERT_GE(driver.Load(), 0);
     EXPECT_EQ(install(&Callbacks::A, 50), "A1:50 ");
-    ASSERT_EQ(ResultErrorNumber(driver.Send(PIX_DRV_SET_DIALOG, 0, 0)), PIX_ERR_NOT_AVAILABLE);
+    {
+        // Whatever the dialog shows, the user cancels it.
+        dialogs::DialogWatcher user({"", true}, dialogs::Press(IDCANCEL));
+        driver.Send(PIX_DRV_SET_DIALOG, 0, 0);
+    }
     calls.clear();
     EXPECT_EQ(driver.Unload(), 0);
     EXPECT_TRUE(calls.empty()) << "the callback lives until the settings dialog returns";
@@ -479,10 +482,10 @@ TEST_F(DispatcherTest, DriverPermsNamesTheModel) {
 }
 
 TEST_F(DispatcherTest, DialogsPutUseOldAffectsBackHoweverTheyEnd) {
-    for (uint16_t dialog :
-         {PIX_DRV_SET_DIALOG, PIX_DRV_SET_MORE, PIX_DRV_EXTENDED_DIALOG, PIX_DRV_WIA_DIALOG}) {
+    // The modal ones are the dialog tests'.
+    for (uint16_t dialog : {PIX_DRV_EXTENDED_DIALOG, PIX_DRV_WIA_DIALOG}) {
         SCOPED_TRACE(testing::Message() << std::hex << dialog);
-        ASSERT_EQ(ResultErrorNumber(driver.Send(dialog, 0, 0)), PIX_ERR_NOT_AVAILABLE);
+        ASSERT_EQ(driver.Send(dialog, 0, 0), 0) << "no template, no window";
         EXPECT_EQ(Long(test_tags::USE_OLD_AFFECTS), 1);
         EXPECT_EQ(ResultErrorNumber(driver.Send(PIX_TAG_RESTORE_VALUE, test_tags::USE_OLD_AFFECTS, 0)),
                   PIX_ERR_PARAM)

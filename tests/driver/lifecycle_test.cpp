@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver_fixture.h"
+#include "error_boxes.h"
 #include "platform/thresholder.h"
 #include "thr/thr_standin.h"
 #include "zozizivu/zozizivu_standin.h"
@@ -189,6 +190,8 @@ TEST(Configuration, ADriverWithoutAUsableDeviceDoesNotStart) {
         {"NOSUCH", "None", PIX_ERR_NOTCONFIGURED, 1},
         {test_tags::MODEL, "Another scanner", PIX_ERR_NOTCONFIGURED, 1},
     };
+    // The test driver has no configure dialog: the user answers the box that says so.
+    ErrorBoxUser user("Dialog Error", {IDOK});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.connection);
         SCOPED_TRACE(c.model);

@@ -182,7 +182,7 @@ TEST_F(StartedDriverTest, ThrownCodesCombineWithTheHostErrorWord) {
     EXPECT_EQ(static_cast<uint32_t>(driver.GetLong(test_tags::MISSING, 0, value)), 0xEE6A0000u);
     ASSERT_EQ(driver.Send(PIX_DRV_SET_ERROR, 7, 0), 0);
     EXPECT_EQ(static_cast<uint32_t>(driver.GetLong(test_tags::MISSING, 0, value)), 0xEE6A0007u);
-    EXPECT_EQ(static_cast<uint32_t>(driver.GetLong(0, 99, value)), 0xEE6B0007u) << "past the published tags";
+    EXPECT_EQ(static_cast<uint32_t>(driver.GetLong(0, 999, value)), 0xEE6B0007u) << "past the published tags";
 }
 
 TEST_F(StartedDriverTest, ExtraDriverBlockAnswersOnlyItsFewMessages) {
@@ -263,8 +263,5 @@ TEST_F(StartedDriverTest, AffectTableNeedsNoTag) {
 }
 
 TEST_F(StartedDriverTest, OperationsNotInThisBuildSayNotAvailable) {
-    for (uint16_t message : {PIX_DRV_SET_DIALOG}) {
-        EXPECT_EQ(ResultErrorNumber(driver.Send(message, 0, 0)), PIX_ERR_NOT_AVAILABLE)
-            << std::hex << message;
-    }
+    EXPECT_EQ(ResultErrorNumber(driver.Send(PIX_DRV_NETWORK_OPENDIALOG, 0, 0)), PIX_ERR_NOT_AVAILABLE);
 }

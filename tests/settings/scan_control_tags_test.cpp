@@ -7,6 +7,8 @@
 
 #include "common/standin_api.h"
 #include "core/settings/setscan.h"
+#include "dialog_watcher.h"
+#include "error_boxes.h"
 #include "engine/model_globals.h"
 #include "host_tags_fixture.h"
 #include "qdloc/qdloc_standin.h"
@@ -292,6 +294,10 @@ TEST_F(ScanControlTagsTest, AStoredScannerThatCannotBeReachedFailsTheConfigurati
         {"SCSI 3", PIX_ERR_NOTCONFIGURED},
         {"Network - 127.0.0.1:1\\SCAN1", PIX_ERR_SOCKET_CONNECT},  // nothing listens there
     };
+    // Between its two looks the driver offers the configure dialog, which the user cancels,
+    // or the box that says it cannot be made, which the user answers.
+    dialogs::DialogWatcher configure({"Configure Device Settings"}, dialogs::Press(IDCANCEL));
+    ErrorBoxUser user("Dialog Error", {IDOK});
     for (const auto& [connection, error] : cases) {
         files.perUser.Write(section.c_str(), "Connection", connection);
         try {

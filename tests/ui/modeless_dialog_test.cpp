@@ -182,6 +182,8 @@ TEST_F(ModelessDialogTest, AMissingTemplateOpensNothingAndLeavesNothingOpen) {
     }
 }
 
+constexpr uintptr_t MAX_SYSTEM_HANDLES = 8;
+
 TEST_F(ModelessDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
     const std::string sheetText = std::string(TEST_SHEET_PAGES) + ",Modeless sheet";
     const auto openAndClose = [&](bool sheet) {
@@ -204,7 +206,11 @@ TEST_F(ModelessDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCounts
     EXPECT_EQ(after.user, before.user);
     EXPECT_EQ(after.handles, before.handles);
     EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.nextHandle, before.nextHandle);
+    // After a long run of other dialogs in the process, Wine still makes a few kernel objects
+    // of its own now and then within these runs (seen: one in 200); a handle kept per dialog
+    // would be 200.
+    // Handle numbers step by 4.
+    EXPECT_LE(after.nextHandle, before.nextHandle + MAX_SYSTEM_HANDLES * sizeof(HANDLE));
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
     EXPECT_EQ(Long(test_tags::DIALOG_NESTING), 0);
 }

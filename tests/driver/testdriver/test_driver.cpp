@@ -29,6 +29,7 @@
 #include "ui/controls/custom_control.h"
 #include "ui/dialogs/help.h"
 #include "ui/dialogs/tooltips.h"
+#include "ui/preview/preview_page_callback.h"
 
 namespace {
 
@@ -323,6 +324,29 @@ public:
     inline static std::atomic<int32_t> s_sheetExitCalls{0};
     std::atomic<int32_t> m_modelessRequest{0};
 
+    // The driver's dialog messages and its preview scan --------------------------------------
+    RangeTag windowCountFront{this, "WindowCountFront", test_tags::WINDOW_COUNT_FRONT, 0, 4, 1, 1};
+    RangeTag windowCountBack{this, "WindowCountBack", test_tags::WINDOW_COUNT_BACK, 0, 4, 1, 0};
+    ProbeTag previewScan{this, "PreviewScanRun", test_tags::PREVIEW_SCAN, Reader(m_previewResult),
+                         [this](int32_t) { m_previewResult = PreviewScan(); }};
+    TextProbeTag previewPages{this, "PreviewPages", test_tags::PREVIEW_PAGES, [this] {
+                                  std::string numbers;
+                                  for (const WindowPixmPage& page : PreviewPages()) {
+                                      if (!numbers.empty()) numbers += ",";
+                                      numbers += std::to_string(page.GetPageNumber());
+                                  }
+                                  return numbers;
+                              }};
+    ProbeTag previewPaintPage{this, "PreviewPaintPage", test_tags::PREVIEW_PAINT_PAGE, [this] {
+                                  if (m_pPaintCallback != PreviewPageCallback) return -1;
+                                  for (const WindowPixmPage& page : PreviewPages()) {
+                                      if (page.GetPage() == static_cast<uint32_t>(m_lPaintUserValue))
+                                          return page.GetPageNumber();
+                                  }
+                                  return 0;
+                              }};
+    ProbeTag inDialog{this, "InDialog", test_tags::IN_DIALOG, [this] { return InDialogWord(); }};
+
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;
         Fault(test_tags::STEP_BATCH_START, m_side + 1);
@@ -433,6 +457,7 @@ private:
     std::atomic<int32_t> m_previewCallback{0};
     std::atomic<int32_t> m_pushCalls{0};
     std::atomic<int32_t> m_pushWindowId{0};
+    std::atomic<int32_t> m_previewResult{0};
 
     std::atomic<int32_t> m_pageBytes{10000};
     std::atomic<int32_t> m_pieceBytes{8192};

@@ -150,6 +150,18 @@ constexpr uint16_t POLL_FAULT = 7506;      // a code the next poll raises, once;
 constexpr uint16_t BUSY_INDICATOR = 5632;  // non-zero: the timer controls back off
 // ----------------------------------------------------------------------------------------------
 
+// The driver's dialog messages and its preview scan -----------------------------------------
+// The windows a preview scans.
+constexpr uint16_t WINDOW_COUNT_BACK = 1707;
+constexpr uint16_t WINDOW_COUNT_FRONT = 1708;
+// Probes. A write of 1 runs the preview scan; a read answers what the last one answered.
+constexpr uint16_t PREVIEW_SCAN = 7600;
+constexpr uint16_t PREVIEW_PAGES = 7601;  // text: the preview pages' numbers, "1,2,-1"
+// The driver's own paint callback is installed: the number of the preview page whose image it
+// was given (0 for an image of no page); -1 without it.
+constexpr uint16_t PREVIEW_PAINT_PAGE = 7602;
+constexpr uint16_t IN_DIALOG = 7603;  // the driver's in-dialog word
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -224,7 +236,8 @@ constexpr uint16_t kPublished[] = {
     HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED,
     ICON_STEP, LABEL_GATE, GATED_SETTING, REFRESH_READS, STATUS_POLLS, POLL_UNCHANGED, POLL_FAULT,
     BUSY_INDICATOR,
-    OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS, DIALOG_NESTING, TEMPLATE_PATCH};
+    OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS, DIALOG_NESTING, TEMPLATE_PATCH,
+    WINDOW_COUNT_FRONT, WINDOW_COUNT_BACK, PREVIEW_SCAN, PREVIEW_PAGES, PREVIEW_PAINT_PAGE, IN_DIALOG};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -241,7 +254,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 HELP_SETUP, HELP_ENABLED, TOOLTIPS, TOOLTIP_DEPTH, TOOLTIP_HOOKED,
                                 REFRESH_READS,        STATUS_POLLS,     POLL_UNCHANGED, POLL_FAULT,
                                 OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS,
-                                DIALOG_NESTING, TEMPLATE_PATCH};
+                                DIALOG_NESTING, TEMPLATE_PATCH,
+                                PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options

@@ -1,0 +1,248 @@
+// dialogshots OUTPUT-FOLDER: a picture of every dialog the driver and the test driver open, as
+// OUTPUT-FOLDER\NAME.bmp. The model's dialogs open through their dialog messages, the test
+// driver's templates (every dialog resource of its module) through its OpenDialog command.
+//
+// Each dialog is opened on a host thread of its own, which stays in the dialog's modal loop;
+// this thread waits for the window, copies it into a bitmap and closes it. A message box that
+// comes instead (a dialog that could not be made) is reported, answered and gets no picture.
+// Answers 0 unless a picture could not be taken or written.
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bitmap_file.h"
+#include "core/isis.h"
+#include "isis_host.h"
+#include "platform/gdi_objects.h"
+
+namespace {
+
+using isishost::DriverInstance;
+using isishost::DriverModule;
+
+constexpr DWORD WAIT_MS = 5000;
+constexpr DWORD POLL_MS = 20;
+// Time for the controls to paint themselves after the window came.
+constexpr DWORD SETTLE_MS = 300;
+constexpr int MESSAGE_TEXT_ID = 0xFFFF;
+constexpr uint16_t TEST_DRIVER_OPEN_DIALOG = 5160;
+constexpr int BITS_PER_SAMPLE = 8;
+constexpr int RGB_SAMPLES = 3;
+constexpr int32_t PHOTOMETRIC_RGB = 2;
+constexpr int32_t SCREEN_RESOLUTION = 96;
+
+struct ModelDialog {
+    const char* name;
+    uint16_t message;
+};
+
+// The model's dialogs a host can open.
+constexpr ModelDialog kModelDialogs[] = {
+    {"ABOUTDIALOG", PIX_DRV_ABOUT_DIALOG},
+    {"CONFIGUREDIALOG", PIX_DRV_CONFIGURE},
+    {"AREADIALOG", PIX_DRV_AREA_DIALOG},
+    {"SETTINGS", PIX_DRV_SET_DIALOG},
+};
+
+// Dialog templates of the test driver that show a failure rather than a dialog.
+const std::set<std::string> kFailingTemplates = {"TESTMISSINGTAG"};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window))
+        reinterpret_cast<std::set<HWND>*>(windows)->insert(window);
+    return TRUE;
+}
+
+std::set<HWND> VisibleWindows() {
+    std::set<HWND> windows;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::string TextOf(HWND window) {
+    char text[512] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+bool IsMessageBox(HWND window) { return GetDlgItem(window, MESSAGE_TEXT_ID) != nullptr; }
+
+void Close(HWND window, int button) { PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
+
+// The window as the screen shows it, written as a 24-bit bitmap file.
+bool Picture(HWND window, const std::string& path) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    if (width <= 0 || height <= 0) return false;
+    const HDC screen = GetDC(nullptr);
+    OwnedDc memory(CreateCompatibleDC(screen));
+    OwnedBitmap bitmap(CreateCompatibleBitmap(screen, width, height));
+    ReleaseDC(nullptr, screen);
+    if (!memory || !bitmap) return false;
+    std::vector<uint8_t> rows;
+    const size_t stride = (static_cast<size_t>(width) * RGB_SAMPLES + 3) & ~size_t{3};
+    {
+        // Wine's PrintWindow paints the background alone, so the window is copied from the
+        // screen, where nothing lies on top of it: there is no window manager to move it.
+        SelectedObject selected(memory.get(), bitmap.get());
+        const HDC screenNow = GetDC(nullptr);
+        const BOOL copied =
+            BitBlt(memory.get(), 0, 0, width, height, screenNow, frame.left, frame.top, SRCCOPY | CAPTUREBLT);
+        ReleaseDC(nullptr, screenNow);
+        if (!copied) return false;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = BITS_PER_SAMPLE * RGB_SAMPLES;
+    info.bmiHeader.biCompression = BI_RGB;
+    rows.resize(stride * static_cast<size_t>(height));
+    if (GetDIBits(memory.get(), bitmap.get(), 0, static_cast<UINT>(height), rows.data(), &info, DIB_RGB_COLORS) !=
+        height)
+        return false;
+    isishost::ScannedPage page;
+    page.format.width = width;
+    page.format.length = height;
+    page.format.bitsPerSample = BITS_PER_SAMPLE;
+    page.format.samplesPerPixel = RGB_SAMPLES;
+    page.format.photometric = PHOTOMETRIC_RGB;
+    page.format.xResolution = {SCREEN_RESOLUTION, 1};
+    const size_t line = static_cast<size_t>(width) * RGB_SAMPLES;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rows.data() + static_cast<size_t>(y) * stride;
+        for (size_t x = 0; x < line; x += RGB_SAMPLES) {
+            page.bytes.insert(page.bytes.end(), {row[x + 2], row[x + 1], row[x]});  // BGR to RGB
+        }
+    }
+    return isishost::WriteBitmapFile(path, page);
+}
+
+class Photographer {
+public:
+    explicit Photographer(std::string folder) : m_folder(std::move(folder)) {}
+
+    // Opens one dialog with `open` on a host thread and pictures it as NAME.
+    void Shoot(const std::string& name, bool expectFailure, const std::function<void()>& open) {
+        const std::set<HWND> before = VisibleWindows();
+        std::atomic<bool> returned{false};
+        std::thread host([&] {
+            open();
+            returned = true;
+        });
+        bool pictured = false;
+        std::set<HWND> seen = before;
+        const DWORD start = GetTickCount();
+        while (!returned && GetTickCount() - start < WAIT_MS) {
+            for (HWND window : VisibleWindows()) {
+                // A box is answered until it goes: an answer may come before it listens.
+                if (IsMessageBox(window) && !before.count(window)) Close(window, IDOK);
+                if (!seen.insert(window).second) continue;
+                if (IsMessageBox(window)) {
+                    if (!expectFailure) {
+                        std::printf("%s: %s: %s\n", name.c_str(), TextOf(window).c_str(),
+                                    TextOf(GetDlgItem(window, MESSAGE_TEXT_ID)).c_str());
+                    }
+                    Close(window, IDOK);
+                } else if (!pictured) {
+                    Sleep(SETTLE_MS);
+                    pictured = Picture(window, m_folder + "\\" + name + ".bmp");
+                    if (!pictured) {
+                        std::printf("%s: the window could not be pictured\n", name.c_str());
+                        ++m_failures;
+                    }
+                    Close(window, IDCANCEL);
+                }
+            }
+            Sleep(POLL_MS);
+        }
+        // A dialog that stays is cancelled, and so is anything it opened, until the host's call
+        // returns.
+        while (!returned) {
+            for (HWND window : VisibleWindows()) {
+                if (!before.count(window)) Close(window, IsMessageBox(window) ? IDOK : IDCANCEL);
+            }
+            Sleep(POLL_MS);
+        }
+        host.join();
+        if (pictured) std::printf("%s\n", name.c_str());
+    }
+
+    int Failures() const { return m_failures; }
+
+private:
+    std::string m_folder;
+    int m_failures = 0;
+};
+
+std::string StageFolder() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of("\\/"));
+}
+
+BOOL CALLBACK CollectDialogName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names) {
+    if (!IS_INTRESOURCE(name)) reinterpret_cast<std::vector<std::string>*>(names)->push_back(name);
+    return TRUE;
+}
+
+void ShootModel(Photographer& photographer, const std::string& stage) {
+    DriverModule module(stage + "\\KM772ZTP.pxn");
+    if (!module.IsLoaded()) {
+        std::printf("KM772ZTP.pxn: %s\n", module.LoadError().c_str());
+        return;
+    }
+    DriverInstance driver(module);
+    if (driver.Load() < 0) return;
+    if (const int32_t result = driver.Start(); result != 0)
+        std::printf("KM772ZTP.pxn: the start answered 0x%08x\n", static_cast<unsigned>(result));
+    for (const ModelDialog& dialog : kModelDialogs) {
+        photographer.Shoot(dialog.name, false, [&] { driver.Send(dialog.message, 0, 0); });
+    }
+}
+
+void ShootTestDriver(Photographer& photographer, const std::string& stage) {
+    DriverModule module(stage + "\\TESTDRV.pxn");
+    if (!module.IsLoaded()) {
+        std::printf("TESTDRV.pxn: %s\n", module.LoadError().c_str());
+        return;
+    }
+    std::vector<std::string> names;
+    EnumResourceNamesA(module.Module(), RT_DIALOG, CollectDialogName, reinterpret_cast<LONG_PTR>(&names));
+    DriverInstance driver(module);
+    if (driver.Load() < 0 || driver.Start() != 0) return;
+    for (const std::string& name : names) {
+        photographer.Shoot("TESTDRV-" + name, kFailingTemplates.count(name) != 0,
+                           [&] { driver.SetAscii(TEST_DRIVER_OPEN_DIALOG, name.c_str()); });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: dialogshots OUTPUT-FOLDER\n");
+        return 2;
+    }
+    // Each line is seen as it comes, also when the program must be stopped.
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    CreateDirectoryA(argv[1], nullptr);
+    Photographer photographer(argv[1]);
+    const std::string stage = StageFolder();
+    ShootModel(photographer, stage);
+    ShootTestDriver(photographer, stage);
+    return photographer.Failures() > 0 ? 1 : 0;
+}

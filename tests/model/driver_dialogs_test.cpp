@@ -1,0 +1,185 @@
+// The model's dialogs through PixMain: the about and configure dialogs of its module, the
+// configure dialog of a start that finds no device, and the settings and area dialogs, which
+// answer honestly while the parts they are made of are missing.
+//
+// A dialog whose control classes this build does not hold yet cannot be made: the runner shows
+// its "Dialog Error" box instead, and the tests that need the dialog itself are skipped.
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialog_host.h"
+#include "dialog_watcher.h"
+#include "model_fixture.h"
+
+namespace {
+
+using namespace dialogs;
+
+constexpr uint16_t TAG_WINDOW = 1690;
+constexpr uint16_t TAG_USE_OLD_AFFECTS = 5374;
+constexpr const char* DIALOG_ERROR = "Dialog Error";
+constexpr const char* ABOUT_CAPTION = "About";
+constexpr const char* CONFIGURE_CAPTION = "Configure Device Settings";
+constexpr const char* VIRTUAL_SCANNER = "KM772ZTP on None";
+constexpr int IDC_CONFIGURE_DEVICE = 1000;
+constexpr int IDC_CONFIGURE_ABOUT = 1003;
+constexpr uint32_t CANCEL_ANSWER = 0xEE520000u;  // PIX_ERR_CANCEL in the high half
+
+// The text a control shows: its inner window's, where it has one.
+std::string ShownText(HWND dialog, int id) {
+    const HWND control = GetDlgItem(dialog, id);
+    if (!control) return {};
+    const HWND inner = GetWindow(control, GW_CHILD);
+    char text[512] = "";
+    GetWindowTextA(inner ? inner : control, text, sizeof text);
+    return text;
+}
+
+class ModelDialogsTest : public ModelDriverTest {
+protected:
+    void SetUp() override {
+        ModelDriverTest::SetUp();
+        ASSERT_EQ(driver.Load(), 0);
+        ASSERT_EQ(driver.Start(), 0);
+    }
+
+    int32_t Long(uint16_t tag) {
+        int32_t value = kFailed;
+        return driver.GetLong(tag, 0, value) == 0 ? value : kFailed;
+    }
+
+    // The dialog of the message, opened on a host thread: its window, or null after answering
+    // the error box of a dialog that could not be made (`made` false).
+    struct Opened {
+        HWND window = nullptr;
+        bool made = false;
+    };
+    Opened WaitForDialog(const char* caption) {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < WAIT_MS) {
+            if (const HWND window = WaitForWindow({caption}, POLL_MS)) return {window, true};
+            if (const HWND box = WaitForWindow({DIALOG_ERROR}, POLL_MS)) {
+                PostClick(box, IDOK);
+                return {nullptr, false};
+            }
+        }
+        return {};
+    }
+
+    static constexpr int32_t kFailed = -0x7ABCDEF;
+    VirtualScanner scanner;
+    isishost::DriverInstance driver{module};
+};
+
+#define SKIP_UNLESS_MADE(opened)                                                         \
+    if (!(opened).made) {                                                                \
+        ASSERT_TRUE(host.Wait());                                                        \
+        GTEST_SKIP() << "the dialog's control classes are not in this build yet";        \
+    }
+
+TEST_F(ModelDialogsTest, AboutShowsTheModulesTextsAndTheCertificationNotice) {
+    int32_t answer = kFailed;
+    HostCall host([&] { answer = driver.Send(PIX_DRV_ABOUT_DIALOG, 0, 0); });
+    const Opened about = WaitForDialog(ABOUT_CAPTION);
+    SKIP_UNLESS_MADE(about);
+    const std::vector<std::string> texts = {ShownText(about.window, 1000), ShownText(about.window, 1001),
+                                            ShownText(about.window, 1002)};
+    const std::string certified = TitleAndTexts(about.window);
+    Click(about.window, IDOK);
+    ASSERT_TRUE(host.Wait());
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(texts, (std::vector<std::string>{"KM772ZTP ISIS driver, version 1.0.0.0", "Trelmar KM772ZTP",
+                                               "Copyright (C) 2026 Trelmar. All rights reserved."}));
+    EXPECT_NE(certified.find("not been certified"), std::string::npos) << certified;
+}
+
+// Not yet: the scanner list finds no device of the virtual scanner ("No Devices Found"), so
+// there is nothing to choose; the list's transports do not enumerate it yet.
+TEST_F(ModelDialogsTest, DISABLED_ConfigureListsTheVirtualScannerAndKeepsTheChoice) {
+    int32_t answer = kFailed;
+    HostCall host([&] { answer = driver.Send(PIX_DRV_CONFIGURE, 0, 0); });
+    const Opened configure = WaitForDialog(CONFIGURE_CAPTION);
+    SKIP_UNLESS_MADE(configure);
+    const HWND combo = GetWindow(GetDlgItem(configure.window, IDC_CONFIGURE_DEVICE), GW_CHILD);
+    const LRESULT index = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(VIRTUAL_SCANNER));
+    std::string listed;
+    for (LRESULT i = 0, count = SendMessageA(combo, CB_GETCOUNT, 0, 0); i < count; ++i) {
+        char item[256] = "";
+        SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+        listed += std::string(item) + "|";
+    }
+    EXPECT_NE(index, CB_ERR) << "the virtual scanner is listed: " << listed;
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(GetDlgItem(configure.window, IDC_CONFIGURE_DEVICE), WM_COMMAND,
+                 MAKEWPARAM(IDC_CONFIGURE_DEVICE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    // The about dialog opens on top of it, and closes back to it.
+    // Queued: the about dialog runs modal on the dialog's thread.
+    PostMessageA(InnerButton(configure.window, IDC_CONFIGURE_ABOUT), BM_CLICK, 0, 0);
+    const HWND about = WaitForWindow({ABOUT_CAPTION});
+    EXPECT_NE(about, nullptr);
+    if (about) Click(about, IDOK);
+    Click(configure.window, IDOK);
+    ASSERT_TRUE(host.Wait());
+    EXPECT_EQ(answer, 0);
+    driver.Unload();
+    ASSERT_EQ(driver.Load(), 0);
+    EXPECT_EQ(driver.Start(), 0) << "the chosen scanner starts";
+}
+
+TEST_F(ModelDialogsTest, CancellingConfigureFailsTheMessageWithTheCancel) {
+    int32_t answer = kFailed;
+    HostCall host([&] { answer = driver.Send(PIX_DRV_CONFIGURE, 0, 0); });
+    const Opened configure = WaitForDialog(CONFIGURE_CAPTION);
+    SKIP_UNLESS_MADE(configure);
+    Click(configure.window, IDCANCEL);
+    ASSERT_TRUE(host.Wait());
+    EXPECT_EQ(static_cast<uint32_t>(answer), CANCEL_ANSWER);
+}
+
+TEST_F(ModelDialogsTest, SettingsThatCannotBeShownFailTheMessageAndPutTheTagsBack) {
+    DialogWatcher dialogError({DIALOG_ERROR}, Press(IDOK), MessageText);
+    ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, -1), 0);
+    int32_t answer = kFailed;
+    {
+        HostCall host([&] { answer = driver.Send(PIX_DRV_SET_DIALOG, 0, 0); });
+        ASSERT_TRUE(host.Wait());
+    }
+    EXPECT_LT(answer, 0) << "not the success of an accepted dialog";
+    EXPECT_EQ(Long(TAG_WINDOW), -1);
+    EXPECT_EQ(Long(TAG_USE_OLD_AFFECTS), 1);
+}
+
+TEST_F(ModelDialogsTest, TheAreaDialogWithoutItsPreviewSaysNotAvailableWithoutABox) {
+    DialogWatcher dialogError({DIALOG_ERROR}, Press(IDOK), MessageText);
+    ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, -1), 0);
+    int32_t answer = kFailed;
+    {
+        HostCall host([&] { answer = driver.Send(PIX_DRV_AREA_DIALOG, 0, 0); });
+        ASSERT_TRUE(host.Wait());
+    }
+    EXPECT_EQ(ErrorOf(answer), PIX_ERR_NOT_AVAILABLE);
+    EXPECT_EQ(Long(TAG_WINDOW), -1);
+    EXPECT_TRUE(dialogError.Seen().empty());
+}
+
+class ModelUnconfigured : public ModelDriverTest {};
+
+TEST_F(ModelUnconfigured, AStartWithNoDeviceChosenOffersTheConfigureDialog) {
+    std::ofstream(setscan.CommonPath(), std::ios::binary | std::ios::trunc) << "";
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, setscan.CommonPath().c_str());
+    // The user cancels the dialog, or answers the box that says it cannot be made.
+    DialogWatcher configure({CONFIGURE_CAPTION}, Press(IDCANCEL));
+    DialogWatcher dialogError({DIALOG_ERROR}, Press(IDOK), MessageText);
+    VirtualScanner scanner;
+    isishost::DriverInstance driver(module);
+    ASSERT_EQ(driver.Load(), 0);
+    EXPECT_EQ(ErrorOf(driver.Start()), PIX_ERR_NOTCONFIGURED);
+    EXPECT_EQ(configure.Seen().size() + dialogError.Seen().size(), 1u);
+}
+
+}  // namespace
