@@ -129,6 +129,28 @@ TEST_F(PropertySheetTest, TheButtonsDecideWhetherThePagesChangesStay) {
     }
 }
 
+// With tooltips on, the page in front holds one tooltip level: a change of page gives it back
+// and takes one for the new page, and the sheet leaves none behind, whichever button ends it.
+TEST_F(PropertySheetTest, TheActivePageHoldsOneTooltipLevel) {
+    ASSERT_EQ(driver.SetLong(test_tags::TOOLTIPS, 0, 1), 0);
+    for (int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        int32_t first = -1, second = -1;
+        ASSERT_EQ(RunSheet(0,
+                           [&](HWND sheet) {
+                               first = Long(test_tags::TOOLTIP_DEPTH);
+                               SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+                               second = Long(test_tags::TOOLTIP_DEPTH);
+                               PostClose(sheet, button);
+                           }),
+                  0);
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(second, 1);
+        EXPECT_EQ(Long(test_tags::TOOLTIP_DEPTH), 0);
+    }
+    driver.SetLong(test_tags::TOOLTIPS, 0, 0);
+}
+
 TEST_F(PropertySheetTest, TabsShowTheirTitlesAndTheButtonsLineUpWithTheTabControl) {
     std::vector<std::string> tabs;
     RECT tab{}, defaults{}, copy{}, ok{}, cancel{};

@@ -25,6 +25,7 @@
 #include "ui/dialogs/localize.h"
 #include "ui/dialogs/modeless_dialog.h"
 #include "ui/dialogs/sheet_layout.h"
+#include "ui/dialogs/tooltips.h"
 #include "ui/controls/custom_control.h"
 
 // The page record in its fourth version: the third and the header bitmap. The common controls
@@ -240,9 +241,11 @@ BOOL PageChange(HWND page, SheetRun& run, bool activate) {
         CallDialogHandler(templateName.c_str(), EVENT_ACTIVATE, driver, page);
         if (run.defaultButton) EnableWindow(run.defaultButton, driver.IsDefaultButtonAllowed());
         SetWindowLongPtrA(page, DWLP_MSGRESULT, 0);
+        if (SheetPage* shown = PageOf(page)) shown->toolTipLevel = OpenToolTipLevel(page, driver);
         driver.UpdateControls(true);
         return TRUE;
     }
+    if (SheetPage* left = PageOf(page)) CloseToolTipLevel(left->toolTipLevel);
     // The focused control commits its value as it loses the focus.
     if (const HWND focus = GetFocus()) {
         SetFocus(PropSheet_GetTabControl(run.sheet));
@@ -309,8 +312,9 @@ BOOL QueryCancel(HWND page, SheetRun& run) {
     return Answer(page, FALSE);
 }
 
-BOOL Notify(HWND page, SheetRun& run, const NMHDR& header) {
+BOOL Notify(HWND page, SheetRun& run, NMHDR& header) {
     if (!run.params->sheetWindow) run.params->sheetWindow = header.hwndFrom;
+    if (ToolTips().IsEnabled()) run.driver.GetToolTipText(&header);
     switch (header.code) {
         case PSN_SETACTIVE:
             return PageChange(page, run, true);
@@ -332,7 +336,11 @@ INT_PTR RoutePage(HWND page, SheetPage& info, UINT message, WPARAM wParam, LPARA
             InitialisePage(page, info);
             return FALSE;
         case WM_NOTIFY:
-            return Notify(page, run, *reinterpret_cast<const NMHDR*>(lParam));
+            return Notify(page, run, *reinterpret_cast<NMHDR*>(lParam));
+        case WM_DESTROY:
+            // A sheet cancelled on this page never told it to leave.
+            CloseToolTipLevel(info.toolTipLevel);
+            return FALSE;
         case WM_COMMAND:
             if (lParam) SendMessageA(reinterpret_cast<HWND>(lParam), WM_COMMAND, 0, 0);
             return FALSE;

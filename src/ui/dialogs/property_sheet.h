@@ -35,6 +35,7 @@ struct SheetPage {
     std::optional<std::string> title;
     std::string helpTopic;  // the title's topic, or the template name
     SheetRun* run = nullptr;
+    bool toolTipLevel = false;  // the page holds a tooltip level while it is the active one
 };
 using SheetPageList = std::vector<SheetPage>;
 
