@@ -156,6 +156,23 @@ TEST_F(ComboDialogTest, TypedValuesAreWrittenWhenTheBoxIsLeft) {
     EXPECT_EQ(Dpi(), 300) << "Cancel puts the value back";
 }
 
+TEST_F(ComboDialogTest, ABoxTheUserWorksInIsLeftAloneByARefresh) {
+    const int32_t answer = Run(TEST_COMBO_DIALOG, TEST_COMBO_CAPTION, 0, [&](HWND dialog) {
+        FocusControl(dialog, Control(dialog, IDC_COMBO_DPI_STEP));
+        ASSERT_EQ(FocusOf(dialog), ComboEditOf(dialog, IDC_COMBO_DPI_STEP));
+        ASSERT_TRUE(Pick(dialog, IDC_COMBO_DPI_DIVISORS, "100"));
+        EXPECT_EQ(TextOf(ComboOf(dialog, IDC_COMBO_DPI_STEP)), "300");
+        // Once the focus has gone, the next refresh brings the box into line.
+        FocusControl(dialog, Control(dialog, IDC_COMBO_PAPER));
+        ASSERT_TRUE(Pick(dialog, IDC_COMBO_PAPER, "30"));
+        EXPECT_EQ(TextOf(ComboOf(dialog, IDC_COMBO_DPI_STEP)), "100");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(Dpi(), 100);
+    EXPECT_EQ(Long(test_tags::PAPER), 30);
+}
+
 TEST_F(ComboDialogTest, AnOpenListIsLeftAloneUntilItClosesAndWritesItsSelection) {
     const int32_t answer = Run(TEST_COMBO_DIALOG, TEST_COMBO_CAPTION, 0, [&](HWND dialog) {
         DropDown(dialog, IDC_COMBO_DPI_STEP);
