@@ -139,6 +139,18 @@ TEST_F(ModelDialogsTest, CancellingConfigureFailsTheMessageWithTheCancel) {
     Click(configure.window, IDCANCEL);
     ASSERT_TRUE(host.Wait());
     EXPECT_EQ(static_cast<uint32_t>(answer), CANCEL_ANSWER);
+    // The list found no scanner, and the configured one is still chosen: a new instance starts
+    // without asking.
+    driver.Unload();
+    ASSERT_EQ(driver.Load(), 0);
+    DialogWatcher asked({CONFIGURE_CAPTION}, Press(IDCANCEL));
+    int32_t started = kFailed;
+    {
+        HostCall start([&] { started = driver.Start(); });
+        ASSERT_TRUE(start.Wait());
+    }
+    EXPECT_EQ(started, 0);
+    EXPECT_TRUE(asked.Seen().empty()) << "the start asked for a scanner again";
 }
 
 TEST_F(ModelDialogsTest, SettingsThatCannotBeShownFailTheMessageAndPutTheTagsBack) {

@@ -112,11 +112,14 @@ int32_t SDKDriverBaseC::ConfigureDialog(HWND parent) {
     // The dialog's scanner list is looked for again.
     if (auto* choice = dynamic_cast<SDKScannerChoiceC*>(m_tags.config1)) choice->ForgetDeviceList();
     const int32_t result = DoDialog(parent, CONFIGURE_DIALOG, CONFIGURE_FLAGS);
-    // The choice shown is applied whether or not the user changed it.
+    // The choice shown is applied whether or not the user changed it; but a list that found no
+    // scanner (one switched off, say) shows only its placeholder, and applying that would forget
+    // the configured scanner although the user chose nothing.
     if (m_tags.config1) {
         std::string chosen = m_tags.config1->GetAscii();
         if (chosen.size() > SCANNER_CHOICE_LIMIT) chosen.resize(SCANNER_CHOICE_LIMIT);
-        m_tags.config1->SetAscii(chosen.c_str());
+        auto* scanners = dynamic_cast<SDKScannerChoiceC*>(m_tags.config1);
+        if (!scanners || !scanners->IsNoDeviceChoice(chosen)) m_tags.config1->SetAscii(chosen.c_str());
     }
     return result;
 }

@@ -84,11 +84,15 @@ void SDKTagConfig_1C::ListDevices(const std::string& identification) {
     }
 }
 
+bool SDKTagConfig_1C::IsNoDeviceChoice(const std::string& text) {
+    return text == LocalizeWord(m_pDriver, NO_DEVICES_FOUND);
+}
+
 void SDKTagConfig_1C::SetAscii(const char* text) {
     const std::string choice = text ? text : "";
     SDKTagAsciiC::SetAscii(choice.c_str());
     const std::string section = GetDriverBaseName();
-    if (choice == LocalizeWord(m_pDriver, NO_DEVICES_FOUND))
+    if (IsNoDeviceChoice(choice))
         WriteSetscanString(section.c_str(), CONNECTION_KEY, "");
     if (const std::optional<ScannerChoiceParts> parts = SplitScannerChoice(choice)) {
         WriteSetscanString(section.c_str(), MODEL_KEY, parts->model.c_str());

@@ -35,6 +35,7 @@ public:
     void StopAcceptingAnyText() { m_bAnyText = false; }
     // While set, the list offers every model name of the module, whatever the scanner id says.
     void SetAllModels(bool on) override { m_bAllModels = on; }
+    bool IsNoDeviceChoice(const std::string& text) override;
 
     bool IsListBuilt() const { return m_bListBuilt; }
     bool AcceptsAnyText() const { return m_bAnyText; }
