@@ -92,8 +92,7 @@ void SDKTagConfig_1C::SetAscii(const char* text) {
     const std::string choice = text ? text : "";
     SDKTagAsciiC::SetAscii(choice.c_str());
     const std::string section = GetDriverBaseName();
-    if (IsNoDeviceChoice(choice))
-        WriteSetscanString(section.c_str(), CONNECTION_KEY, "");
+    if (IsNoDeviceChoice(choice)) WriteSetscanString(section.c_str(), CONNECTION_KEY, "");
     if (const std::optional<ScannerChoiceParts> parts = SplitScannerChoice(choice)) {
         WriteSetscanString(section.c_str(), MODEL_KEY, parts->model.c_str());
         WriteSetscanString(section.c_str(), CONNECTION_KEY, parts->device.c_str());
