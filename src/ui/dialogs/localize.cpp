@@ -18,9 +18,9 @@ constexpr int POINTS_PER_INCH = 72;
 constexpr int LETTERS = 26;
 constexpr const char* ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr size_t CLASS_NAME_SIZE = 64;
-constexpr int FONT_SPEC_SIZE = LF_FACESIZE + 16;
+constexpr int FONT_TEXT_SIZE = LF_FACESIZE + 16;
 
-// Fonts made for translated specifications, one per specification, kept while windows may use them.
+// Fonts made for translated font texts, one per text, kept while windows may use them.
 std::map<std::string, OwnedGdiObject>& TranslatedFonts() {
     static std::map<std::string, OwnedGdiObject> fonts;
     return fonts;
@@ -61,18 +61,18 @@ std::string ClassOf(HWND window) {
     return name;
 }
 
-// The translated specification of the window's font, when it differs.
+// The translated font text of the window's font, when it differs.
 std::string TranslatedSpec(HWND window) {
-    const std::string spec = FontSpecOf(window);
-    if (spec.empty()) return {};
-    const std::string translated = LocalizeWord(spec.c_str());
-    return translated != spec ? translated : std::string();
+    const std::string fontText = FontTextOf(window);
+    if (fontText.empty()) return {};
+    const std::string translated = LocalizeWord(fontText.c_str());
+    return translated != fontText ? translated : std::string();
 }
 
-HFONT FontForSpec(const std::string& spec) {
+HFONT FontForText(const std::string& fontText) {
     auto& fonts = TranslatedFonts();
-    auto found = fonts.find(spec);
-    if (found == fonts.end()) found = fonts.emplace(spec, CreateFontFromSpec(spec)).first;
+    auto found = fonts.find(fontText);
+    if (found == fonts.end()) found = fonts.emplace(fontText, CreateFontFromSpec(fontText)).first;
     return static_cast<HFONT>(found->second.get());
 }
 
@@ -105,28 +105,28 @@ void LocalizeSheetTexts(HWND sheet) {
     }
 }
 
-std::string FontSpecOf(HWND window) {
+std::string FontTextOf(HWND window) {
     const HFONT font = FontOf(window);
     LOGFONTA description{};
     if (!font || GetObjectA(font, sizeof description, &description) == 0) return {};
     const LONG height = description.lfHeight;
     const int points = height < 0 ? MulDiv(-height, POINTS_PER_INCH, ScreenPixelsPerInch()) : height;
-    char spec[FONT_SPEC_SIZE];
-    snprintf(spec, sizeof spec, "%s/%d", description.lfFaceName, points);
-    return spec;
+    char fontText[FONT_TEXT_SIZE];
+    snprintf(fontText, sizeof fontText, "%s/%d", description.lfFaceName, points);
+    return fontText;
 }
 
 void LocalizeFont(HWND window) {
     const std::string translated = TranslatedSpec(window);
     if (translated.empty()) return;
-    if (const HFONT font = FontForSpec(translated)) RescaleWindowForFont(window, font);
+    if (const HFONT font = FontForText(translated)) RescaleWindowForFont(window, font);
 }
 
-OwnedGdiObject CreateFontFromSpec(const std::string& spec) {
-    const size_t slash = spec.find('/');
+OwnedGdiObject CreateFontFromSpec(const std::string& fontText) {
+    const size_t slash = fontText.find('/');
     if (slash == std::string::npos) return nullptr;
-    const std::string face = spec.substr(0, slash);
-    const int points = atoi(spec.c_str() + slash + 1);
+    const std::string face = fontText.substr(0, slash);
+    const int points = atoi(fontText.c_str() + slash + 1);
     const int height = points > 0 ? -MulDiv(points, ScreenPixelsPerInch(), POINTS_PER_INCH) : points;
     return OwnedGdiObject(CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -171,7 +171,7 @@ void RescaleWindowForFont(HWND window, HFONT font) {
 void LocalizeFontsOfPanels(HWND sheet, HWND page) {
     const std::string translated = TranslatedSpec(page);
     if (translated.empty()) return;
-    const HFONT font = FontForSpec(translated);
+    const HFONT font = FontForText(translated);
     if (!font) return;
     for (int side = 0; side < PANEL_SIDES; ++side) {
         for (int i = 0; i < PANELS_PER_SIDE; ++i) {

@@ -1,11 +1,11 @@
 #pragma once
 // The dialogs' texts and fonts in the user's language: every window text and font
-// specification ("Face/points") of a dialog, page or sheet is offered to the localisation
+// text ("Face/points") of a dialog, page or sheet is offered to the localisation
 // library, and replaced where it has a translation. A translated font rescales the window
 // and its children to the new font's size.
 //
 // Threads: the host's thread that runs the dialogs, inside a localisation scope of the driver.
-// The fonts made for translated specifications are the module's, kept until it unloads.
+// The fonts made for translated font texts are the module's, kept until it unloads.
 
 #include <windows.h>
 
@@ -20,11 +20,11 @@ void LocalizeDialog(HWND window);
 void LocalizeSheetTexts(HWND sheet);
 void LocalizeFont(HWND window);
 // "Face/points": a font of that face and size on the screen; none without a '/'.
-OwnedGdiObject CreateFontFromSpec(const std::string& spec);
+OwnedGdiObject CreateFontFromSpec(const std::string& fontText);
 // Resizes the window and its children by the ratio of the new font's average character to
 // the old one's, and gives the children the new font.
 void RescaleWindowForFont(HWND window, HFONT font);
-// When the page's font has a translated specification, every docked panel of the sheet takes it.
+// When the page's font has a translated font text, every docked panel of the sheet takes it.
 void LocalizeFontsOfPanels(HWND sheet, HWND page);
 // "Face/points" of the window's font; empty when it has none.
-std::string FontSpecOf(HWND window);
+std::string FontTextOf(HWND window);
