@@ -208,7 +208,7 @@ public:
     virtual int32_t AddDialogPanel(DialogPanelRecord* record);
     virtual int32_t AddClosePanel(const char* templateName, int32_t flags, const char* frameText);
     virtual int32_t DefineDialogPanels(const char* text);
-    void SetTagDebugMode() { m_dialog.showTagIds = true; }
+    void SetTagDebugMode() { m_dialog.tagDebugMode = true; }
     // The first dialog to open registers the control classes and the last to close lets
     // them go (ui/dialogs/dialog_runner.cpp).
     void EnterDialog();
@@ -227,7 +227,7 @@ public:
     // The running dialog's DialogFlags.
     int32_t DialogFlags() const { return m_dialog.flags; }
     // Controls show the tags' ids in place of their texts (a developer's view of a dialog).
-    bool IsTagDebugMode() const { return m_dialog.showTagIds; }
+    bool TagDebugMode() const { return m_dialog.tagDebugMode; }
     void SetCurrentDialogWindow(HWND window) { m_dialog.currentWindow = window; }
     // A scan started by the start-page message is running: every control is disabled.
     bool IsSnapshotActive() const { return m_scan.snapshot.load(); }
@@ -737,7 +737,7 @@ protected:
         int32_t presetCopy = 0;
         bool colorPick = false;
         bool refreshing = false;
-        bool showTagIds = false;  // TagDebugMode
+        bool tagDebugMode = false;
         bool previewTaken = false;
         bool pollChanged = false;
         bool pollRefresh = false;

@@ -164,7 +164,7 @@ void SDKDriverBaseC::NewDriver() {
     SDKPrintMask(LogMask::ISIS_MSG, "Done w/NewDriver\n");
     m_thresholder.Unload();
     m_bDriverStarted = false;
-    m_dialog.showTagIds = false;
+    m_dialog.tagDebugMode = false;
     m_pIPManager.reset();
     CloseModulePipe(m_pixmPipe);
 }

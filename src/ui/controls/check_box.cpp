@@ -24,7 +24,7 @@ void SDKCheckBoxC::CreateInner(const CREATESTRUCTA& create) {
 
 LRESULT SDKCheckBoxC::OnCreate(const CREATESTRUCTA& create) {
     const LRESULT result = SDKCustCtrlC::OnCreate(create);
-    if (m_driver.IsTagDebugMode()) {
+    if (m_driver.TagDebugMode()) {
         const std::string text = TagDebugText();
         SetWindowTextA(m_inner, text.c_str());
         SetWindowTextA(m_window, text.c_str());

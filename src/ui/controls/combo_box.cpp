@@ -144,7 +144,7 @@ void SDKComboBoxC::WriteSelection() {
         std::vector<char> buffer(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
         SendMessageA(m_inner, CB_GETLBTEXT, selected, reinterpret_cast<LPARAM>(buffer.data()));
         std::string text = buffer.data();
-        if (m_driver.IsTagDebugMode()) {
+        if (m_driver.TagDebugMode()) {
             // "[tag#282] 300": the value follows the bracket and its blank.
             if (const size_t end = text.find(DEBUG_PREFIX_END); end != std::string::npos) {
                 text.erase(0, end + 1);
@@ -190,7 +190,7 @@ std::string SDKComboBoxC::ValueText() const {
 }
 
 std::string SDKComboBoxC::ListText(const std::string& text) const {
-    if (!m_driver.IsTagDebugMode()) return text;
+    if (!m_driver.TagDebugMode()) return text;
     char prefixed[VALUE_TEXT_LIMIT + 1];
     if (m_tag->GetID() != 0) {
         snprintf(prefixed, sizeof prefixed, "[tag#%d] %s", static_cast<int>(m_tag->GetID()), text.c_str());

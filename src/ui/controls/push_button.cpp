@@ -22,7 +22,7 @@ void SDKPushButtonC::CreateInner(const CREATESTRUCTA& create) {
 
 LRESULT SDKPushButtonC::OnCreate(const CREATESTRUCTA& create) {
     const LRESULT result = SDKCustCtrlC::OnCreate(create);
-    const std::string text = m_driver.IsTagDebugMode() ? TagDebugText()
+    const std::string text = m_driver.TagDebugMode() ? TagDebugText()
                              : m_text.label            ? LocalizedLabel()
                                                        : LocalizedValue();
     SetWindowTextA(m_inner, text.c_str());

@@ -34,7 +34,7 @@ void SDKPushDlgC::CreateInner(const CREATESTRUCTA& create) {
 LRESULT SDKPushDlgC::OnCreate(const CREATESTRUCTA& create) {
     const LRESULT result = SDKCustCtrlC::OnCreate(create);
     std::string text;
-    if (m_driver.IsTagDebugMode() && m_tag)
+    if (m_driver.TagDebugMode() && m_tag)
         text = TagIdText(*m_tag);
     else
         text = LocalizeWord(&m_driver, (m_label.empty() ? m_template : m_label).c_str());

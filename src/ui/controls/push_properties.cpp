@@ -40,7 +40,7 @@ void SDKPushPropertiesC::CreateInner(const CREATESTRUCTA& create) {
 LRESULT SDKPushPropertiesC::OnCreate(const CREATESTRUCTA& create) {
     const LRESULT result = SDKCustCtrlC::OnCreate(create);
     const std::string text =
-        m_driver.IsTagDebugMode() && m_tag ? TagIdText(*m_tag) : LocalizeWord(&m_driver, m_label.c_str());
+        m_driver.TagDebugMode() && m_tag ? TagIdText(*m_tag) : LocalizeWord(&m_driver, m_label.c_str());
     SetWindowTextA(m_inner, text.c_str());
     SetWindowTextA(m_window, text.c_str());
     ShowBoth(!m_pages.empty());

@@ -25,7 +25,7 @@ void SDKRadioC::CreateInner(const CREATESTRUCTA& create) {
 
 LRESULT SDKRadioC::OnCreate(const CREATESTRUCTA& create) {
     const LRESULT result = SDKCustCtrlC::OnCreate(create);
-    const std::string text = m_driver.IsTagDebugMode() ? TagDebugText()
+    const std::string text = m_driver.TagDebugMode() ? TagDebugText()
                              : m_text.label            ? LocalizedLabel()
                                                        : LocalizedValue();
     SetWindowTextA(m_inner, text.c_str());

@@ -122,7 +122,7 @@ void SDKStaticC::Update() {
     }
     const bool visible = m_tag->IsAvailable();
     if (visible) {
-        if (m_driver.IsTagDebugMode()) {
+        if (m_driver.TagDebugMode()) {
             char text[CONTROL_TEXT_LIMIT + 1];
             if (m_tag->GetID() != 0) {
                 snprintf(text, sizeof text, "Tag#%d", static_cast<int>(m_tag->GetID()));

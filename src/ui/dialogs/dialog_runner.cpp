@@ -421,7 +421,7 @@ int32_t SDKDriverBaseC::DoDialog(HWND parent, const char* dialog, int32_t flags)
     SetDialogCreationDriver(this);
     if (flags & DialogFlag::PropertySheet) return RunModalSheet(*this, parent, dialog, flags);
     SDKDlgParamsC params(*this, dialog);
-    if (params.name == ABOUT_DIALOG && AreShiftAndCtrlPressed()) m_dialog.showTagIds = true;
+    if (params.name == ABOUT_DIALOG && AreShiftAndCtrlPressed()) m_dialog.tagDebugMode = true;
     const HWND outerWindow = m_dialog.currentWindow;
     m_dialog.flags = flags;
     EnterDialog();
@@ -447,7 +447,7 @@ int32_t SDKDriverBaseC::DoDialog(HWND parent, const char* dialog, int32_t flags)
 int32_t SDKDriverBaseC::DoDialogInDialog(HWND owner, const char* dialog) {
     if (!dialog || !*dialog) Raise(PIX_ERR_PARAM);
     SDKDlgParamsC params(*this, dialog);
-    if (params.name == ABOUT_DIALOG && AreShiftAndCtrlPressed()) m_dialog.showTagIds = true;
+    if (params.name == ABOUT_DIALOG && AreShiftAndCtrlPressed()) m_dialog.tagDebugMode = true;
     const int32_t flags = m_dialog.flags;
     TagTransaction transaction(*this, !(flags & DialogFlag::NoTransaction));
     TemplateRun run{};
