@@ -4,9 +4,9 @@
 //
 // The ISIS runtime's stand-ins load with the driver module and stay as long as it does, and
 // each keeps a journal of the calls it received for the tests to read: up to 65536 calls, of 272
-// bytes each in the localisation library's (about 100 calls an instance) and of 56 in the
-// default-values library's. A real runtime keeps no such journal, so a long run
-// empties them before it measures; otherwise their 20 MB would pass for the driver's holdings.
+// bytes each in the localisation library's (about 100 calls an instance) and of 56 in the module
+// library's. A real runtime keeps no such journal, so a long run empties them before it
+// measures; otherwise their 20 MB would pass for the driver's holdings.
 
 #include <windows.h>
 
