@@ -56,9 +56,11 @@ public:
         return result;
     }
 
+    // Gives the journal's memory back too: a stand-in loaded with the driver module lives as
+    // long as the process, and a long run resets it to measure what the driver holds.
     void Reset() {
         std::lock_guard guard(m_lock);
-        m_calls.clear();
+        std::vector<Call>().swap(m_calls);
         m_count = 0;
         m_failures.clear();
     }

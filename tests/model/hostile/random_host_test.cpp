@@ -7,7 +7,8 @@
 // HOSTILE_HOST_RUNS (default 4) and HOSTILE_HOST_SEED (default 1) in the environment set how
 // many runs and from which seed (run n uses seed + n); HOSTILE_HOST_CALLS (default 60) the calls
 // of a run, 0 for the load and unload alone, to tell the driver's holdings from the random
-// calls'. Long runs print what the process holds every 100 runs. Each run loads the driver up to three
+// calls'. Long runs print what the process holds every 100 runs, with the journals of the
+// runtime's stand-ins emptied first (process_holdings.h). Each run loads the driver up to three
 // times, so a long run by hand is kept within the loads one process holds, for example:
 //   HOSTILE_HOST_RUNS=30 HOSTILE_HOST_SEED=100 ./dev wine build/tests/model_hostile_host_tests.exe
 //   --gtest_filter='HostileRandomHost.*'
@@ -25,6 +26,7 @@
 
 #include "environment.h"
 #include "model_scan.h"
+#include "process_holdings.h"
 #include "watchdog.h"
 
 namespace {
@@ -258,15 +260,19 @@ private:
     std::string m_trail;
 };
 
-// What the process holds after a run: its private bytes, and the number a new kernel handle
-// gets, which grows with every handle left open (the lowest free number is given out).
+// What the process holds after a run: its private bytes, the bytes live in its heaps, and the
+// number a new kernel handle gets, which grows with every handle left open (the lowest free
+// number is given out).
 struct ProcessHoldings {
     size_t privateBytes = 0;
+    size_t liveHeapBytes = 0;
     uintptr_t nextHandle = 0;
 };
 
 ProcessHoldings HoldingsNow() {
+    ForgetRuntimeStandinCalls();
     ProcessHoldings holdings;
+    holdings.liveHeapBytes = LiveHeapBytes();
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
@@ -309,15 +315,16 @@ TEST_F(HostileRandomHost, NoCrashHangOrFalseAnswerAndTheNextBatchIsWhole) {
         if (HasFailure()) break;
         (run == 0 ? first : last) = HoldingsNow();
         if (run > 0 && (run + 1) % REPORT_EVERY_RUNS == 0)
-            printf("after run %u: private bytes %zu, next handle %#zx\n", run + 1, last.privateBytes,
-                   static_cast<size_t>(last.nextHandle));
+            printf("after run %u: private bytes %zu, live heap bytes %zu, next handle %#zx\n", run + 1,
+                   last.privateBytes, last.liveHeapBytes, static_cast<size_t>(last.nextHandle));
     }
     if (runs > 1 && !HasFailure()) {
         const double perRun = (static_cast<double>(last.privateBytes) - static_cast<double>(first.privateBytes)) /
                               (runs - 1);
-        printf("after run 1 -> run %u: private bytes %zu -> %zu (%+.0f a run), next handle %#zx -> %#zx\n", runs,
-               first.privateBytes, last.privateBytes, perRun, static_cast<size_t>(first.nextHandle),
-               static_cast<size_t>(last.nextHandle));
+        printf("after run 1 -> run %u: private bytes %zu -> %zu (%+.0f a run), live heap bytes %zu -> %zu, "
+               "next handle %#zx -> %#zx\n",
+               runs, first.privateBytes, last.privateBytes, perRun, first.liveHeapBytes, last.liveHeapBytes,
+               static_cast<size_t>(first.nextHandle), static_cast<size_t>(last.nextHandle));
         RecordProperty("private_bytes_per_run", std::to_string(perRun));
     }
 }
