@@ -51,13 +51,22 @@ SIZE ClientSize(HWND window) {
     return {client.right - client.left, client.bottom - client.top};
 }
 
-LRESULT PaintView(CGridControl& view, HWND window) {
-    const PaintDc paint(window);
+void PaintInto(CGridControl& view, HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
     RECT clip{};
-    GetClipBox(paint.get(), &clip);
-    view.Paint(window, paint.get(), client, clip);
+    if (GetClipBox(dc, &clip) == ERROR) clip = client;
+    view.Paint(window, dc, client, clip);
+}
+
+// WM_PAINT, and WM_PRINTCLIENT: the view drawn into a context it is given (a screenshot's).
+LRESULT PaintView(CGridControl& view, HWND window, UINT message, WPARAM wParam) {
+    if (message == WM_PRINTCLIENT) {
+        PaintInto(view, window, reinterpret_cast<HDC>(wParam));
+    } else {
+        const PaintDc paint(window);
+        PaintInto(view, window, paint.get());
+    }
     return 0;
 }
 
@@ -79,7 +88,8 @@ int32_t SDKDriverBaseC::HistogramControlProc(int32_t number, int32_t windowValue
     switch (message) {
         case WM_CREATE: view->CreateGradientPixmap(); return 0;
         case WM_DESTROY: view->FreeGradientPixmap(); return 0;
-        case WM_PAINT: return static_cast<int32_t>(PaintView(*view, window));
+        case WM_PAINT:
+        case WM_PRINTCLIENT: return static_cast<int32_t>(PaintView(*view, window, message, wParam));
         default: return static_cast<int32_t>(DefWindowProcA(window, message, wParam, lParam));
     }
 }
@@ -246,9 +256,10 @@ int32_t SDKDriverBaseC::GammaControlProc(int32_t number, int32_t windowValue, in
         case WM_CREATE: view->CreateGradientPixmap(); return 0;
         case WM_DESTROY: view->FreeGradientPixmap(); return 0;
         case WM_PAINT:
-            PaintView(*view, window);
+            PaintView(*view, window, message, wParam);
             g_editing.repaintPending = false;
             return 0;
+        case WM_PRINTCLIENT: return static_cast<int32_t>(PaintView(*view, window, message, wParam));
         case WM_GETDLGCODE: return static_cast<int32_t>(defaultAnswer() | CURVE_DIALOG_CODES);
         case WM_SETFOCUS: input.FocusIn(); break;
         case WM_KILLFOCUS:
