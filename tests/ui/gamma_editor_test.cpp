@@ -270,6 +270,35 @@ TEST_F(GammaEditorTest, ClickingAndDraggingOnTheCurveMovesItsPointsAndRebuildsTh
     EXPECT_EQ(Long(test_tags::ACTIVE_GRABBER_INDEX), -1);  // releasing the button ends the edit
 }
 
+TEST_F(GammaEditorTest, TheKeysStepThroughThePointsAndMoveTheActiveOne) {
+    bool focusMovedOn = false;
+    const int32_t answer = Run(TEST_GAMMA_DIALOG, TEST_GAMMA_CAPTION, 0, [&](HWND dialog) {
+        const HWND view = GetDlgItem(dialog, IDC_G_CURVE);
+        FocusControl(dialog, view);  // the point nearest to none, the one at 0, becomes active
+        const auto key = [&](WPARAM code, int repeat) { PostMessageA(view, WM_KEYDOWN, code, repeat); };
+        key(VK_TAB, 1);   // on to the point at 255
+        key(VK_LEFT, 1);  // the end point stays; a copy of it at 254 becomes active
+        key(VK_DOWN, 5);  // 255 - 5
+        key(VK_TAB, 1);   // on to 255
+        key(VK_TAB, 1);   // no point after it: the focus moves on to the dialog's next control
+        focusMovedOn = WaitFor([&] { return FocusOf(dialog) != view; });
+        PostClick(dialog, IDOK);
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(focusMovedOn);
+    const uint16_t points = test_tags::GAMMA_GRABBERS[0];
+    EXPECT_EQ(Long(points, 0), 0);
+    EXPECT_EQ(Long(points, 253), -1);
+    EXPECT_EQ(Long(points, 254), 250);
+    EXPECT_EQ(Long(points, 255), 255);
+    EXPECT_EQ(Long(test_tags::ACTIVE_GRABBER_INDEX), 255);
+    // The curve through (0, 0), (254, 250), (255, 255): the first segment's angle 0.7775 eases to
+    // 0.7696 at 0 (slope 0.969); at 254 the mean of 0.7775 and atan 5 (slope 1.851); the cubic
+    // gives 96.999 at 127.
+    EXPECT_EQ(Long(test_tags::SOFTWARE_GAMMA[0], 127), 97);
+    EXPECT_EQ(Long(test_tags::SOFTWARE_GAMMA[0], 254), 250);
+}
+
 TEST_F(GammaEditorTest, ThreePointsGiveTheCurveThroughThemAndASaveWritesItsLines) {
     ASSERT_EQ(driver.SetAscii(test_tags::GAMMA_LIST, "None"), 0);
     const std::string file = Folder() + "\\Bright_gray.pxg";

@@ -17,6 +17,7 @@
 #include "core/tags/tag_base.h"
 #include "core/text.h"
 #include "platform/isis_runtime.h"
+#include "platform/kernel_handles.h"
 #include "ui/gamma/gamma_files.h"
 
 namespace {
@@ -24,6 +25,11 @@ namespace {
 static_assert(sizeof(OPENFILENAMEA) == 88);
 
 constexpr DWORD OPEN_FLAGS = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+// The common dialogs are loaded by name when a file is asked for: a host that never loads a
+// file does not load them with the driver.
+constexpr const char* COMMON_DIALOGS = "comdlg32.dll";
+constexpr const char* OPEN_FILE_FUNCTION = "GetOpenFileNameA";
+using GetOpenFileNameProc = BOOL(WINAPI*)(OPENFILENAMEA*);
 constexpr const char* ALL_FILES = "All Files (*.*)";
 constexpr const char* ALL_FILES_PATTERN = "*.*";
 constexpr size_t FILE_NAME_SIZE = 261;
@@ -57,8 +63,13 @@ std::optional<std::string> AskForFile(SDKDriverBaseC& driver, HWND owner, const 
     dialog.lpstrFile = file;
     dialog.nMaxFile = sizeof file;
     dialog.Flags = OPEN_FLAGS;
+    const OwnedLibrary library(LoadLibraryA(COMMON_DIALOGS));
+    const auto getOpenFileName = library ? reinterpret_cast<GetOpenFileNameProc>(reinterpret_cast<void*>(
+                                               GetProcAddress(library.get(), OPEN_FILE_FUNCTION)))
+                                         : nullptr;
+    if (!getOpenFileName) Raise(PIX_ERR_NOT_AVAILABLE);
     SDKLocScopeC scope(&driver);
-    if (!GetOpenFileNameA(&dialog)) return std::nullopt;
+    if (!getOpenFileName(&dialog)) return std::nullopt;
     return std::string(file);
 }
 
