@@ -1,6 +1,8 @@
 // dialogshots OUTPUT-FOLDER: a picture of every dialog the driver and the test driver open, as
 // OUTPUT-FOLDER\NAME.bmp. The model's dialogs open through their dialog messages, the test
-// driver's templates (every dialog resource of its module) through its OpenDialog command.
+// driver's templates (every dialog resource of its module) through its OpenDialog command: the
+// popup templates one by one, the page templates (child windows) together in one sheet. A sheet
+// is pictured once for each page, NAME-TAB.bmp after the first.
 //
 // Each dialog is opened on a host thread of its own, which stays in the dialog's modal loop;
 // this thread waits for the window, copies it into a bitmap and closes it. A message box that
@@ -8,8 +10,12 @@
 // Answers 0 unless a picture could not be taken or written.
 
 #include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
 
 #include <atomic>
+#include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -33,6 +39,10 @@ constexpr DWORD POLL_MS = 20;
 constexpr DWORD SETTLE_MS = 300;
 constexpr int MESSAGE_TEXT_ID = 0xFFFF;
 constexpr uint16_t TEST_DRIVER_OPEN_DIALOG = 5160;
+constexpr uint16_t TEST_DRIVER_DIALOG_FLAGS = 5161;
+constexpr int32_t SHEET_FLAG = 0x80;
+constexpr const char* TEST_DRIVER_SHEET_CAPTION = "Pages of the test driver";
+constexpr const char* TAB_CLASS = "SysTabControl32";
 constexpr int BITS_PER_SAMPLE = 8;
 constexpr int RGB_SAMPLES = 3;
 constexpr int32_t PHOTOMETRIC_RGB = 2;
@@ -78,6 +88,15 @@ bool IsMessageBox(HWND window) { return GetDlgItem(window, MESSAGE_TEXT_ID) != n
 
 void Close(HWND window, int button) { PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
 
+// The tab text as a part of a file name: its letters and digits.
+std::string FileNamePart(const std::string& text) {
+    std::string part;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) part += c;
+    }
+    return part;
+}
+
 // The window as the screen shows it, written as a 24-bit bitmap file.
 bool Picture(HWND window, const std::string& path) {
     RECT frame{};
@@ -110,8 +129,8 @@ bool Picture(HWND window, const std::string& path) {
     info.bmiHeader.biBitCount = BITS_PER_SAMPLE * RGB_SAMPLES;
     info.bmiHeader.biCompression = BI_RGB;
     rows.resize(stride * static_cast<size_t>(height));
-    if (GetDIBits(memory.get(), bitmap.get(), 0, static_cast<UINT>(height), rows.data(), &info, DIB_RGB_COLORS) !=
-        height)
+    if (GetDIBits(memory.get(), bitmap.get(), 0, static_cast<UINT>(height), rows.data(), &info,
+                  DIB_RGB_COLORS) != height)
         return false;
     isishost::ScannedPage page;
     page.format.width = width;
@@ -162,6 +181,8 @@ public:
                     if (!pictured) {
                         std::printf("%s: the window could not be pictured\n", name.c_str());
                         ++m_failures;
+                    } else {
+                        PictureOtherPages(window, name);
                     }
                     Close(window, IDCANCEL);
                 }
@@ -183,6 +204,32 @@ public:
     int Failures() const { return m_failures; }
 
 private:
+    // A sheet shows its first page when it opens; the others are chosen as a click on their tab
+    // would, each pictured as NAME-TAB.
+    void PictureOtherPages(HWND sheet, const std::string& name) {
+        const HWND tab = FindWindowExA(sheet, nullptr, TAB_CLASS, nullptr);
+        if (!tab) return;
+        const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+        for (int page = 1; page < count; ++page) {
+            char text[64] = "";
+            TCITEMA item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            SendMessageA(tab, TCM_GETITEMA, page, reinterpret_cast<LPARAM>(&item));
+            // The sheet's loop wakes for posted messages only.
+            PostMessageA(sheet, PSM_SETCURSEL, page, 0);
+            Sleep(SETTLE_MS);
+            const std::string pageName = name + "-" + FileNamePart(text);
+            if (!Picture(sheet, m_folder + "\\" + pageName + ".bmp")) {
+                std::printf("%s: the page could not be pictured\n", pageName.c_str());
+                ++m_failures;
+            } else {
+                std::printf("%s\n", pageName.c_str());
+            }
+        }
+    }
+
     std::string m_folder;
     int m_failures = 0;
 };
@@ -197,6 +244,21 @@ std::string StageFolder() {
 BOOL CALLBACK CollectDialogName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names) {
     if (!IS_INTRESOURCE(name)) reinterpret_cast<std::vector<std::string>*>(names)->push_back(name);
     return TRUE;
+}
+
+// Whether the template is a page, made as a child of its sheet.
+bool IsPageTemplate(HMODULE module, const std::string& name) {
+    const HRSRC found = FindResourceA(module, name.c_str(), RT_DIALOG);
+    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const auto* words = static_cast<const WORD*>(loaded ? LockResource(loaded) : nullptr);
+    if (!words) return false;
+    // An extended template (version 1, signature 0xFFFF) keeps its style after its help id and
+    // extended style; a plain one begins with it.
+    constexpr WORD EXTENDED_SIGNATURE = 0xFFFF;
+    const bool extended = words[0] == 1 && words[1] == EXTENDED_SIGNATURE;
+    DWORD style = 0;
+    std::memcpy(&style, extended ? words + 6 : words, sizeof style);
+    return (style & WS_CHILD) != 0;
 }
 
 void ShootModel(Photographer& photographer, const std::string& stage) {
@@ -224,10 +286,22 @@ void ShootTestDriver(Photographer& photographer, const std::string& stage) {
     EnumResourceNamesA(module.Module(), RT_DIALOG, CollectDialogName, reinterpret_cast<LONG_PTR>(&names));
     DriverInstance driver(module);
     if (driver.Load() < 0 || driver.Start() != 0) return;
+    std::string pages;
     for (const std::string& name : names) {
+        if (IsPageTemplate(module.Module(), name)) {
+            pages += (pages.empty() ? "" : "|") + name;
+            continue;
+        }
         photographer.Shoot("TESTDRV-" + name, kFailingTemplates.count(name) != 0,
                            [&] { driver.SetAscii(TEST_DRIVER_OPEN_DIALOG, name.c_str()); });
     }
+    if (pages.empty()) return;
+    const std::string sheet = pages + "," + TEST_DRIVER_SHEET_CAPTION;
+    photographer.Shoot("TESTDRV-PAGES", false, [&] {
+        driver.SetLong(TEST_DRIVER_DIALOG_FLAGS, 0, SHEET_FLAG);
+        driver.SetAscii(TEST_DRIVER_OPEN_DIALOG, sheet.c_str());
+        driver.SetLong(TEST_DRIVER_DIALOG_FLAGS, 0, 0);
+    });
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // configure dialog of a start that finds no device, and the settings and area dialogs, which
 // answer honestly while the parts they are made of are missing.
 //
-// A dialog whose control classes this build does not hold yet cannot be made: the runner shows
-// its "Dialog Error" box instead, and the tests that need the dialog itself are skipped.
+// A dialog that cannot be made shows the runner's "Dialog Error" box instead: the test answers the
+// box and fails.
 
 #include <windows.h>
 
@@ -14,6 +14,7 @@
 #include "dialog_host.h"
 #include "dialog_watcher.h"
 #include "model_fixture.h"
+#include "sti/sti_standin.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ constexpr uint16_t TAG_USE_OLD_AFFECTS = 5374;
 constexpr const char* DIALOG_ERROR = "Dialog Error";
 constexpr const char* ABOUT_CAPTION = "About";
 constexpr const char* CONFIGURE_CAPTION = "Configure Device Settings";
-constexpr const char* VIRTUAL_SCANNER = "KM772ZTP on None";
+constexpr uint16_t TAG_SCANNER_CHOICE = 1537;  // Config_1
+// The virtual scanner as a still-image device, the way a USB scanner of the model is listed.
+constexpr const wchar_t* STILL_IMAGE_NAME = L"{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0007";
+constexpr const char* STILL_IMAGE_CHOICE = "KM772ZTP on STI - 0007";
 constexpr int IDC_CONFIGURE_DEVICE = 1000;
 constexpr int IDC_CONFIGURE_ABOUT = 1003;
 constexpr uint32_t CANCEL_ANSWER = 0xEE520000u;  // PIX_ERR_CANCEL in the high half
@@ -75,17 +79,17 @@ protected:
     isishost::DriverInstance driver{module};
 };
 
-#define SKIP_UNLESS_MADE(opened)                                                         \
-    if (!(opened).made) {                                                                \
-        ASSERT_TRUE(host.Wait());                                                        \
-        GTEST_SKIP() << "the dialog's control classes are not in this build yet";        \
+#define ASSERT_MADE(opened)                       \
+    if (!(opened).made) {                         \
+        ASSERT_TRUE(host.Wait());                 \
+        FAIL() << "the dialog could not be made"; \
     }
 
 TEST_F(ModelDialogsTest, AboutShowsTheModulesTextsAndTheCertificationNotice) {
     int32_t answer = kFailed;
     HostCall host([&] { answer = driver.Send(PIX_DRV_ABOUT_DIALOG, 0, 0); });
     const Opened about = WaitForDialog(ABOUT_CAPTION);
-    SKIP_UNLESS_MADE(about);
+    ASSERT_MADE(about);
     const std::vector<std::string> texts = {ShownText(about.window, 1000), ShownText(about.window, 1001),
                                             ShownText(about.window, 1002)};
     const std::string certified = TitleAndTexts(about.window);
@@ -97,23 +101,29 @@ TEST_F(ModelDialogsTest, AboutShowsTheModulesTextsAndTheCertificationNotice) {
     EXPECT_NE(certified.find("not been certified"), std::string::npos) << certified;
 }
 
-// Not yet: the scanner list finds no device of the virtual scanner ("No Devices Found"), so
-// there is nothing to choose; the list's transports do not enumerate it yet.
-TEST_F(ModelDialogsTest, DISABLED_ConfigureListsTheVirtualScannerAndKeepsTheChoice) {
+TEST_F(ModelDialogsTest, ConfigureListsTheScannerOnTheBusAndTheChoiceStarts) {
+    StiStandinScript sti;
+    ASSERT_TRUE(sti.IsLoaded());
+    sti.AddDevice(STILL_IMAGE_NAME, L"KM772ZTP");
     int32_t answer = kFailed;
     HostCall host([&] { answer = driver.Send(PIX_DRV_CONFIGURE, 0, 0); });
     const Opened configure = WaitForDialog(CONFIGURE_CAPTION);
-    SKIP_UNLESS_MADE(configure);
+    ASSERT_MADE(configure);
     const HWND combo = GetWindow(GetDlgItem(configure.window, IDC_CONFIGURE_DEVICE), GW_CHILD);
     const LRESULT index = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(VIRTUAL_SCANNER));
+                                       reinterpret_cast<LPARAM>(STILL_IMAGE_CHOICE));
     std::string listed;
     for (LRESULT i = 0, count = SendMessageA(combo, CB_GETCOUNT, 0, 0); i < count; ++i) {
         char item[256] = "";
         SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
         listed += std::string(item) + "|";
     }
-    EXPECT_NE(index, CB_ERR) << "the virtual scanner is listed: " << listed;
+    if (index == CB_ERR) {
+        ADD_FAILURE() << "the scanner is not listed: " << listed;
+        Click(configure.window, IDCANCEL);
+        ASSERT_TRUE(host.Wait());
+        return;
+    }
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageA(GetDlgItem(configure.window, IDC_CONFIGURE_DEVICE), WM_COMMAND,
                  MAKEWPARAM(IDC_CONFIGURE_DEVICE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
@@ -128,14 +138,24 @@ TEST_F(ModelDialogsTest, DISABLED_ConfigureListsTheVirtualScannerAndKeepsTheChoi
     EXPECT_EQ(answer, 0);
     driver.Unload();
     ASSERT_EQ(driver.Load(), 0);
-    EXPECT_EQ(driver.Start(), 0) << "the chosen scanner starts";
+    DialogWatcher asked({CONFIGURE_CAPTION}, Press(IDCANCEL));
+    int32_t started = kFailed;
+    {
+        HostCall start([&] { started = driver.Start(); });
+        ASSERT_TRUE(start.Wait());
+    }
+    EXPECT_EQ(started, 0) << "the chosen scanner starts";
+    EXPECT_TRUE(asked.Seen().empty()) << "the start asked for a scanner again";
+    std::string chosen;
+    EXPECT_EQ(driver.GetAscii(TAG_SCANNER_CHOICE, chosen), 0);
+    EXPECT_EQ(chosen, STILL_IMAGE_CHOICE);
 }
 
 TEST_F(ModelDialogsTest, CancellingConfigureFailsTheMessageWithTheCancel) {
     int32_t answer = kFailed;
     HostCall host([&] { answer = driver.Send(PIX_DRV_CONFIGURE, 0, 0); });
     const Opened configure = WaitForDialog(CONFIGURE_CAPTION);
-    SKIP_UNLESS_MADE(configure);
+    ASSERT_MADE(configure);
     Click(configure.window, IDCANCEL);
     ASSERT_TRUE(host.Wait());
     EXPECT_EQ(static_cast<uint32_t>(answer), CANCEL_ANSWER);

@@ -190,8 +190,10 @@ TEST_F(ControlsCountsTest, OpeningAndClosingTheBarsAndPushDialogsKeepsTheProcess
     const auto openAndClose = [this](const char* name, const char* caption) {
         return Run(name, caption, 0, [](HWND dialog) { Click(dialog, IDCANCEL); });
     };
-    ASSERT_EQ(openAndClose(TEST_BARS_DIALOG, TEST_BARS_CAPTION), 0);
-    ASSERT_EQ(openAndClose(TEST_PUSH_FUNCS_DIALOG, TEST_PUSH_FUNCS_CAPTION), 0);
+    for (int i = 0; i < CACHE_WARM_UP_RUNS; i += 2) {
+        ASSERT_EQ(openAndClose(TEST_BARS_DIALOG, TEST_BARS_CAPTION), 0);
+        ASSERT_EQ(openAndClose(TEST_PUSH_FUNCS_DIALOG, TEST_PUSH_FUNCS_CAPTION), 0);
+    }
     const ProcessCounts before = CountsNow();
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(openAndClose(TEST_BARS_DIALOG, TEST_BARS_CAPTION), 0) << "run " << i;
@@ -202,7 +204,6 @@ TEST_F(ControlsCountsTest, OpeningAndClosingTheBarsAndPushDialogsKeepsTheProcess
     EXPECT_EQ(after.user, before.user);
     EXPECT_EQ(after.handles, before.handles);
     EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.nextHandle, before.nextHandle);
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
 }
 

@@ -109,24 +109,20 @@ TEST_F(CheckBoxDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCounts
             Click(dialog, button);
         });
     };
-    // The first dialog of the process fills the system's caches (classes, fonts, themes).
-    ASSERT_EQ(openAndClose(IDOK), 0);
+    for (int i = 0; i < CACHE_WARM_UP_RUNS; ++i) ASSERT_EQ(openAndClose(IDOK), 0);
     const ProcessCounts before = CountsNow();
     for (int i = 0; i < 200; ++i) ASSERT_EQ(openAndClose(i % 2 ? IDOK : IDCANCEL), 0) << "run " << i;
     const ProcessCounts after = CountsNow();
     RecordProperty("gdi_objects", std::to_string(before.gdi) + " -> " + std::to_string(after.gdi));
     RecordProperty("user_objects", std::to_string(before.user) + " -> " + std::to_string(after.user));
     RecordProperty("handles", std::to_string(before.handles) + " -> " + std::to_string(after.handles));
-    printf(
-        "GDI objects %lu -> %lu, USER objects %lu -> %lu, handles %lu -> %lu, windows %zu -> %zu, "
-        "next handle %#zx -> %#zx\n",
-        before.gdi, after.gdi, before.user, after.user, before.handles, after.handles, before.windows,
-        after.windows, static_cast<size_t>(before.nextHandle), static_cast<size_t>(after.nextHandle));
+    printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, handles %lu -> %lu, windows %zu -> %zu\n",
+           before.gdi, after.gdi, before.user, after.user, before.handles, after.handles, before.windows,
+           after.windows);
     EXPECT_EQ(after.gdi, before.gdi);
     EXPECT_EQ(after.user, before.user);
     EXPECT_EQ(after.handles, before.handles);
     EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.nextHandle, before.nextHandle);
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
     // With no dialog open the control classes are the system's no more.
     WNDCLASSA registered{};

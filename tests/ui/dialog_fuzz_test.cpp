@@ -54,7 +54,8 @@ DWORD TemplateStyle(HMODULE module, const std::string& name) {
     if (!words) return 0;
     const bool extended = words[0] == EXTENDED_TEMPLATE_VERSION && words[1] == EXTENDED_TEMPLATE_SIGNATURE;
     DWORD style = 0;
-    memcpy(&style, reinterpret_cast<const BYTE*>(words) + (extended ? EXTENDED_STYLE_OFFSET : 0), sizeof style);
+    memcpy(&style, reinterpret_cast<const BYTE*>(words) + (extended ? EXTENDED_STYLE_OFFSET : 0),
+           sizeof style);
     return style;
 }
 
@@ -112,8 +113,9 @@ public:
                      MAKELPARAM(area.right - GET_X_LPARAM(point), area.bottom - GET_Y_LPARAM(point)));
                 break;
             case 1: {
-                static constexpr WPARAM kKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END,
-                                                   VK_PRIOR, VK_NEXT, VK_SPACE, VK_BACK, VK_DELETE, VK_RETURN};
+                static constexpr WPARAM kKeys[] = {VK_UP,    VK_DOWN, VK_LEFT,   VK_RIGHT,
+                                                   VK_HOME,  VK_END,  VK_PRIOR,  VK_NEXT,
+                                                   VK_SPACE, VK_BACK, VK_DELETE, VK_RETURN};
                 const WPARAM key = kKeys[Pick(std::size(kKeys))];
                 Send(target, WM_KEYDOWN, key, 1);
                 Send(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
@@ -132,7 +134,8 @@ public:
             }
             case 4: {
                 const auto count = static_cast<int>(SendTimed(target, CB_GETCOUNT, 0, 0));
-                const int pick = count > 0 ? static_cast<int>(Pick(count + 1)) - 1 : static_cast<int>(Pick(3)) - 1;
+                const int pick =
+                    count > 0 ? static_cast<int>(Pick(count + 1)) - 1 : static_cast<int>(Pick(3)) - 1;
                 Send(target, CB_SETCURSEL, static_cast<WPARAM>(pick), 0);
                 Send(parent, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(target));
                 Send(parent, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(target));
@@ -153,7 +156,8 @@ public:
                 break;
             default: {
                 const int size = static_cast<int>(Pick(400));
-                SetWindowPos(m_dialog, nullptr, 0, 0, size + 50, size + 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(m_dialog, nullptr, 0, 0, size + 50, size + 40,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
                 break;
             }
         }
@@ -163,8 +167,9 @@ private:
     size_t Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(m_random); }
 
     std::string RandomText() {
-        static const char* const kTexts[] = {"", "0", "-1", "1/0", "2147483647", "99999999999", "3.5", "abc",
-                                             "A4 - 210 x 297 mm", "%s%n%d", "\t\r\n"};
+        static const char* const kTexts[] = {
+            "",       "0",     "-1", "1/0", "2147483647", "99999999999", "3.5", "abc", "A4 - 210 x 297 mm",
+            "%s%n%d", "\t\r\n"};
         if (Pick(3)) return kTexts[Pick(std::size(kTexts))];
         std::string text(Pick(300), ' ');
         for (char& c : text) c = static_cast<char>(1 + Pick(255));
@@ -176,7 +181,9 @@ private:
         SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, SEND_LIMIT_MS, &answer);
         return static_cast<LRESULT>(answer);
     }
-    void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { SendTimed(window, message, wParam, lParam); }
+    void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        SendTimed(window, message, wParam, lParam);
+    }
 
     HWND m_dialog;
     std::mt19937 m_random;
@@ -196,11 +203,13 @@ protected:
             if (driver.GetChoiceFlags(tag, flags) != 0 || driver.GetLong(tag, 0, value) != 0) continue;
             if (flags & CHOICE_RANGE) {
                 int32_t first = 0, last = 0, step = 0;
-                if (driver.GetChoiceLong(tag, CHOICE_FIRST, first) || driver.GetChoiceLong(tag, CHOICE_LAST, last) ||
+                if (driver.GetChoiceLong(tag, CHOICE_FIRST, first) ||
+                    driver.GetChoiceLong(tag, CHOICE_LAST, last) ||
                     driver.GetChoiceLong(tag, CHOICE_STEP, step))
                     continue;
                 EXPECT_TRUE(value >= first && value <= last && (step <= 0 || (value - first) % step == 0))
-                    << dialog << ": tag " << tag << " holds " << value << " outside " << first << ".." << last;
+                    << dialog << ": tag " << tag << " holds " << value << " outside " << first << ".."
+                    << last;
             } else if (flags & CHOICE_LIST) {
                 uint16_t count = 0;
                 if (driver.GetChoiceCount(tag, count) != 0) continue;

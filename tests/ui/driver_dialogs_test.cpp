@@ -155,9 +155,9 @@ protected:
         const struct {
             uint16_t tag;
             int32_t value;
-        } settings[] = {{test_tags::SCRIPT_SHEETS, 4},           {test_tags::SCRIPT_PAGE_BYTES, 3000},
-                        {test_tags::SCAN_TYPE, scanType},        {test_tags::WINDOW_COUNT_FRONT, front},
-                        {test_tags::WINDOW_COUNT_BACK, back},    {test_tags::WINDOW, window}};
+        } settings[] = {{test_tags::SCRIPT_SHEETS, 4},        {test_tags::SCRIPT_PAGE_BYTES, 3000},
+                        {test_tags::SCAN_TYPE, scanType},     {test_tags::WINDOW_COUNT_FRONT, front},
+                        {test_tags::WINDOW_COUNT_BACK, back}, {test_tags::WINDOW, window}};
         for (const auto& setting : settings) {
             if (driver.SetLong(setting.tag, 0, setting.value) != 0) return false;
         }
@@ -229,7 +229,6 @@ TEST_F(PreviewScanTest, PagesAreCountedAndNumberedFromTheScanSettings) {
 }
 
 TEST_F(PreviewScanTest, AFailedPageDropsThePagesAndClearsThePaintCallback) {
-
     struct Case {
         const char* name;
         int32_t ordinal;  // of the runtime that fails
@@ -257,8 +256,8 @@ TEST_F(PreviewScanTest, AFailedPageDropsThePagesAndClearsThePaintCallback) {
         const std::vector<QddfltCall> calls = QddfltCalls();
         EXPECT_EQ(Count(calls, QddfltOrdinal::RUN_MODULE), c.runs);
         EXPECT_EQ(Count(calls, QddfltOrdinal::OPEN_MODULE), c.opens);
-        EXPECT_EQ(Count(calls, QddfltOrdinal::CLOSE_MODULE), Count(calls, QddfltOrdinal::OPEN_MODULE) -
-                                                                  (c.ordinal == QddfltOrdinal::OPEN_MODULE));
+        EXPECT_EQ(Count(calls, QddfltOrdinal::CLOSE_MODULE),
+                  Count(calls, QddfltOrdinal::OPEN_MODULE) - (c.ordinal == QddfltOrdinal::OPEN_MODULE));
         ASSERT_EQ(Count(calls, QddfltOrdinal::NOTIFY_PREVIEW_FAILED), 1u);
     }
 }

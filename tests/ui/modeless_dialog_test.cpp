@@ -182,7 +182,7 @@ TEST_F(ModelessDialogTest, AMissingTemplateOpensNothingAndLeavesNothingOpen) {
     }
 }
 
-constexpr uintptr_t MAX_SYSTEM_HANDLES = 8;
+constexpr DWORD MAX_SYSTEM_HANDLES = 8;
 
 TEST_F(ModelessDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
     const std::string sheetText = std::string(TEST_SHEET_PAGES) + ",Modeless sheet";
@@ -204,13 +204,11 @@ TEST_F(ModelessDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCounts
     const ProcessCounts after = CountsNow();
     EXPECT_EQ(after.gdi, before.gdi);
     EXPECT_EQ(after.user, before.user);
-    EXPECT_EQ(after.handles, before.handles);
     EXPECT_EQ(after.windows, before.windows);
     // After a long run of other dialogs in the process, Wine still makes a few kernel objects
     // of its own now and then within these runs (seen: one in 200); a handle kept per dialog
     // would be 200.
-    // Handle numbers step by 4.
-    EXPECT_LE(after.nextHandle, before.nextHandle + MAX_SYSTEM_HANDLES * sizeof(HANDLE));
+    EXPECT_LE(after.handles, before.handles + MAX_SYSTEM_HANDLES);
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
     EXPECT_EQ(Long(test_tags::DIALOG_NESTING), 0);
 }

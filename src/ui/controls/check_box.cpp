@@ -44,14 +44,8 @@ LRESULT SDKCheckBoxC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (HIWORD(wParam) == BN_CLICKED) Apply();
             break;
         case WM_CTLCOLORBTN:
-        case WM_CTLCOLORSTATIC: {
-            // The default answer sets the system's colours, so ours go on after it.
-            const LRESULT brush = SDKCustCtrlC::OnMessage(message, wParam, lParam);
-            const auto dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, GetTextColor());
-            SetBkColor(dc, GetBackColor());
-            return brush;
-        }
+        case WM_CTLCOLORSTATIC:
+            return ColoredAnswer(message, wParam, lParam);
         case MESSAGE_APPLY:
             if (!m_tag) return -1;
             Apply();

@@ -101,14 +101,8 @@ LRESULT SDKComboBoxC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (!m_tag) return -1;
             return OnNotification(HIWORD(wParam)) ? 0 : SDKCustCtrlC::OnMessage(message, wParam, lParam);
         case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORSTATIC: {
-            // The default answer sets the system's colours, so ours go on after it.
-            const LRESULT brush = SDKCustCtrlC::OnMessage(message, wParam, lParam);
-            const auto dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, GetTextColor());
-            SetBkColor(dc, GetBackColor());
-            return brush;
-        }
+        case WM_CTLCOLORSTATIC:
+            return ColoredAnswer(message, wParam, lParam);
         default:
             break;
     }

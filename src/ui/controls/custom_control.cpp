@@ -282,3 +282,11 @@ void SDKCustCtrlC::ShowBoth(bool show) {
     if (m_inner) ShowWindow(m_inner, show ? SW_SHOW : SW_HIDE);
     ShowWindow(m_window, show ? SW_SHOW : SW_HIDE);
 }
+
+LRESULT SDKCustCtrlC::ColoredAnswer(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT brush = SDKCustCtrlC::OnMessage(message, wParam, lParam);
+    const auto dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, GetTextColor());
+    SetBkColor(dc, GetBackColor());
+    return brush;
+}

@@ -96,6 +96,9 @@ protected:
     std::string LocalizedLabel() const;
     // The developer's view of the control (TagDebugMode): the tag's id, or its name, and the value.
     std::string TagDebugText() const;
+    // The answer to a WM_CTLCOLOR... message in the control's colours: the base's brush, and our
+    // text and background colours set after it, since the default answer sets the system's.
+    LRESULT ColoredAnswer(UINT message, WPARAM wParam, LPARAM lParam);
     // Enables or shows the control window and its inner window alike.
     void EnableBoth(bool enable);
     void ShowBoth(bool show);

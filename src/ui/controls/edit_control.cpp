@@ -214,15 +214,11 @@ LRESULT SDKEditC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC: {
-            // The default answer sets the system's colours, so ours go on after it.
-            const LRESULT brush = SDKCustCtrlC::OnMessage(message, wParam, lParam);
+            // A read-only or disabled field keeps the system's colours.
             const auto colored = reinterpret_cast<HWND>(lParam);
-            if (!(GetWindowLongPtrA(colored, GWL_STYLE) & ES_READONLY) && IsWindowEnabled(m_window)) {
-                const auto dc = reinterpret_cast<HDC>(wParam);
-                SetTextColor(dc, GetTextColor());
-                SetBkColor(dc, GetBackColor());
-            }
-            return brush;
+            if (!(GetWindowLongPtrA(colored, GWL_STYLE) & ES_READONLY) && IsWindowEnabled(m_window))
+                return ColoredAnswer(message, wParam, lParam);
+            break;
         }
         default:
             break;

@@ -78,14 +78,8 @@ LRESULT SDKStaticC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (m_ownFont)
                 return SDKCustCtrlC::OnMessage(message, reinterpret_cast<WPARAM>(m_ownFont.get()), lParam);
             break;
-        case WM_CTLCOLORSTATIC: {
-            // The default answer resets the context's colours, so ours are set after it.
-            const LRESULT brush = SDKCustCtrlC::OnMessage(message, wParam, lParam);
-            const auto dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, GetTextColor());
-            SetBkColor(dc, GetBackColor());
-            return brush;
-        }
+        case WM_CTLCOLORSTATIC:
+            return ColoredAnswer(message, wParam, lParam);
         default:
             break;
     }

@@ -229,21 +229,15 @@ INT_PTR Route(HWND dialog, SDKDlgParamsC& params, UINT message, WPARAM wParam, L
             if (wParam == IDCANCEL) return Cancel(dialog, params);
             ApplyDialogControl(params.driver, wParam, dialog);
             return FALSE;
-        case WM_SIZE:
-            params.driver.UpdateControls(true);
-            return FALSE;
-        case WM_GETMINMAXINFO:
-            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {0, params.height};
-            return TRUE;
         case WM_NOTIFY:
             if (ToolTips().IsEnabled()) params.driver.GetToolTipText(reinterpret_cast<NMHDR*>(lParam));
             return FALSE;
-        case WM_HELP:
-        case WM_CONTEXTMENU:
-            ShowDialogHelp(params.driver, dialog, message, wParam, lParam, params.name.c_str());
-            return TRUE;
-        default:
-            return FALSE;
+        default: {
+            INT_PTR answer = FALSE;
+            AnswerCommonDialogMessage(params.driver, dialog, params.height, params.name.c_str(), message,
+                                      wParam, lParam, answer);
+            return answer;
+        }
     }
 }
 
@@ -331,6 +325,27 @@ SDKCustCtrlC* FindDialogControl(SDKDriverBaseC& driver, int id, HWND dialog) {
         if (inDialog && GetDlgCtrlID(control->Window()) == id) return control;
     }
     return nullptr;
+}
+
+bool AnswerCommonDialogMessage(SDKDriverBaseC& driver, HWND dialog, int32_t height, const char* templateName,
+                               UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& answer) {
+    switch (message) {
+        case WM_SIZE:
+            driver.UpdateControls(true);
+            answer = FALSE;
+            return true;
+        case WM_GETMINMAXINFO:
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {0, height};
+            answer = TRUE;
+            return true;
+        case WM_HELP:
+        case WM_CONTEXTMENU:
+            ShowDialogHelp(driver, dialog, message, wParam, lParam, templateName);
+            answer = TRUE;
+            return true;
+        default:
+            return false;
+    }
 }
 
 void ApplyDialogControl(SDKDriverBaseC& driver, WPARAM command, HWND dialog) {

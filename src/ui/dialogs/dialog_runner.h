@@ -73,5 +73,11 @@ void ShowDialogError(SDKDriverBaseC& driver, DWORD error);
 // texts localised, and a caption naming a tag showing that tag's value.
 void ShowTagCaption(HWND dialog, SDKDriverBaseC& driver);
 
+// The messages that modal and modeless dialogs answer alike: a new size refreshes the controls,
+// the dialog is never made lower than `height`, and help goes to the control asked about. True
+// when `message` is one of them, with its answer in `answer`.
+bool AnswerCommonDialogMessage(SDKDriverBaseC& driver, HWND dialog, int32_t height, const char* templateName,
+                               UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& answer);
+
 // The dialog procedure of every modal dialog, exported undecorated.
 extern "C" INT_PTR CALLBACK SDKDialogFunc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

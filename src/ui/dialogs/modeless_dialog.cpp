@@ -13,7 +13,6 @@
 #include "core/tags/tag_base.h"
 #include "core/text.h"
 #include "platform/isis_runtime.h"
-#include "ui/dialogs/help.h"
 #include "ui/dialogs/property_sheet.h"
 
 namespace {
@@ -139,18 +138,12 @@ INT_PTR Route(HWND dialog, SDKModelessDlgParamsC& params, UINT message, WPARAM w
             SetWindowLongPtrA(dialog, DWLP_USER, 0);
             Forget(params);
             return FALSE;
-        case WM_SIZE:
-            params.driver.UpdateControls(true);
-            return FALSE;
-        case WM_GETMINMAXINFO:
-            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {0, params.height};
-            return TRUE;
-        case WM_HELP:
-        case WM_CONTEXTMENU:
-            ShowDialogHelp(params.driver, dialog, message, wParam, lParam, params.templateName.c_str());
-            return TRUE;
-        default:
-            return FALSE;
+        default: {
+            INT_PTR answer = FALSE;
+            AnswerCommonDialogMessage(params.driver, dialog, params.height, params.templateName.c_str(),
+                                      message, wParam, lParam, answer);
+            return answer;
+        }
     }
 }
 

@@ -194,6 +194,20 @@ void AddExtraButtons(SheetRun& run, HWND sheet, HWND page) {
         SetWindowPos(run.copyButton, run.defaultButton ? run.defaultButton : page, 0, 0, 0, 0, keep);
 }
 
+// The controls fill their own windows with the dialog colour, so a page is shown in that colour
+// too, not in the theme's tab texture that the sheet gives it when it makes the page: the
+// controls would stand on it as grey bands.
+void PaintInDialogColour(HWND page) {
+    using EnableThemeDialogTextureProc = HRESULT(WINAPI*)(HWND, DWORD);
+    constexpr DWORD TEXTURE_DISABLE = 0x1;
+    // Loaded by the common controls only where themes are on; without it nothing is textured.
+    const HMODULE theme = GetModuleHandleA("uxtheme.dll");
+    if (!theme) return;
+    const FARPROC entry = GetProcAddress(theme, "EnableThemeDialogTexture");
+    if (entry)
+        reinterpret_cast<EnableThemeDialogTextureProc>(reinterpret_cast<void*>(entry))(page, TEXTURE_DISABLE);
+}
+
 void InitialisePage(HWND page, SheetPage& info) {
     SheetRun& run = *info.run;
     SDKDriverBaseC& driver = run.driver;
@@ -317,6 +331,7 @@ BOOL Notify(HWND page, SheetRun& run, NMHDR& header) {
     if (ToolTips().IsEnabled()) run.driver.GetToolTipText(&header);
     switch (header.code) {
         case PSN_SETACTIVE:
+            PaintInDialogColour(page);
             return PageChange(page, run, true);
         case PSN_KILLACTIVE:
             return PageChange(page, run, false);

@@ -5,7 +5,9 @@
 // instance in the same process scans a clean duplex batch whole and in order.
 //
 // HOSTILE_HOST_RUNS (default 4) and HOSTILE_HOST_SEED (default 1) in the environment set how
-// many runs and from which seed (run n uses seed + n). Each run loads the driver up to three
+// many runs and from which seed (run n uses seed + n); HOSTILE_HOST_CALLS (default 60) the calls
+// of a run, 0 for the load and unload alone, to tell the driver's holdings from the random
+// calls'. Long runs print what the process holds every 100 runs. Each run loads the driver up to three
 // times, so a long run by hand is kept within the loads one process holds, for example:
 //   HOSTILE_HOST_RUNS=30 HOSTILE_HOST_SEED=100 ./dev wine build/tests/model_hostile_host_tests.exe
 //   --gtest_filter='HostileRandomHost.*'
@@ -32,7 +34,8 @@ using modelscan::BatchSetup;
 using modelscan::ScanSession;
 
 constexpr DWORD CALL_LIMIT_MS = 60000;
-constexpr int CALLS_PER_RUN = 60;
+constexpr uint32_t CALLS_PER_RUN = 60;
+constexpr uint32_t REPORT_EVERY_RUNS = 100;
 // The message's count of a data request is its low half.
 constexpr uint16_t DATA_SIZES[] = {1, 7, 4096, 8192, 65535};
 
@@ -81,8 +84,8 @@ int32_t TagParam(uint16_t tag, uint16_t index) { return static_cast<int32_t>(tag
 
 class RandomHost {
 public:
-    RandomHost(const isishost::DriverModule& module, CallWatchdog& watchdog, uint32_t seed)
-        : m_module(module), m_watchdog(watchdog), m_random(seed) {}
+    RandomHost(const isishost::DriverModule& module, CallWatchdog& watchdog, uint32_t seed, uint32_t calls)
+        : m_module(module), m_watchdog(watchdog), m_random(seed), m_calls(calls) {}
 
     void Run() {
         const int sheets = Pick(1, 4);
@@ -95,7 +98,7 @@ public:
         m_pipes[0].AnswerTagsWith(PickOf<int32_t>({0, 0, 12345, PIX_ERR_PARAM}));
         m_pipes[1].AnswerTagsWith(0);
         LoadInstance(0);
-        for (int call = 0; call < CALLS_PER_RUN; ++call) Step();
+        for (uint32_t call = 0; call < m_calls; ++call) Step();
         for (auto& instance : m_instances) {
             if (instance) m_watchdog("PIX_DRV_EDRIVER at the end of the run", [&] { return instance->Unload(); });
             instance.reset();
@@ -248,6 +251,7 @@ private:
     const isishost::DriverModule& m_module;
     CallWatchdog& m_watchdog;
     std::mt19937 m_random;
+    uint32_t m_calls;
     std::array<isishost::HostPipe, 2> m_pipes;
     std::array<std::unique_ptr<isishost::DriverInstance>, 2> m_instances;
     std::string m_tagFile;
@@ -282,12 +286,13 @@ protected:
 TEST_F(HostileRandomHost, NoCrashHangOrFalseAnswerAndTheNextBatchIsWhole) {
     const uint32_t runs = EnvironmentNumber("HOSTILE_HOST_RUNS", 4);
     const uint32_t seed = EnvironmentNumber("HOSTILE_HOST_SEED", 1);
+    const uint32_t calls = EnvironmentNumber("HOSTILE_HOST_CALLS", CALLS_PER_RUN);
     // Taken after the first run, once the process's caches are filled, and after the last.
     ProcessHoldings first, last;
     for (uint32_t run = 0; run < runs; ++run) {
         SCOPED_TRACE("seed " + std::to_string(seed + run));
         watchdog.SetContext("seed " + std::to_string(seed + run) + ": ");
-        RandomHost host(module, watchdog, seed + run);
+        RandomHost host(module, watchdog, seed + run, calls);
         host.Run();
         SCOPED_TRACE(host.Trail());
 
@@ -303,6 +308,9 @@ TEST_F(HostileRandomHost, NoCrashHangOrFalseAnswerAndTheNextBatchIsWhole) {
         session.reset();
         if (HasFailure()) break;
         (run == 0 ? first : last) = HoldingsNow();
+        if (run > 0 && (run + 1) % REPORT_EVERY_RUNS == 0)
+            printf("after run %u: private bytes %zu, next handle %#zx\n", run + 1, last.privateBytes,
+                   static_cast<size_t>(last.nextHandle));
     }
     if (runs > 1 && !HasFailure()) {
         const double perRun = (static_cast<double>(last.privateBytes) - static_cast<double>(first.privateBytes)) /
