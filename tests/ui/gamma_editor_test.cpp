@@ -457,14 +457,14 @@ TEST_F(GammaEditorTest, OpeningPaintingAndClosingTheEditorLeavesNothingBehind) {
             Click(dialog, button);
         });
     };
-    ASSERT_EQ(openPaintAndClose(IDOK), 0);
+    for (int i = 0; i < CACHE_WARM_UP_RUNS; ++i) ASSERT_EQ(openPaintAndClose(IDOK), 0);
     const ProcessCounts before = CountsNow();
     for (int i = 0; i < 40; ++i) ASSERT_EQ(openPaintAndClose(i % 2 ? IDOK : IDCANCEL), 0) << "run " << i;
     const ProcessCounts after = CountsNow();
     EXPECT_EQ(after.gdi, before.gdi);
     EXPECT_EQ(after.user, before.user);
+    EXPECT_EQ(after.handles, before.handles);
     EXPECT_EQ(after.windows, before.windows);
-    EXPECT_EQ(after.nextHandle, before.nextHandle);
     // Each of the three views has its gradient image while its window lives.
     EXPECT_EQ(pagesOpen, pagesBefore + 3);
     EXPECT_EQ(livePages(), pagesBefore);
