@@ -195,34 +195,88 @@ TEST_F(GammaEditorTest, DamagedTruncatedAndOversizedFilesAreRefusedOrGiveWhatThe
         uint16_t valuesTag;
         std::vector<int32_t> values;  // the value tag's first entries afterwards
     } cases[] = {
-        {"a count the count tag refuses", PIX_DRV_READGAMMAFILE, test_tags::LOADED_TABLE,
-         "C\r\n4\r\n1\r\n2\r\n3\r\n4\r\n", Raised(PIX_ERR_PARAM), test_tags::LOADED_TABLE_COUNT, {256}},
-        {"no count tag: the file's count", PIX_DRV_READGAMMAFILE, test_tags::LOADED_TABLE_UNCOUNTED,
-         "C\r\n2\r\n9\r\n8\r\n", 0, test_tags::LOADED_TABLE_UNCOUNTED, {9, 8}},
-        {"no count tag: a count of 0 writes nothing", PIX_DRV_READGAMMAFILE, test_tags::LOADED_TABLE_UNCOUNTED,
-         "C\r\nnone\r\n", Raised(PIX_ERR_PARAM), test_tags::LOADED_TABLE_UNCOUNTED, {9, 8}},
-        {"a truncated table keeps what was read", PIX_DRV_READGAMMAFILE, test_tags::LOADED_TABLE_UNCOUNTED,
-         "C\r\n3\r\n5\r\n6\r\n", Raised(PIX_ERR_PARAM), test_tags::LOADED_TABLE_UNCOUNTED, {5, 6}},
-        {"an overlong line", PIX_DRV_READGAMMAFILE, test_tags::LOADED_TABLE_UNCOUNTED,
-         "C\r\n1\r\n" + std::string(200, '7') + "\r\n", Raised(PIX_ERR_PARAM), test_tags::LOADED_TABLE_UNCOUNTED,
+        {"a count the count tag refuses",
+         PIX_DRV_READGAMMAFILE,
+         test_tags::LOADED_TABLE,
+         "C\r\n4\r\n1\r\n2\r\n3\r\n4\r\n",
+         Raised(PIX_ERR_PARAM),
+         test_tags::LOADED_TABLE_COUNT,
+         {256}},
+        {"no count tag: the file's count",
+         PIX_DRV_READGAMMAFILE,
+         test_tags::LOADED_TABLE_UNCOUNTED,
+         "C\r\n2\r\n9\r\n8\r\n",
+         0,
+         test_tags::LOADED_TABLE_UNCOUNTED,
+         {9, 8}},
+        {"no count tag: a count of 0 writes nothing",
+         PIX_DRV_READGAMMAFILE,
+         test_tags::LOADED_TABLE_UNCOUNTED,
+         "C\r\nnone\r\n",
+         Raised(PIX_ERR_PARAM),
+         test_tags::LOADED_TABLE_UNCOUNTED,
+         {9, 8}},
+        {"a truncated table keeps what was read",
+         PIX_DRV_READGAMMAFILE,
+         test_tags::LOADED_TABLE_UNCOUNTED,
+         "C\r\n3\r\n5\r\n6\r\n",
+         Raised(PIX_ERR_PARAM),
+         test_tags::LOADED_TABLE_UNCOUNTED,
+         {5, 6}},
+        {"an overlong line",
+         PIX_DRV_READGAMMAFILE,
+         test_tags::LOADED_TABLE_UNCOUNTED,
+         "C\r\n1\r\n" + std::string(200, '7') + "\r\n",
+         Raised(PIX_ERR_PARAM),
+         test_tags::LOADED_TABLE_UNCOUNTED,
          {0}},
-        {"a two by two pattern", PIX_DRV_READDITHERFILE, test_tags::DITHER_PATTERN, "B\r\n2x2\r\n0,2\r\n3,1\r\n", 0,
-         test_tags::DITHER_PATTERN, {0, 2, 3, 1}},
-        {"a size the size tags refuse", PIX_DRV_READDITHERFILE, test_tags::DITHER_PATTERN,
-         "B\r\n3x3\r\n1,2,3\r\n4,5,6\r\n7,8,9\r\n", Raised(PIX_ERR_PARAM), test_tags::DITHER_PATTERN, {0, 2}},
-        {"no size tags: a square of 32 x 32", PIX_DRV_READDITHERFILE, test_tags::DITHER_PATTERN_UNSIZED,
-         "B\r\n32x32\r\n" + [] {
-             std::string rows;
-             for (int r = 0; r < 32; ++r) rows += std::to_string(r) + "\r\n";
-             return rows;
-         }(),
-         0, test_tags::DITHER_PATTERN_UNSIZED, {0, 0}},
-        {"no size tags: more than 1024 values", PIX_DRV_READDITHERFILE, test_tags::DITHER_PATTERN_UNSIZED,
-         "B\r\n33x33\r\n1\r\n", Raised(PIX_ERR_PARAM), test_tags::DITHER_PATTERN_UNSIZED, {0, 0}},
-        {"no size tags: not square", PIX_DRV_READDITHERFILE, test_tags::DITHER_PATTERN_UNSIZED, "B\r\n2 4\r\n",
-         Raised(PIX_ERR_PARAM), test_tags::DITHER_PATTERN_UNSIZED, {0, 0}},
-        {"missing rows", PIX_DRV_READDITHERFILE, test_tags::DITHER_PATTERN_UNSIZED, "B\r\n2x2\r\n1,1\r\n",
-         Raised(PIX_ERR_PARAM), test_tags::DITHER_PATTERN_UNSIZED, {0, 0}},
+        {"a two by two pattern",
+         PIX_DRV_READDITHERFILE,
+         test_tags::DITHER_PATTERN,
+         "B\r\n2x2\r\n0,2\r\n3,1\r\n",
+         0,
+         test_tags::DITHER_PATTERN,
+         {0, 2, 3, 1}},
+        {"a size the size tags refuse",
+         PIX_DRV_READDITHERFILE,
+         test_tags::DITHER_PATTERN,
+         "B\r\n3x3\r\n1,2,3\r\n4,5,6\r\n7,8,9\r\n",
+         Raised(PIX_ERR_PARAM),
+         test_tags::DITHER_PATTERN,
+         {0, 2}},
+        {"no size tags: a square of 32 x 32",
+         PIX_DRV_READDITHERFILE,
+         test_tags::DITHER_PATTERN_UNSIZED,
+         "B\r\n32x32\r\n" +
+             [] {
+                 std::string rows;
+                 for (int r = 0; r < 32; ++r) rows += std::to_string(r) + "\r\n";
+                 return rows;
+             }(),
+         0,
+         test_tags::DITHER_PATTERN_UNSIZED,
+         {0, 0}},
+        {"no size tags: more than 1024 values",
+         PIX_DRV_READDITHERFILE,
+         test_tags::DITHER_PATTERN_UNSIZED,
+         "B\r\n33x33\r\n1\r\n",
+         Raised(PIX_ERR_PARAM),
+         test_tags::DITHER_PATTERN_UNSIZED,
+         {0, 0}},
+        {"no size tags: not square",
+         PIX_DRV_READDITHERFILE,
+         test_tags::DITHER_PATTERN_UNSIZED,
+         "B\r\n2 4\r\n",
+         Raised(PIX_ERR_PARAM),
+         test_tags::DITHER_PATTERN_UNSIZED,
+         {0, 0}},
+        {"missing rows",
+         PIX_DRV_READDITHERFILE,
+         test_tags::DITHER_PATTERN_UNSIZED,
+         "B\r\n2x2\r\n1,1\r\n",
+         Raised(PIX_ERR_PARAM),
+         test_tags::DITHER_PATTERN_UNSIZED,
+         {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,7 +439,8 @@ TEST_F(GammaEditorTest, AFailedLoadIsShownAndResetsOnlyTheChannelsItRead) {
     GammaTable flat{};
     flat.fill(77);
     for (const char* channel : {"red", "green"})
-        std::ofstream(Folder() + "\\Flat_" + channel + ".pxg", std::ios::binary) << GammaTableFile("Flat", flat);
+        std::ofstream(Folder() + "\\Flat_" + channel + ".pxg", std::ios::binary)
+            << GammaTableFile("Flat", flat);
     for (const uint16_t points : {test_tags::GAMMA_GRABBERS[1], test_tags::GAMMA_GRABBERS[3]})
         ASSERT_EQ(driver.SetLong(points, 100, 50), 0);
 
@@ -410,6 +465,8 @@ TEST_F(GammaEditorTest, AFailedLoadIsShownAndResetsOnlyTheChannelsItRead) {
 }
 
 TEST_F(GammaEditorTest, TheCurveViewDrawsTheCurveAndKnobsWhereTheyFall) {
+    // The pointer away from the dialog: a view under it would mark the point nearest to it.
+    SetCursorPos(0, 0);
     SIZE size{};
     std::vector<uint32_t> plain, knobs;
     for (const int32_t custom : {0, 1}) {
@@ -422,7 +479,9 @@ TEST_F(GammaEditorTest, TheCurveViewDrawsTheCurveAndKnobsWhereTheyFall) {
                   0);
     }
     ASSERT_EQ(plain.size(), static_cast<size_t>(size.cx * size.cy));
-    const auto at = [&](const std::vector<uint32_t>& pixels, int x, int y) { return pixels[y * size.cx + x]; };
+    const auto at = [&](const std::vector<uint32_t>& pixels, int x, int y) {
+        return pixels[y * size.cx + x];
+    };
     // The identity curve passes through x = i (w - 5) / 255 + 2, y = (255 - i) (h - 5) / 255 + 2,
     // in the grey curve's colour 0xFFFF80 (red 0x80, green and blue 0xFF).
     for (const int i : {40, 128, 200}) {
@@ -452,7 +511,8 @@ TEST_F(GammaEditorTest, OpeningPaintingAndClosingTheEditorLeavesNothingBehind) {
     const auto openPaintAndClose = [&](int button) {
         return Run(TEST_GAMMA_DIALOG, TEST_GAMMA_CAPTION, 0, [&](HWND dialog) {
             SIZE size{};
-            for (const int id : {IDC_G_CURVE, IDC_G_DISPLAY_CURVE, IDC_G_HISTOGRAM}) Capture(GetDlgItem(dialog, id), size);
+            for (const int id : {IDC_G_CURVE, IDC_G_DISPLAY_CURVE, IDC_G_HISTOGRAM})
+                Capture(GetDlgItem(dialog, id), size);
             pagesOpen = livePages();
             Click(dialog, button);
         });
@@ -472,14 +532,15 @@ TEST_F(GammaEditorTest, OpeningPaintingAndClosingTheEditorLeavesNothingBehind) {
 }
 
 TEST_F(GammaEditorTest, AnOwnerDrawnWindowWithoutItsFunctionIsAPlainWindow) {
-    const int32_t answer = Run(TEST_PLAIN_OWNER_DRAW_DIALOG, TEST_PLAIN_OWNER_DRAW_CAPTION, 0, [](HWND dialog) {
-        const HWND plain = GetDlgItem(dialog, IDC_G_PLAIN);
-        EXPECT_NE(plain, nullptr);
-        EXPECT_NE(GetDlgItem(dialog, IDC_G_UNKNOWN_EXPORT), nullptr);
-        PostMessageA(plain, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-        PostMessageA(plain, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-        PostClick(dialog, IDOK);
-    });
+    const int32_t answer =
+        Run(TEST_PLAIN_OWNER_DRAW_DIALOG, TEST_PLAIN_OWNER_DRAW_CAPTION, 0, [](HWND dialog) {
+            const HWND plain = GetDlgItem(dialog, IDC_G_PLAIN);
+            EXPECT_NE(plain, nullptr);
+            EXPECT_NE(GetDlgItem(dialog, IDC_G_UNKNOWN_EXPORT), nullptr);
+            PostMessageA(plain, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageA(plain, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            PostClick(dialog, IDOK);
+        });
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
 }

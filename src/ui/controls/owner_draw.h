@@ -25,8 +25,8 @@
 // Tells the function that the controls are being refreshed.
 constexpr UINT OWNER_DRAW_REFRESH = WM_USER + 100;
 
-using SDKImageDrawFunction = int32_t(ISISAPI*)(SDKDriverBaseC* driver, int32_t number, HWND window, UINT message,
-                                              WPARAM wParam, LPARAM lParam);
+using SDKImageDrawFunction = int32_t(ISISAPI*)(SDKDriverBaseC* driver, int32_t number, HWND window,
+                                               UINT message, WPARAM wParam, LPARAM lParam);
 
 class SDKImageC : public SDKCustCtrlC {
 public:

@@ -48,8 +48,8 @@ constexpr FileKind DITHER_FILES = {"Dither Pattern (*.PXH)", "*.pxh"};
 // The path the user picked, or nothing when the dialog was cancelled.
 std::optional<std::string> AskForFile(SDKDriverBaseC& driver, HWND owner, const FileKind& kind) {
     std::string filter;
-    for (const char* part : {LocalizeWord(&driver, kind.description), kind.pattern, LocalizeWord(&driver, ALL_FILES),
-                             ALL_FILES_PATTERN}) {
+    for (const char* part : {LocalizeWord(&driver, kind.description), kind.pattern,
+                             LocalizeWord(&driver, ALL_FILES), ALL_FILES_PATTERN}) {
         filter += part;
         filter.push_back('\0');
     }
@@ -165,7 +165,8 @@ int32_t SDKDriverBaseC::LoadDitherPattern(SDKTagBaseC* pattern, SDKTagBaseC* hei
     // The sizes index the pattern's buffer.
     if (!IsDitherSizeAllowed(size)) Raise(PIX_ERR_PARAM);
 
-    const std::unique_ptr<void, RuntimeMemoryFree> buffer(QdAllocMemory(PATTERN_BUFFER_BYTES, RUNTIME_MEMORY_FLAGS));
+    const std::unique_ptr<void, RuntimeMemoryFree> buffer(
+        QdAllocMemory(PATTERN_BUFFER_BYTES, RUNTIME_MEMORY_FLAGS));
     if (!buffer) Raise(PIX_ERR_NOMEM);
     auto* values = static_cast<uint16_t*>(buffer.get());
     const std::vector<uint16_t> rows = ReadDitherRows(lines, size);

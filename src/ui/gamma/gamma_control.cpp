@@ -30,13 +30,14 @@ constexpr int32_t NEAREST_POINT_REACH = 9;
 
 constexpr size_t GAMMA_PATH_LIMIT = 230;
 constexpr const char* CHANNEL_SUFFIXES[GammaChannel::Count] = {"_gray.pxg", "_red.pxg", "_green.pxg",
-                                                                "_blue.pxg"};
+                                                               "_blue.pxg"};
 constexpr const char* NONE_NAME = "None";
 constexpr const char* CUSTOM_GAMMA_CAPTION = "Custom Gamma";
 constexpr const char* OVERWRITE_QUESTION = "Do you want to overwrite this gamma table?";
 constexpr const char* DELETE_QUESTION = "Do you want to delete this gamma table?";
 
-constexpr std::array<int32_t, 3> COLOUR_CHANNELS = {GammaChannel::Red, GammaChannel::Green, GammaChannel::Blue};
+constexpr std::array<int32_t, 3> COLOUR_CHANNELS = {GammaChannel::Red, GammaChannel::Green,
+                                                    GammaChannel::Blue};
 
 struct ChannelColors {
     COLORREF curve;
@@ -53,9 +54,12 @@ constexpr ChannelColors COLORS[GammaChannel::Count] = {
 // The order that draws the selected channel last.
 std::array<int32_t, 3> DrawingOrder(int32_t selected) {
     switch (selected) {
-        case GammaChannel::Green: return {GammaChannel::Blue, GammaChannel::Red, GammaChannel::Green};
-        case GammaChannel::Blue: return {GammaChannel::Red, GammaChannel::Green, GammaChannel::Blue};
-        default: return {GammaChannel::Blue, GammaChannel::Green, GammaChannel::Red};
+        case GammaChannel::Green:
+            return {GammaChannel::Blue, GammaChannel::Red, GammaChannel::Green};
+        case GammaChannel::Blue:
+            return {GammaChannel::Red, GammaChannel::Green, GammaChannel::Blue};
+        default:
+            return {GammaChannel::Blue, GammaChannel::Green, GammaChannel::Red};
     }
 }
 
@@ -68,7 +72,9 @@ struct FileCloser {
 };
 using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     const OwnedFile file(std::fopen(path.c_str(), "rb"));
@@ -101,7 +107,8 @@ int32_t CGammaControl::FindNearestControlPoint(int32_t i) {
     const int32_t channel = Manager().SelectedChannel();
     for (int32_t d = 0; d <= NEAREST_POINT_REACH; ++d) {
         if (i - d >= 0 && Manager().GetControlPoint(channel, i - d) != NO_CONTROL_POINT) return i - d;
-        if (i + d <= GAMMA_MAX_LEVEL && Manager().GetControlPoint(channel, i + d) != NO_CONTROL_POINT) return i + d;
+        if (i + d <= GAMMA_MAX_LEVEL && Manager().GetControlPoint(channel, i + d) != NO_CONTROL_POINT)
+            return i + d;
     }
     return i;
 }
@@ -123,13 +130,15 @@ void CGammaControl::DrawKnob(HDC dc, int32_t x, int32_t y, COLORREF color, int32
             const auto shade = [factor](BYTE component) {
                 return static_cast<BYTE>(std::min(component * factor, static_cast<double>(GAMMA_MAX_LEVEL)));
             };
-            SetPixel(dc, x + dx, y + dy, RGB(shade(GetRValue(color)), shade(GetGValue(color)), shade(GetBValue(color))));
+            SetPixel(dc, x + dx, y + dy,
+                     RGB(shade(GetRValue(color)), shade(GetGValue(color)), shade(GetBValue(color))));
         }
     }
 }
 
 void CGammaControl::InvalidateKnob(HWND window, int32_t x, int32_t y) {
-    const RECT knob{x - KNOB_INVALID_HALF, y - KNOB_INVALID_HALF, x + KNOB_INVALID_HALF, y + KNOB_INVALID_HALF};
+    const RECT knob{x - KNOB_INVALID_HALF, y - KNOB_INVALID_HALF, x + KNOB_INVALID_HALF,
+                    y + KNOB_INVALID_HALF};
     InvalidateRect(window, &knob, FALSE);
 }
 
@@ -137,7 +146,8 @@ void CGammaControl::DrawCurve(HDC dc, int32_t channel, const RECT& client, COLOR
     const int32_t width = client.right - client.left;
     const int32_t height = client.bottom - client.top;
     std::array<POINT, GAMMA_LEVELS> points{};
-    for (int32_t i = 0; i < GAMMA_LEVELS; ++i) points[i] = GammaValueToWindow(i, GetTableValue(channel, i), width, height);
+    for (int32_t i = 0; i < GAMMA_LEVELS; ++i)
+        points[i] = GammaValueToWindow(i, GetTableValue(channel, i), width, height);
     const OwnedGdiObject pen(CreatePen(PS_SOLID, CURVE_PEN_WIDTH, color));
     if (!pen) return;
     const SelectedObject selected(dc, pen.get());
@@ -166,7 +176,8 @@ void CGammaControl::DrawKnobs(HDC dc, const RECT& client) {
 
 int32_t CGammaControl::Paint(HWND window, HDC dc, const RECT& client, const RECT& clip) {
     const SDKTagPointers& tags = Driver().FrameworkTags();
-    m_orientation = PhotometricInterpretation() == 1 ? GradientOrientation::AsMade : GradientOrientation::HalfTurn;
+    m_orientation =
+        PhotometricInterpretation() == 1 ? GradientOrientation::AsMade : GradientOrientation::HalfTurn;
     CGridControl::Paint(window, dc, client, clip);
     if (Driver().IsPixelClass(PIXEL_BITONAL)) return 0;
 
@@ -184,8 +195,8 @@ int32_t CGammaControl::Paint(HWND window, HDC dc, const RECT& client, const RECT
         std::array<int32_t, 3> order = DrawingOrder(selected);
         if (linked) order[0] = selected;
         for (const int32_t channel : order) {
-            const COLORREF color = !IsChannel(channel) ? GammaColor::Other
-                                   : linked || !custom ? GammaColor::LinkedCurve
+            const COLORREF color = !IsChannel(channel)   ? GammaColor::Other
+                                   : linked || !custom   ? GammaColor::LinkedCurve
                                    : channel == selected ? COLORS[channel].selectedCurve
                                                          : COLORS[channel].curve;
             DrawCurve(dc, channel, client, color);
@@ -234,15 +245,16 @@ bool CGammaControl::Confirm(HWND owner, const char* question) {
     SDKLocScopeC scope(&Driver());
     const std::string text = LocalizeWord(question);
     const std::string caption = LocalizeWord(CUSTOM_GAMMA_CAPTION);
-    return MessageBoxA(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+    return MessageBoxA(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) ==
+           IDYES;
 }
 
 int32_t CGammaControl::SaveAs(HWND owner, const std::string& name) {
     if (EqualsIgnoringCase(name, LocalizeWord(&Driver(), NONE_NAME))) return PIX_ERR_CANCEL;
     if (!Driver().FrameworkTags().gammaSelection) return PIX_ERR_SOFTWARE;
-    const std::vector<int32_t> channels = IsColourMode()
-                                              ? std::vector<int32_t>(COLOUR_CHANNELS.begin(), COLOUR_CHANNELS.end())
-                                              : std::vector<int32_t>{GammaChannel::Gray};
+    const std::vector<int32_t> channels =
+        IsColourMode() ? std::vector<int32_t>(COLOUR_CHANNELS.begin(), COLOUR_CHANNELS.end())
+                       : std::vector<int32_t>{GammaChannel::Gray};
     const bool exists = std::any_of(channels.begin(), channels.end(),
                                     [&](int32_t channel) { return FileExists(GetFileName(channel, name)); });
     if (exists && !Confirm(owner, OVERWRITE_QUESTION)) return PIX_ERR_CANCEL;
@@ -256,9 +268,9 @@ int32_t CGammaControl::SaveAs(HWND owner, const std::string& name) {
 
 int32_t CGammaControl::LoadAll(const std::string& name, std::vector<int32_t>* loaded) {
     if (!Driver().FrameworkTags().gammaSelection) return PIX_ERR_SOFTWARE;
-    const std::vector<int32_t> channels = IsColourMode()
-                                              ? std::vector<int32_t>(COLOUR_CHANNELS.begin(), COLOUR_CHANNELS.end())
-                                              : std::vector<int32_t>{GammaChannel::Gray};
+    const std::vector<int32_t> channels =
+        IsColourMode() ? std::vector<int32_t>(COLOUR_CHANNELS.begin(), COLOUR_CHANNELS.end())
+                       : std::vector<int32_t>{GammaChannel::Gray};
     for (const int32_t channel : channels) {
         if (const int32_t result = Load(channel, name); result != 0) return result;
         if (loaded) loaded->push_back(channel);

@@ -44,7 +44,8 @@ long AtoL(std::string_view line) { return std::atol(std::string(line).c_str()); 
 
 }  // namespace
 
-std::string WriteGammaTableFile(std::string_view name, std::span<const int32_t, GammaFile::ENTRY_COUNT> table) {
+std::string WriteGammaTableFile(std::string_view name,
+                                std::span<const int32_t, GammaFile::ENTRY_COUNT> table) {
     std::string text(name);
     text += LINE_END;
     text += std::to_string(GammaFile::ENTRY_COUNT) + LINE_END;

@@ -55,7 +55,8 @@ constexpr const char* EXTENSION = ".pxh";
 using GammaTable = std::array<int32_t, GammaFile::ENTRY_COUNT>;
 
 // The editor's file of one channel's table under `name`: bytes as they go to disk.
-std::string WriteGammaTableFile(std::string_view name, std::span<const int32_t, GammaFile::ENTRY_COUNT> table);
+std::string WriteGammaTableFile(std::string_view name,
+                                std::span<const int32_t, GammaFile::ENTRY_COUNT> table);
 // The editor's reading of a file's bytes; nothing when a line is missing or the count is not 256.
 std::optional<GammaTable> ReadGammaTableFile(std::string_view bytes);
 

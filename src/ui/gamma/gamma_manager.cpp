@@ -29,8 +29,8 @@ double Hermite(const GammaPoint& from, const GammaPoint& to, double slopeFrom, d
     const double t = (x - from.x) / width;
     const double t2 = t * t;
     const double t3 = t2 * t;
-    return (2 * t3 - 3 * t2 + 1) * from.y + (t3 - 2 * t2 + t) * width * slopeFrom + (-2 * t3 + 3 * t2) * to.y +
-           (t3 - t2) * width * slopeTo;
+    return (2 * t3 - 3 * t2 + 1) * from.y + (t3 - 2 * t2 + t) * width * slopeFrom +
+           (-2 * t3 + 3 * t2) * to.y + (t3 - t2) * width * slopeTo;
 }
 
 // Two points give the straight line, in whole numbers: y0 + i (y1 - y0) / (x1 - x0), truncated
@@ -39,8 +39,7 @@ std::array<int32_t, GAMMA_LEVELS> StraightLine(const GammaPoint& a, const GammaP
     std::array<int32_t, GAMMA_LEVELS> table{};
     const int64_t run = b.x - a.x;
     const int64_t rise = b.y - a.y;
-    for (int32_t i = 0; i < GAMMA_LEVELS; ++i)
-        table[i] = static_cast<int32_t>((i * rise + a.y * run) / run);
+    for (int32_t i = 0; i < GAMMA_LEVELS; ++i) table[i] = static_cast<int32_t>((i * rise + a.y * run) / run);
     return table;
 }
 
@@ -53,7 +52,8 @@ std::optional<std::array<int32_t, GAMMA_LEVELS>> InterpolateGammaCurve(std::span
 
     std::vector<double> angles(k - 1);
     for (size_t j = 0; j + 1 < k; ++j)
-        angles[j] = std::atan(static_cast<double>(points[j + 1].y - points[j].y) / (points[j + 1].x - points[j].x));
+        angles[j] =
+            std::atan(static_cast<double>(points[j + 1].y - points[j].y) / (points[j + 1].x - points[j].x));
     std::vector<double> slopes(k);
     slopes[0] = std::tan(EndAngle(angles[0]));
     slopes[k - 1] = std::tan(EndAngle(angles[k - 2]));
@@ -83,10 +83,14 @@ CGammaManager::~CGammaManager() = default;
 
 CGridControl* CGammaManager::GetControl(int32_t view) {
     switch (view) {
-        case GammaView::Curve: return m_curve.get();
-        case GammaView::DisplayCurve: return m_displayCurve.get();
-        case GammaView::Histogram: return m_histogram.get();
-        default: return nullptr;
+        case GammaView::Curve:
+            return m_curve.get();
+        case GammaView::DisplayCurve:
+            return m_displayCurve.get();
+        case GammaView::Histogram:
+            return m_histogram.get();
+        default:
+            return nullptr;
     }
 }
 

@@ -40,7 +40,9 @@ struct CurveEditing {
 };
 CurveEditing g_editing;
 
-HWND WindowOf(int32_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(value))); }
+HWND WindowOf(int32_t value) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(value)));
+}
 
 bool IsOn(SDKTagBaseC* tag) { return tag && tag->GetLong(0) != 0; }
 bool IsShiftHeld() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
@@ -79,18 +81,24 @@ std::string CappedName(std::string name) {
 
 // The views' window functions ------------------------------------------------------------------
 
-int32_t SDKDriverBaseC::HistogramControlProc(int32_t number, int32_t windowValue, int32_t message, int32_t wParam,
-                                             int32_t lParam) {
+int32_t SDKDriverBaseC::HistogramControlProc(int32_t number, int32_t windowValue, int32_t message,
+                                             int32_t wParam, int32_t lParam) {
     const HWND window = WindowOf(windowValue);
     CGammaManager* manager = GetGammaManager();
     auto* view = manager ? dynamic_cast<CHistogramControl*>(manager->GetControl(number)) : nullptr;
     if (!view) return static_cast<int32_t>(DefWindowProcA(window, message, wParam, lParam));
     switch (message) {
-        case WM_CREATE: view->CreateGradientPixmap(); return 0;
-        case WM_DESTROY: view->FreeGradientPixmap(); return 0;
+        case WM_CREATE:
+            view->CreateGradientPixmap();
+            return 0;
+        case WM_DESTROY:
+            view->FreeGradientPixmap();
+            return 0;
         case WM_PAINT:
-        case WM_PRINTCLIENT: return static_cast<int32_t>(PaintView(*view, window, message, wParam));
-        default: return static_cast<int32_t>(DefWindowProcA(window, message, wParam, lParam));
+        case WM_PRINTCLIENT:
+            return static_cast<int32_t>(PaintView(*view, window, message, wParam));
+        default:
+            return static_cast<int32_t>(DefWindowProcA(window, message, wParam, lParam));
     }
 }
 
@@ -100,7 +108,11 @@ namespace {
 class CurveInput {
 public:
     CurveInput(SDKDriverBaseC& driver, CGammaManager& manager, CGammaControl& view, HWND window)
-        : m_driver(driver), m_manager(manager), m_view(view), m_window(window), m_tags(driver.FrameworkTags()) {}
+        : m_driver(driver),
+          m_manager(manager),
+          m_view(view),
+          m_window(window),
+          m_tags(driver.FrameworkTags()) {}
 
     void FocusIn() {
         if (m_view.IsDisplayOnly()) return;
@@ -110,15 +122,20 @@ public:
 
     void Key(WPARAM key, int32_t repeat) {
         switch (key) {
-            case VK_TAB: Tab(); break;
+            case VK_TAB:
+                Tab();
+                break;
             case VK_ESCAPE:
                 SendMessageA(GetParent(m_window), WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(m_window));
                 break;
             case VK_LEFT:
             case VK_RIGHT:
             case VK_UP:
-            case VK_DOWN: Arrow(key, repeat); break;
-            default: break;
+            case VK_DOWN:
+                Arrow(key, repeat);
+                break;
+            default:
+                break;
         }
     }
 
@@ -170,14 +187,16 @@ public:
     }
 
 private:
-    int32_t Active() const { return m_tags.activeGrabberIndex ? m_tags.activeGrabberIndex->GetLong(0) : NO_CONTROL_POINT; }
+    int32_t Active() const {
+        return m_tags.activeGrabberIndex ? m_tags.activeGrabberIndex->GetLong(0) : NO_CONTROL_POINT;
+    }
     void SetActive(int32_t i) {
         if (m_tags.activeGrabberIndex) m_tags.activeGrabberIndex->SetLong(0, i);
     }
     POINT MouseValue(LPARAM position) const {
         const SIZE size = ClientSize(m_window);
-        return GammaWindowToValue(static_cast<int16_t>(LOWORD(position)), static_cast<int16_t>(HIWORD(position)),
-                                  size.cx, size.cy);
+        return GammaWindowToValue(static_cast<int16_t>(LOWORD(position)),
+                                  static_cast<int16_t>(HIWORD(position)), size.cx, size.cy);
     }
 
     void InvalidateHotKnob() {
@@ -221,8 +240,12 @@ private:
                 if (!isEnd) m_view.SetCurrentControlPoint(index, NO_CONTROL_POINT);
                 index = std::min(index + repeat, GAMMA_MAX_LEVEL);
                 break;
-            case VK_UP: value = std::min(value + repeat, GAMMA_MAX_LEVEL); break;
-            default: value = std::max(value - repeat, 0); break;
+            case VK_UP:
+                value = std::min(value + repeat, GAMMA_MAX_LEVEL);
+                break;
+            default:
+                value = std::max(value - repeat, 0);
+                break;
         }
         SetActive(index);
         m_view.SetCurrentControlPoint(index, value);
@@ -247,25 +270,37 @@ private:
 int32_t SDKDriverBaseC::GammaControlProc(int32_t number, int32_t windowValue, int32_t message, int32_t wParam,
                                          int32_t lParam) {
     const HWND window = WindowOf(windowValue);
-    const auto defaultAnswer = [&] { return static_cast<int32_t>(DefWindowProcA(window, message, wParam, lParam)); };
+    const auto defaultAnswer = [&] {
+        return static_cast<int32_t>(DefWindowProcA(window, message, wParam, lParam));
+    };
     CGammaManager* manager = GetGammaManager();
     auto* view = manager ? dynamic_cast<CGammaControl*>(manager->GetControl(number)) : nullptr;
     if (!view) return defaultAnswer();
     CurveInput input(*this, *manager, *view, window);
     switch (message) {
-        case WM_CREATE: view->CreateGradientPixmap(); return 0;
-        case WM_DESTROY: view->FreeGradientPixmap(); return 0;
+        case WM_CREATE:
+            view->CreateGradientPixmap();
+            return 0;
+        case WM_DESTROY:
+            view->FreeGradientPixmap();
+            return 0;
         case WM_PAINT:
             PaintView(*view, window, message, wParam);
             g_editing.repaintPending = false;
             return 0;
-        case WM_PRINTCLIENT: return static_cast<int32_t>(PaintView(*view, window, message, wParam));
-        case WM_GETDLGCODE: return static_cast<int32_t>(defaultAnswer() | CURVE_DIALOG_CODES);
-        case WM_SETFOCUS: input.FocusIn(); break;
+        case WM_PRINTCLIENT:
+            return static_cast<int32_t>(PaintView(*view, window, message, wParam));
+        case WM_GETDLGCODE:
+            return static_cast<int32_t>(defaultAnswer() | CURVE_DIALOG_CODES);
+        case WM_SETFOCUS:
+            input.FocusIn();
+            break;
         case WM_KILLFOCUS:
             if (!view->IsDisplayOnly()) InvalidateRect(window, nullptr, FALSE);
             break;
-        case WM_KEYDOWN: input.Key(static_cast<WPARAM>(wParam), LOWORD(lParam)); return 0;
+        case WM_KEYDOWN:
+            input.Key(static_cast<WPARAM>(wParam), LOWORD(lParam));
+            return 0;
         case WM_MOUSEMOVE:
             if (!g_editing.dragging || !(wParam & MK_LBUTTON)) {
                 input.Hover(lParam);
@@ -273,9 +308,14 @@ int32_t SDKDriverBaseC::GammaControlProc(int32_t number, int32_t windowValue, in
                 input.Drag(WM_MOUSEMOVE, lParam);
             }
             return 0;
-        case WM_LBUTTONDOWN: input.Drag(WM_LBUTTONDOWN, lParam); return 0;
-        case WM_LBUTTONUP: input.Release(); return 0;
-        default: break;
+        case WM_LBUTTONDOWN:
+            input.Drag(WM_LBUTTONDOWN, lParam);
+            return 0;
+        case WM_LBUTTONUP:
+            input.Release();
+            return 0;
+        default:
+            break;
     }
     return defaultAnswer();
 }
@@ -297,7 +337,8 @@ int32_t SDKDriverBaseC::GammaLoad(HWND window) {
     ScopeExit editable([&view] { view.SetDisplayOnly(false); });
     if (DoDialog(window, GAMMA_LOAD_DIALOG, DialogFlag::ReportCancel) != 0) return 0;
     manager->ClearSelection();
-    const std::string name = ReplaceIllegalChars(m_tags.gammaList ? m_tags.gammaList->GetAscii() : std::string());
+    const std::string name =
+        ReplaceIllegalChars(m_tags.gammaList ? m_tags.gammaList->GetAscii() : std::string());
     std::vector<int32_t> loaded;
     const int32_t result = view.LoadAll(name, &loaded);
     // Only the channels that were read start over from their tables' ends; a failure is told.
@@ -336,8 +377,8 @@ int32_t SDKDriverBaseC::GammaLoadStart(HWND) {
 
 int32_t SDKDriverBaseC::GammaReset(HWND) {
     constexpr const char* RESET_TAGS[] = {
-        "GammaSelection",    "SoftwareGammaGray", "SoftwareGammaRed",  "SoftwareGammaGreen",
-        "SoftwareGammaBlue", "GammaGrabbersGray", "GammaGrabbersRed",  "GammaGrabbersGreen",
+        "GammaSelection",    "SoftwareGammaGray", "SoftwareGammaRed",   "SoftwareGammaGreen",
+        "SoftwareGammaBlue", "GammaGrabbersGray", "GammaGrabbersRed",   "GammaGrabbersGreen",
         "GammaGrabbersBlue", "LinkGammaCurves",   "ActiveGrabberIndex",
     };
     for (const char* name : RESET_TAGS) {

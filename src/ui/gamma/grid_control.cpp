@@ -139,8 +139,8 @@ void CGridControl::FreeGradientPixmap() {
 }
 
 void CGridControl::DrawGradient(HDC dc, const RECT& inner, const RECT& clip) {
-    const bool sideways =
-        m_orientation == GradientOrientation::QuarterTurn || m_orientation == GradientOrientation::ThreeQuarterTurn;
+    const bool sideways = m_orientation == GradientOrientation::QuarterTurn ||
+                          m_orientation == GradientOrientation::ThreeQuarterTurn;
     // The image's first row is black: made, it is at the top; a quarter turn clockwise puts it
     // on the right, a half turn at the bottom, three quarters on the left.
     const bool reversed =
@@ -167,9 +167,10 @@ void CGridControl::DrawGradient(HDC dc, const RECT& inner, const RECT& clip) {
     const int savedDc = SaveDC(dc);
     IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
     SetStretchBltMode(dc, COLORONCOLOR);
-    const int drawn = StretchDIBits(dc, inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top, 0,
-                                    0, bits.header.biWidth, sideways ? 1 : GAMMA_LEVELS, samples.data(),
-                                    reinterpret_cast<const BITMAPINFO*>(&bits), DIB_RGB_COLORS, SRCCOPY);
+    const int drawn =
+        StretchDIBits(dc, inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top, 0, 0,
+                      bits.header.biWidth, sideways ? 1 : GAMMA_LEVELS, samples.data(),
+                      reinterpret_cast<const BITMAPINFO*>(&bits), DIB_RGB_COLORS, SRCCOPY);
     RestoreDC(dc, savedDc);
     if (drawn == 0 || drawn == static_cast<int>(GDI_ERROR))
         FillRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));

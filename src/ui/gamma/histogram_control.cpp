@@ -24,7 +24,8 @@ void DrawLine(HDC dc, int32_t left, int32_t right, int32_t y) {
 
 int32_t Highest(std::initializer_list<const int32_t*> histograms) {
     int32_t highest = 0;
-    for (const int32_t* counts : histograms) highest = std::max(highest, *std::max_element(counts, counts + GAMMA_LEVELS));
+    for (const int32_t* counts : histograms)
+        highest = std::max(highest, *std::max_element(counts, counts + GAMMA_LEVELS));
     return highest;
 }
 
@@ -57,7 +58,7 @@ void CHistogramControl::DrawHistogram(HDC dc, const int32_t* counts, double high
 
 int32_t CHistogramControl::Paint(HWND window, HDC dc, const RECT& client, const RECT& clip) {
     m_orientation = PhotometricInterpretation() == 1 ? GradientOrientation::QuarterTurn
-                                                       : GradientOrientation::ThreeQuarterTurn;
+                                                     : GradientOrientation::ThreeQuarterTurn;
     CGridControl::Paint(window, dc, client, clip);
     if (Driver().IsPixelClass(PIXEL_BITONAL)) return 0;
     const bool colour = Driver().IsPixelClass(PIXEL_COLOUR);

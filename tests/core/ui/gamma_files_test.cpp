@@ -128,7 +128,8 @@ TEST(GammaFiles, TheEditorsReaderWantsExactlyTheCount256AndEveryEntry) {
     EXPECT_FALSE(ReadGammaTableFile(""));
     // A count line longer than the reader's 30 characters is read in two pieces: its rest is
     // the first entry.
-    const std::optional<GammaTable> split = ReadGammaTableFile("Name\r\n256" + std::string(40, ' ') + "\r\n" + entries);
+    const std::optional<GammaTable> split =
+        ReadGammaTableFile("Name\r\n256" + std::string(40, ' ') + "\r\n" + entries);
     ASSERT_TRUE(split.has_value());
     EXPECT_EQ((*split)[0], 0);
     EXPECT_EQ((*split)[1], 255);

@@ -17,8 +17,10 @@
 // A range whose default depends on the index: a curve's entry i.
 class IndexedDefaultRange : public SDKChoiceRangeC {
 public:
-    IndexedDefaultRange(int32_t minimum, int32_t maximum, int32_t length, std::function<int32_t(int32_t)> value)
-        : SDKChoiceRangeC(SDKRatC(minimum, 1), SDKRatC(maximum, 1), SDKRatC(1, 1), SDKRatC(0, 1), length, nullptr),
+    IndexedDefaultRange(int32_t minimum, int32_t maximum, int32_t length,
+                        std::function<int32_t(int32_t)> value)
+        : SDKChoiceRangeC(SDKRatC(minimum, 1), SDKRatC(maximum, 1), SDKRatC(1, 1), SDKRatC(0, 1), length,
+                          nullptr),
           m_value(std::move(value)) {}
     int32_t GetLongDefault(int32_t index) const override { return m_value(index); }
 
@@ -51,8 +53,8 @@ class LoadedTableTag : public NamedTag<SDKCheckedLongTagC> {
 public:
     using NamedTag::NamedTag;
     std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
-        return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(0xFFFF, 1), SDKRatC(1, 1), SDKRatC(0, 1), 1,
-                                                 nullptr);
+        return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(0xFFFF, 1), SDKRatC(1, 1),
+                                                 SDKRatC(0, 1), 1, nullptr);
     }
 };
 
@@ -64,7 +66,8 @@ public:
         std::vector<SDKAsciiChoiceItemC> items;
         items.push_back(Item(kNone));
         if (CGammaManager* manager = Driver()->GetGammaManager()) {
-            for (const char* ending : {"_gray.pxg", "_red.pxg"}) AddNames(manager->Curve().GetGammaFolder(), ending, items);
+            for (const char* ending : {"_gray.pxg", "_red.pxg"})
+                AddNames(manager->Curve().GetGammaFolder(), ending, items);
         }
         return std::make_unique<SDKChoiceListAsciiC>(items, kNone, ValueLists());
     }
@@ -77,7 +80,8 @@ private:
         item.text = text;
         return item;
     }
-    static void AddNames(const std::string& folder, const std::string& ending, std::vector<SDKAsciiChoiceItemC>& items) {
+    static void AddNames(const std::string& folder, const std::string& ending,
+                         std::vector<SDKAsciiChoiceItemC>& items) {
         WIN32_FIND_DATAA found{};
         const HANDLE search = FindFirstFileA((folder + "\\*" + ending).c_str(), &found);
         if (search == INVALID_HANDLE_VALUE) return;
@@ -85,7 +89,8 @@ private:
             std::string name = found.cFileName;
             if (name.size() <= ending.size()) continue;
             name.resize(name.size() - ending.size());
-            const bool listed = std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.text == name; });
+            const bool listed =
+                std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.text == name; });
             if (!listed) items.push_back(Item(name));
         } while (FindNextFileA(search, &found));
         FindClose(search);
