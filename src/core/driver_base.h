@@ -335,12 +335,13 @@ public:
     virtual int32_t LoadGammaTable(SDKTagBaseC* table, SDKTagBaseC* count, HWND owner);
     virtual int32_t LoadDitherPattern(SDKTagBaseC* pattern, SDKTagBaseC* height, SDKTagBaseC* width, HWND owner);
     virtual int32_t EndorserPrintString(int32_t /*lParam2*/) { return 0; }
-    // The gamma editor's operations, which its dialog's exported functions reach (`window` is
-    // the push control's or the page's). The child-window procedures pass their five values on.
-    virtual int32_t HistogramControlProc(int32_t window, int32_t value, int32_t message, int32_t wParam,
+    // The gamma editor's operations (ui/gamma/), which its dialog's exported functions reach
+    // (`window` is the push control's or the page's). The views' window functions take the view
+    // number of their "SDKOwnerDraw" window's text, the window and its message.
+    virtual int32_t HistogramControlProc(int32_t number, int32_t window, int32_t message, int32_t wParam,
                                          int32_t lParam);
     virtual int32_t GammaListDblClk(HWND window);
-    virtual int32_t GammaControlProc(int32_t window, int32_t value, int32_t message, int32_t wParam,
+    virtual int32_t GammaControlProc(int32_t number, int32_t window, int32_t message, int32_t wParam,
                                      int32_t lParam);
     virtual int32_t GammaLoad(HWND window);
     virtual int32_t GammaSave(HWND window);

@@ -21,7 +21,7 @@
 #include "core/text.h"
 #include "pipeline/ip_manager.h"
 #include "platform/isis_runtime.h"
-#include "ui/gamma_manager.h"
+#include "ui/gamma/gamma_manager.h"
 #include "ui/dialogs/help.h"
 
 namespace {

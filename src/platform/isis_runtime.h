@@ -49,6 +49,19 @@ void ISISAPI QdCloseDataStream(uint32_t stream);
 void* ISISAPI QdAllocBlock(uint32_t bytes, int32_t flags);
 void ISISAPI QdFreeBlock(void* block);
 
+// Memory of the runtime for a loader's values: a block of `bytes` bytes (`flags` 0), or null;
+// and its release.
+void* ISISAPI QdAllocMemory(uint32_t bytes, int32_t flags);
+void ISISAPI QdFreeMemory(void* block);
+
+// Files read byte-exact through the runtime: a handle, negative when the file cannot be
+// opened (the four further arguments are 0); a read of `size` bytes answers the bytes read, 0
+// at the end of the file, negative on a read error; the close releases the handle.
+int32_t ISISAPI QdOpenFile(const char* path, int32_t reserved1, int32_t reserved2, int32_t reserved3,
+                           int32_t reserved4);
+int32_t ISISAPI QdReadFile(int32_t file, void* buffer, int32_t size);
+void ISISAPI QdCloseFile(int32_t file);
+
 // Replaces each of `count` bytes of `source` by its complement in `destination` (which may be
 // `source`). The count is a 16-bit value.
 void ISISAPI QdInvertBytes(const void* source, void* destination, uint16_t count);

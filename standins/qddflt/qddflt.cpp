@@ -111,6 +111,10 @@ struct DataStream {
 constexpr uint32_t FIRST_STREAM_HANDLE = 0x53000001;
 HandleTable<DataStream> g_streams{FIRST_STREAM_HANDLE};
 
+// Files opened for reading; their handles stay positive as signed 32-bit values.
+constexpr uint32_t FIRST_FILE_HANDLE = 0x46000001;
+HandleTable<HANDLE> g_files{FIRST_FILE_HANDLE};
+
 void* HandleOf(uint32_t id) { return reinterpret_cast<void*>(static_cast<uintptr_t>(id)); }
 uint32_t IdOf(void* handle) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)); }
 
@@ -401,6 +405,60 @@ void ISISAPI QdFreeBlock(void* block) {
     if (block && HeapFree(GetProcessHeap(), 0, block)) --g_outstandingBlocks;
 }
 
+// Memory for a loader's values comes from the same heap as the blocks and is counted with them.
+void* ISISAPI QdAllocMemory(uint32_t bytes, int32_t flags) {
+    const std::optional<int32_t> failure = g_calls.TakeFailure(QddfltOrdinal::ALLOC_MEMORY);
+    void* block = failure ? nullptr : HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes ? bytes : 1);
+    if (block) ++g_outstandingBlocks;
+    g_calls.Record({QddfltOrdinal::ALLOC_MEMORY, static_cast<uint32_t>(ValueOf(block)), bytes, flags, 0,
+                    block ? 0 : PIX_ERR_NOMEM, {}});
+    return block;
+}
+
+void ISISAPI QdFreeMemory(void* block) {
+    g_calls.Record({QddfltOrdinal::FREE_MEMORY, static_cast<uint32_t>(ValueOf(block)), 0, 0, 0, 0, {}});
+    if (block && HeapFree(GetProcessHeap(), 0, block)) --g_outstandingBlocks;
+}
+
+int32_t ISISAPI QdOpenFile(const char* path, int32_t, int32_t, int32_t, int32_t) {
+    QddfltCall call{QddfltOrdinal::OPEN_FILE, 0, 0, 0, 0, 0, {}};
+    if (path) {
+        // The end of the path names the file; its folder is the test's.
+        const size_t length = std::strlen(path);
+        const size_t kept = sizeof call.name - 1;
+        RecordName(call, length > kept ? path + (length - kept) : path);
+    }
+    call.result = Answer(QddfltOrdinal::OPEN_FILE, [&] {
+        if (!path) return PIX_ERR_FILEOPEN;
+        const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return PIX_ERR_FILEOPEN;
+        return static_cast<int32_t>(g_files.Add(file));
+    });
+    call.module = call.result > 0 ? static_cast<uint32_t>(call.result) : 0;
+    g_calls.Record(call);
+    return call.result;
+}
+
+int32_t ISISAPI QdReadFile(int32_t file, void* buffer, int32_t size) {
+    const int32_t result = Answer(QddfltOrdinal::READ_FILE, [&] {
+        if (!buffer || size < 0) return PIX_ERR_PARAM;
+        return g_files.With(static_cast<uint32_t>(file), PIX_ERR_PARAM, [&](HANDLE& handle) {
+            DWORD read = 0;
+            if (!ReadFile(handle, buffer, static_cast<DWORD>(size), &read, nullptr)) return PIX_ERR_FILEOPEN;
+            return static_cast<int32_t>(read);
+        });
+    });
+    g_calls.Record({QddfltOrdinal::READ_FILE, static_cast<uint32_t>(file), 0, size, 0, result, {}});
+    return result;
+}
+
+void ISISAPI QdCloseFile(int32_t file) {
+    const std::optional<HANDLE> handle = g_files.Take(static_cast<uint32_t>(file));
+    if (handle) CloseHandle(*handle);
+    g_calls.Record({QddfltOrdinal::CLOSE_FILE, static_cast<uint32_t>(file), 0, 0, 0, handle ? 0 : PIX_ERR_PARAM, {}});
+}
+
 void ISISAPI QdInvertBytes(const void* source, void* destination, uint16_t count) {
     const auto* in = static_cast<const uint8_t*>(source);
     auto* out = static_cast<uint8_t*>(destination);
@@ -411,6 +469,9 @@ void ISISAPI QdInvertBytes(const void* source, void* destination, uint16_t count
 
 // Blocks of QdAllocBlock that were never freed.
 STANDIN_TEST_EXPORT int32_t ISISAPI StandinOutstandingBlocks() { return g_outstandingBlocks.load(); }
+
+// Files of QdOpenFile that were never closed.
+STANDIN_TEST_EXPORT int32_t ISISAPI StandinOpenFiles() { return g_files.Count(); }
 
 STANDIN_TEST_EXPORT int32_t ISISAPI StandinCallCount() { return g_calls.Count(); }
 

@@ -31,7 +31,12 @@
 
 namespace QddfltOrdinal {
 constexpr int32_t ALLOC_BLOCK = 1;
+constexpr int32_t ALLOC_MEMORY = 2;
 constexpr int32_t FREE_BLOCK = 3;
+constexpr int32_t FREE_MEMORY = 4;
+constexpr int32_t CLOSE_FILE = 8;
+constexpr int32_t OPEN_FILE = 10;
+constexpr int32_t READ_FILE = 11;
 constexpr int32_t PASS_MESSAGE = 23;
 constexpr int32_t OPEN_MODULE = 29;
 constexpr int32_t CLOSE_MODULE = 30;
@@ -61,20 +66,21 @@ constexpr uint16_t QDPIXFPACK_MODE_TAG = 2311;      // long
 struct QddfltCall {
     int32_t ordinal;
     // The handle block passed, or the module record; READ_/CLOSE_DATA_STREAM: the stream;
+    // OPEN_FILE (the handle made), READ_FILE, CLOSE_FILE: the file; ALLOC_/FREE_MEMORY: the block;
     // MODULE_MESSAGE: the module's handle; 0 for none.
     uint32_t module;
     // PASS_MESSAGE, MODULE_MESSAGE: the message; ERROR_TEXT: the code; OPEN_MODULE: the flags.
     uint32_t message;
     // PASS_MESSAGE, MODULE_MESSAGE: lParam1; ERROR_TEXT: the buffer's size; OPEN_MODULE with
     // flags 1: the callback's address; RUN_MODULE, READ_DATA_STREAM: the buffer's size;
-    // NOTIFY_PREVIEW_FAILED: its second argument.
+    // NOTIFY_PREVIEW_FAILED: its second argument; READ_FILE: the size asked for.
     int32_t lParam1;
     // PASS_MESSAGE, MODULE_MESSAGE: lParam2; START_MODULE: the parameter; OPEN_DATA_STREAM: the
     // stream made; READ_DATA_STREAM: the mode; NOTIFY_PREVIEW_FAILED: its third argument.
     int32_t lParam2;
     int32_t result;  // what the call answered (READ_DATA_STREAM: the bytes read)
     // OPEN_MODULE, OPEN_PACK_MODULE: the module's name; MODULE_MESSAGE: the receiving module's
-    // name; cut to fit.
+    // name; OPEN_FILE: the path's last characters; cut to fit.
     char name[32];
 };
 static_assert(sizeof(QddfltCall) == 56);

@@ -1,5 +1,5 @@
 // Every dialog template of the test driver, opened and handed a seeded storm of what users and
-// other programs send a window: clicks anywhere, keys, typed texts with focus changes, picks,
+// other programs send a window: clicks and drags anywhere, keys, typed texts with focus changes, picks,
 // scroll codes and stray notifications, into every control. No storm may crash the process or
 // leave a dialog open; afterwards no control is left in the driver's list and every published
 // tag still holds a value among its choices.
@@ -10,6 +10,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,13 @@ public:
             case 0:
                 // A press may start a loop of its own that waits for the release from the
                 // queue (a scroll bar's tracking): the release is queued before the press.
+                // The pointer comes over the window, presses, drags to the opposite point (a
+                // drawn view follows it) and lets go; sent messages come before the queued release.
                 PostMessageA(target, WM_LBUTTONUP, 0, point);
+                Send(target, WM_MOUSEMOVE, 0, point);
                 Send(target, WM_LBUTTONDOWN, MK_LBUTTON, point);
+                Send(target, WM_MOUSEMOVE, MK_LBUTTON,
+                     MAKELPARAM(area.right - GET_X_LPARAM(point), area.bottom - GET_Y_LPARAM(point)));
                 break;
             case 1: {
                 static constexpr WPARAM kKeys[] = {VK_UP,    VK_DOWN, VK_LEFT,   VK_RIGHT,

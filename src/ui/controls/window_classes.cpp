@@ -17,6 +17,7 @@
 #include "ui/controls/custom_control.h"
 #include "ui/controls/edit_control.h"
 #include "ui/controls/edit_slider.h"
+#include "ui/controls/owner_draw.h"
 #include "ui/controls/radio_button.h"
 #include "ui/controls/preview_button.h"
 #include "ui/controls/push_button.h"
@@ -60,6 +61,7 @@ constexpr ControlWindowClass kClasses[] = {
     {"SDKCertified", 0, COLOR_BTNFACE + 1, Make<SDKCertifiedC>},
     {"SDKAnimate", 0, COLOR_BTNFACE + 1, Make<SDKAnimateC>},
     {"SDKHSlider", 0, COLOR_BTNFACE + 1, Make<SDKHSliderC>},
+    {"SDKOwnerDraw", CS_DBLCLKS, COLOR_BTNFACE + 1, Make<SDKImageC>},
 };
 
 const ControlWindowClass* FindWindowClass(HWND window) {

@@ -86,19 +86,20 @@ int32_t ISISAPI PROFILE_NEW_exit(SDKDriverBaseC* driver, HWND window) {
 }
 
 // The gamma editor.
-int32_t ISISAPI HistogramControlProc(SDKDriverBaseC* driver, int32_t window, int32_t value, int32_t message,
+// The views' window functions, called by their "SDKOwnerDraw" windows with the view number.
+int32_t ISISAPI HistogramControlProc(SDKDriverBaseC* driver, int32_t number, int32_t window, int32_t message,
                                      int32_t wParam, int32_t lParam) {
     return Forward(driver, [&](SDKDriverBaseC& d) {
-        return d.HistogramControlProc(window, value, message, wParam, lParam);
+        return d.HistogramControlProc(number, window, message, wParam, lParam);
     });
 }
 int32_t ISISAPI GammaListDblClkFunc(SDKDriverBaseC* driver, HWND window) {
     return Forward(driver, [&](SDKDriverBaseC& d) { return d.GammaListDblClk(window); });
 }
-int32_t ISISAPI GammaControlProc(SDKDriverBaseC* driver, int32_t window, int32_t value, int32_t message,
+int32_t ISISAPI GammaControlProc(SDKDriverBaseC* driver, int32_t number, int32_t window, int32_t message,
                                  int32_t wParam, int32_t lParam) {
     return Forward(driver, [&](SDKDriverBaseC& d) {
-        return d.GammaControlProc(window, value, message, wParam, lParam);
+        return d.GammaControlProc(number, window, message, wParam, lParam);
     });
 }
 int32_t ISISAPI GammaLoadFunc(SDKDriverBaseC* driver, HWND window) {

@@ -15,10 +15,13 @@
 #include <string>
 
 #include "core/choices/choice.h"
+#include "core/config/capabilities.h"
 #include "core/driver_base.h"
 #include "core/messages.h"
 #include "core/tags/tag.h"
 #include "controls_a_tags.h"
+#include "gamma_editor.h"
+#include "gamma_tags.h"
 #include "pipeline/layers/pipeline_control_tags.h"
 #include "pipeline/queues/scan_queue.h"
 #include "platform/callconv.h"
@@ -347,6 +350,39 @@ public:
                               }};
     ProbeTag inDialog{this, "InDialog", test_tags::IN_DIALOG, [this] { return InDialogWord(); }};
 
+    // The gamma editor and the gamma and dither file loaders (gamma_editor.rc) ---------------
+    ListTag enableCustomGamma{this, "EnableCustomGamma", test_tags::ENABLE_CUSTOM_GAMMA, {0, 1}, 1};
+    ListTag gammaSelection{this, "GammaSelection", test_tags::GAMMA_SELECTION, {0, 1, 2, 3}, 0};
+    RangeTag activeGrabberIndex{this, "ActiveGrabberIndex", test_tags::ACTIVE_GRABBER_INDEX, -1, 255, 1, -1};
+    RangeTag activeGrabberValue{this, "ActiveGrabberValue", test_tags::ACTIVE_GRABBER_VALUE, -1, 255, 1, -1};
+    GammaCurveTag gammaGrabbersGray{this, "GammaGrabbersGray", test_tags::GAMMA_GRABBERS[0], -1, 255,
+                                    GammaCurveTag::EndPoints};
+    GammaCurveTag gammaGrabbersRed{this, "GammaGrabbersRed", test_tags::GAMMA_GRABBERS[1], -1, 255,
+                                   GammaCurveTag::EndPoints};
+    GammaCurveTag gammaGrabbersGreen{this, "GammaGrabbersGreen", test_tags::GAMMA_GRABBERS[2], -1, 255,
+                                     GammaCurveTag::EndPoints};
+    GammaCurveTag gammaGrabbersBlue{this, "GammaGrabbersBlue", test_tags::GAMMA_GRABBERS[3], -1, 255,
+                                    GammaCurveTag::EndPoints};
+    GammaCurveTag softwareGammaGray{this, "SoftwareGammaGray", test_tags::SOFTWARE_GAMMA[0], 0, 255,
+                                    GammaCurveTag::Identity};
+    GammaCurveTag softwareGammaRed{this, "SoftwareGammaRed", test_tags::SOFTWARE_GAMMA[1], 0, 255,
+                                   GammaCurveTag::Identity};
+    GammaCurveTag softwareGammaGreen{this, "SoftwareGammaGreen", test_tags::SOFTWARE_GAMMA[2], 0, 255,
+                                     GammaCurveTag::Identity};
+    GammaCurveTag softwareGammaBlue{this, "SoftwareGammaBlue", test_tags::SOFTWARE_GAMMA[3], 0, 255,
+                                    GammaCurveTag::Identity};
+    ListTag linkGammaCurves{this, "LinkGammaCurves", test_tags::LINK_GAMMA_CURVES, {0, 1}, 0};
+    SavedGammaListTag gammaList{this, "GammaList", test_tags::GAMMA_LIST};
+    TextTag newGammaName{this, "NewGammaName", test_tags::NEW_GAMMA_NAME, ""};
+    LoadedTableTag loadedTable{this, "LoadedTable", test_tags::LOADED_TABLE};
+    ListTag loadedTableCount{this, "LoadedTableCount", test_tags::LOADED_TABLE_COUNT, {3, 256}, 256};
+    LoadedTableTag loadedTableUncounted{this, "LoadedTableUncounted", test_tags::LOADED_TABLE_UNCOUNTED};
+    LoadedTableTag ditherPattern{this, "DitherPattern", test_tags::DITHER_PATTERN};
+    ListTag ditherHeight{this, "DitherHeight", test_tags::DITHER_HEIGHT, {2, 4, 8}, 8};
+    ListTag ditherWidth{this, "DitherWidth", test_tags::DITHER_WIDTH, {2, 4, 8}, 8};
+    LoadedTableTag ditherPatternUnsized{this, "DitherPatternUnsized", test_tags::DITHER_PATTERN_UNSIZED};
+    // End of the gamma editor block --------------------------------------------------------------
+
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;
         Fault(test_tags::STEP_BATCH_START, m_side + 1);
@@ -538,6 +574,17 @@ extern "C" int32_t ISISAPI TestSheetPageExit(SDKDriverBaseC*, HWND) {
     return TestDriver::s_sheetExitAnswer.load();
 }
 __asm__(".section .drectve\n\t.ascii \" -export:" TEST_SHEET_PAGE1 "_exit=TestSheetPageExit@8\"\n\t.text");
+
+// The gamma editor edits the curves of grey and colour scans: opened over a bitonal format, it
+// shows them as for colour (the dialog's transaction puts the format back).
+extern "C" int32_t ISISAPI TestGammaStart(SDKDriverBaseC* driver, HWND) {
+    if (driver->IsPixelClass(PIXEL_BITONAL)) {
+        driver->TagSetLong(test_tags::SAMPLES_PER_PIXEL, 0, 3);
+        driver->TagSetLong(test_tags::BITS_PER_SAMPLE, 0, 8);
+    }
+    return 0;
+}
+__asm__(".section .drectve\n\t.ascii \" -export:" TEST_GAMMA_DIALOG "_start=TestGammaStart@8\"\n\t.text");
 
 // The driver of the Citrix tests (citrix_driver.cpp).
 SDKDriverBaseC* NewCitrixTestDriver();

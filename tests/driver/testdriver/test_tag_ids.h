@@ -162,6 +162,26 @@ constexpr uint16_t PREVIEW_PAGES = 7601;  // text: the preview pages' numbers, "
 constexpr uint16_t PREVIEW_PAINT_PAGE = 7602;
 constexpr uint16_t IN_DIALOG = 7603;  // the driver's in-dialog word
 
+// The gamma editor and the gamma and dither file loaders (gamma_editor.rc).
+constexpr uint16_t ENABLE_CUSTOM_GAMMA = 7700;
+constexpr uint16_t GAMMA_SELECTION = 7701;       // 0 grey, 1 red, 2 green, 3 blue
+constexpr uint16_t ACTIVE_GRABBER_INDEX = 7702;  // -1: no point is active
+constexpr uint16_t ACTIVE_GRABBER_VALUE = 7703;
+constexpr uint16_t GAMMA_GRABBERS[4] = {7704, 7705, 7706, 7707};  // grey, red, green, blue
+constexpr uint16_t SOFTWARE_GAMMA[4] = {7708, 7709, 7710, 7711};
+constexpr uint16_t LINK_GAMMA_CURVES = 7712;
+constexpr uint16_t GAMMA_LIST = 7713;      // text: the saved curve chosen
+constexpr uint16_t NEW_GAMMA_NAME = 7714;  // text
+// A loaded table with its entry count (16 below: 3 or 256 entries), and one without.
+constexpr uint16_t LOADED_TABLE = 1681;
+constexpr uint16_t LOADED_TABLE_COUNT = 1665;
+constexpr uint16_t LOADED_TABLE_UNCOUNTED = 7780;
+// A dither pattern with its height (48 below) and width (16 below), and one without sizes.
+constexpr uint16_t DITHER_PATTERN = 7790;
+constexpr uint16_t DITHER_HEIGHT = 7742;
+constexpr uint16_t DITHER_WIDTH = 7774;
+constexpr uint16_t DITHER_PATTERN_UNSIZED = 7791;
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -237,7 +257,12 @@ constexpr uint16_t kPublished[] = {
     ICON_STEP, LABEL_GATE, GATED_SETTING, REFRESH_READS, STATUS_POLLS, POLL_UNCHANGED, POLL_FAULT,
     BUSY_INDICATOR,
     OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS, DIALOG_NESTING, TEMPLATE_PATCH,
-    WINDOW_COUNT_FRONT, WINDOW_COUNT_BACK, PREVIEW_SCAN, PREVIEW_PAGES, PREVIEW_PAINT_PAGE, IN_DIALOG};
+    WINDOW_COUNT_FRONT, WINDOW_COUNT_BACK, PREVIEW_SCAN, PREVIEW_PAGES, PREVIEW_PAINT_PAGE, IN_DIALOG,
+    ENABLE_CUSTOM_GAMMA, GAMMA_SELECTION, ACTIVE_GRABBER_INDEX, ACTIVE_GRABBER_VALUE, GAMMA_GRABBERS[0],
+    GAMMA_GRABBERS[1], GAMMA_GRABBERS[2], GAMMA_GRABBERS[3], SOFTWARE_GAMMA[0], SOFTWARE_GAMMA[1],
+    SOFTWARE_GAMMA[2], SOFTWARE_GAMMA[3], LINK_GAMMA_CURVES, GAMMA_LIST, NEW_GAMMA_NAME, LOADED_TABLE,
+    LOADED_TABLE_COUNT, LOADED_TABLE_UNCOUNTED, DITHER_PATTERN, DITHER_HEIGHT, DITHER_WIDTH,
+    DITHER_PATTERN_UNSIZED};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
