@@ -13,6 +13,7 @@
 #include "core/errors.h"
 #include "core/settings/setscan.h"
 #include "core/text.h"
+#include "ui/controls/dialog_panel.h"
 #include "ui/dialogs/dialog_runner.h"
 
 namespace {
@@ -402,6 +403,7 @@ void CSheetLayout::CreatePanels(SDKDriverBaseC& driver, const CPanelList& list) 
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(node->id)), module, const_cast<PanelNode*>(node));
         // The panel's window class comes with the panel controls: without it there is no panel.
         if (!panel) continue;
+        SetPanelTemplateName(panel, name);
         for (const CDialogTemplate::Item& item : panelTemplate.items) {
             DWORD style = item.style;
             if (EqualsIgnoringCase(item.title, RIGHT_ALIGN_MARKER))

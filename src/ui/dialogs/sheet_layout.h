@@ -138,6 +138,10 @@ public:
     void SetButtonIds(const int32_t* ids);
     void ArrangePanels();
     int32_t PanelCount() const { return m_panelCount; }
+    // The layout has fitted a page of `sheet`, so that its panels have their places.
+    bool HasLaidOut(HWND sheet) const { return sheet && sheet == m_sheet && m_panelsShown; }
+    // Windows before 5.0, where a panel leaves its moves to the default window procedure.
+    bool IsOldWindows() const { return m_oldWindows; }
 
 private:
     void ArrangeButtons();
