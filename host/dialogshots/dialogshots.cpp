@@ -33,6 +33,12 @@ constexpr DWORD POLL_MS = 20;
 constexpr DWORD SETTLE_MS = 300;
 constexpr int MESSAGE_TEXT_ID = 0xFFFF;
 constexpr uint16_t TEST_DRIVER_OPEN_DIALOG = 5160;
+constexpr uint16_t TEST_DRIVER_DIALOG_FLAGS = 5161;
+// The test driver docks a panel on its next sheet ("name,side,template"), and keeps the panels'
+// open states in a text of its settings.
+constexpr uint16_t TEST_DRIVER_DOCK_PANEL = 7808;
+constexpr uint16_t TEST_DRIVER_PANEL_STATUS = 7809;
+constexpr int32_t SHEET_DIALOG_FLAG = 0x80;
 constexpr int BITS_PER_SAMPLE = 8;
 constexpr int RGB_SAMPLES = 3;
 constexpr int32_t PHOTOMETRIC_RGB = 2;
@@ -228,6 +234,14 @@ void ShootTestDriver(Photographer& photographer, const std::string& stage) {
         photographer.Shoot("TESTDRV-" + name, kFailingTemplates.count(name) != 0,
                            [&] { driver.SetAscii(TEST_DRIVER_OPEN_DIALOG, name.c_str()); });
     }
+    // A sheet with open panels above and left of its tab control, each with its bar.
+    driver.SetAscii(TEST_DRIVER_PANEL_STATUS, "");
+    driver.SetAscii(TEST_DRIVER_DOCK_PANEL, ",top,TESTPANELTOP");
+    driver.SetAscii(TEST_DRIVER_DOCK_PANEL, ",left,TESTPANELLEFT");
+    driver.SetLong(TEST_DRIVER_DIALOG_FLAGS, 0, SHEET_DIALOG_FLAG);
+    photographer.Shoot("TESTDRV-DOCKEDPANELS", false,
+                       [&] { driver.SetAscii(TEST_DRIVER_OPEN_DIALOG, "TESTPANELPAGE,Docked Panels"); });
+    driver.SetLong(TEST_DRIVER_DIALOG_FLAGS, 0, 0);
 }
 
 }  // namespace
