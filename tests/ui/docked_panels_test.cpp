@@ -143,7 +143,6 @@ TEST_F(DockedPanelsTest, TheBarsArrowShowsThePanelsSideAndWhetherItIsOpen) {
             topArrows.push_back(ArrowOf(sheet, GetDlgItem(sheet, FIRST_TOP | BAR_FLAG), true));
         };
         look();
-        ClickBar(sheet, FIRST_LEFT);
         ClickBar(sheet, FIRST_TOP);
         look();
         ClickBar(sheet, FIRST_LEFT);

@@ -146,9 +146,16 @@ LRESULT SDKDialogPanelC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ArrangeSheet();
             return result;
         }
-        case WM_WINDOWPOSCHANGED:
-            if (SheetLayout().IsOldWindows()) return DefWindowProcA(m_window, message, wParam, lParam);
-            break;
+        case WM_WINDOWPOSCHANGED: {
+            const LRESULT result = SheetLayout().IsOldWindows()
+                                       ? DefWindowProcA(m_window, message, wParam, lParam)
+                                       : SDKCustCtrlC::OnMessage(message, wParam, lParam);
+            // A panel that opened or closed leaves room or takes it: the sheet is arranged
+            // again once the change is made.
+            if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
+                ArrangeSheet();
+            return result;
+        }
         default:
             break;
     }

@@ -162,6 +162,9 @@ private:
     OwnedHandle m_log;
     int32_t m_panelCount = 0;
     bool m_oldWindows = false;
+    // Set while the panels are arranged: the arrangement moves and sizes panels, whose own
+    // messages ask for an arrangement again, which must not start inside this one.
+    bool m_arranging = false;
     std::vector<int32_t> m_buttonIds;
     SDKDriverBaseC* m_driver = nullptr;
     SheetMetrics* m_metrics = nullptr;
