@@ -135,14 +135,20 @@ TEST_F(DockedPanelsTest, TheBarsArrowShowsThePanelsSideAndWhetherItIsOpen) {
     ASSERT_EQ(driver.SetAscii(test_tags::PANEL_STATUS, ""), 0);
     std::vector<bool> leftShown, topShown;
     std::vector<Arrow> leftArrows, topArrows;
+    std::vector<POINT> tabCorners;  // the tab control's top left in the sheet
     const int32_t answer = RunSheet({kTopPanel, kLeftPanel}, [&](HWND sheet) {
         const auto look = [&] {
+            RECT tab{};
+            GetWindowRect(reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0)), &tab);
+            MapWindowPoints(nullptr, sheet, reinterpret_cast<POINT*>(&tab), 2);
+            tabCorners.push_back({tab.left, tab.top});
             leftShown.push_back(Shown(sheet, FIRST_LEFT));
             topShown.push_back(Shown(sheet, FIRST_TOP));
             leftArrows.push_back(ArrowOf(sheet, GetDlgItem(sheet, FIRST_LEFT | BAR_FLAG), false));
             topArrows.push_back(ArrowOf(sheet, GetDlgItem(sheet, FIRST_TOP | BAR_FLAG), true));
         };
         look();
+        ClickBar(sheet, FIRST_LEFT);
         ClickBar(sheet, FIRST_TOP);
         look();
         ClickBar(sheet, FIRST_LEFT);
@@ -156,6 +162,12 @@ TEST_F(DockedPanelsTest, TheBarsArrowShowsThePanelsSideAndWhetherItIsOpen) {
     // An open panel's arrow points the way it closes, a closed one's the way it opens.
     EXPECT_EQ(leftArrows, (std::vector<Arrow>{LEFT, RIGHT, LEFT}));
     EXPECT_EQ(topArrows, (std::vector<Arrow>{UP, DOWN, UP}));
+    // Closed panels give their room back to the tab control, and take it again when they open.
+    ASSERT_EQ(tabCorners.size(), 3u);
+    EXPECT_LT(tabCorners[1].x, tabCorners[0].x);
+    EXPECT_LT(tabCorners[1].y, tabCorners[0].y);
+    EXPECT_EQ(tabCorners[2].x, tabCorners[0].x);
+    EXPECT_EQ(tabCorners[2].y, tabCorners[0].y);
 }
 
 TEST_F(DockedPanelsTest, APanelBoundToATagFollowsTheTagWhateverItsBarDoes) {
