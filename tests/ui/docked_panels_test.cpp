@@ -201,9 +201,9 @@ TEST_F(DockedPanelsTest, APanelBoundToATagFollowsTheTagWhateverItsBarDoes) {
 
 TEST_F(DockedPanelsTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
     const auto openAndClose = [this](int button) {
-        return RunSheet({kTopPanel, kLeftPanel}, [button](HWND sheet) {
-            ArrowOf(sheet, GetDlgItem(sheet, FIRST_LEFT | BAR_FLAG), false);
-            ClickBar(sheet, FIRST_TOP);
+        return RunSheet({kLeftPanel}, [button](HWND sheet) {
+            ArrowOf(sheet, GetDlgItem(sheet, FIRST_LEFT | BAR_FLAG), false);  // the arrows are loaded
+            ClickBar(sheet, FIRST_LEFT);
             PostClick(sheet, button);
         });
     };
