@@ -43,6 +43,11 @@ constexpr uint16_t TEST_DRIVER_DIALOG_FLAGS = 5161;
 constexpr int32_t SHEET_FLAG = 0x80;
 constexpr const char* TEST_DRIVER_SHEET_CAPTION = "Pages of the test driver";
 constexpr const char* TAB_CLASS = "SysTabControl32";
+constexpr const char* PANEL_TEMPLATE_PREFIX = "TESTPANEL";
+// The test driver docks a panel on its next sheet ("name,side,template"), and keeps the panels'
+// open states in a text of its settings.
+constexpr uint16_t TEST_DRIVER_DOCK_PANEL = 7808;
+constexpr uint16_t TEST_DRIVER_PANEL_STATUS = 7809;
 constexpr int BITS_PER_SAMPLE = 8;
 constexpr int RGB_SAMPLES = 3;
 constexpr int32_t PHOTOMETRIC_RGB = 2;
@@ -288,6 +293,8 @@ void ShootTestDriver(Photographer& photographer, const std::string& stage) {
     if (driver.Load() < 0 || driver.Start() != 0) return;
     std::string pages;
     for (const std::string& name : names) {
+        // The panels are pictured docked to a sheet of their own below.
+        if (name.rfind(PANEL_TEMPLATE_PREFIX, 0) == 0) continue;
         if (IsPageTemplate(module.Module(), name)) {
             pages += (pages.empty() ? "" : "|") + name;
             continue;
@@ -295,13 +302,22 @@ void ShootTestDriver(Photographer& photographer, const std::string& stage) {
         photographer.Shoot("TESTDRV-" + name, kFailingTemplates.count(name) != 0,
                            [&] { driver.SetAscii(TEST_DRIVER_OPEN_DIALOG, name.c_str()); });
     }
-    if (pages.empty()) return;
-    const std::string sheet = pages + "," + TEST_DRIVER_SHEET_CAPTION;
-    photographer.Shoot("TESTDRV-PAGES", false, [&] {
-        driver.SetLong(TEST_DRIVER_DIALOG_FLAGS, 0, SHEET_FLAG);
-        driver.SetAscii(TEST_DRIVER_OPEN_DIALOG, sheet.c_str());
-        driver.SetLong(TEST_DRIVER_DIALOG_FLAGS, 0, 0);
-    });
+    if (!pages.empty()) {
+        const std::string sheet = pages + "," + TEST_DRIVER_SHEET_CAPTION;
+        photographer.Shoot("TESTDRV-PAGES", false, [&] {
+            driver.SetLong(TEST_DRIVER_DIALOG_FLAGS, 0, SHEET_FLAG);
+            driver.SetAscii(TEST_DRIVER_OPEN_DIALOG, sheet.c_str());
+            driver.SetLong(TEST_DRIVER_DIALOG_FLAGS, 0, 0);
+        });
+    }
+    // A sheet with open panels above and left of its tab control, each with its bar.
+    driver.SetAscii(TEST_DRIVER_PANEL_STATUS, "");
+    driver.SetAscii(TEST_DRIVER_DOCK_PANEL, ",top,TESTPANELTOP");
+    driver.SetAscii(TEST_DRIVER_DOCK_PANEL, ",left,TESTPANELLEFT");
+    driver.SetLong(TEST_DRIVER_DIALOG_FLAGS, 0, SHEET_FLAG);
+    photographer.Shoot("TESTDRV-DOCKEDPANELS", false,
+                       [&] { driver.SetAscii(TEST_DRIVER_OPEN_DIALOG, "TESTPANELPAGE,Docked Panels"); });
+    driver.SetLong(TEST_DRIVER_DIALOG_FLAGS, 0, 0);
 }
 
 }  // namespace

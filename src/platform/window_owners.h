@@ -1,6 +1,7 @@
 #pragma once
 // Owners of the USER objects that are not a dialog's own children: windows made apart from a
-// template (a tooltip window) and message hooks. Each is given back whatever leaves the scope.
+// template (a tooltip window), message hooks and cursors made by the driver. Each is given back
+// whatever leaves the scope.
 //
 // Threads: a window and a thread's hook belong to the thread that made them; they are destroyed
 // or removed there.
@@ -21,3 +22,9 @@ struct HookRemove {
     void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
 };
 using OwnedHook = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookRemove>;
+
+// A cursor of CreateCursor; null when none.
+struct CursorDestroy {
+    void operator()(HCURSOR cursor) const noexcept { DestroyCursor(cursor); }
+};
+using OwnedCursor = std::unique_ptr<std::remove_pointer_t<HCURSOR>, CursorDestroy>;

@@ -8,7 +8,8 @@
 namespace {
 
 constexpr const char* LIBRARY_NAME = "comctl32.dll";
-constexpr DWORD LIST_VIEW_CLASSES = ICC_LISTVIEW_CLASSES;
+// The list views and the date picker, whose window classes the controls create by name.
+constexpr DWORD CONTROL_CLASSES = ICC_LISTVIEW_CLASSES | ICC_DATE_CLASSES;
 constexpr int IMAGE_NOT_ADDED = -1;
 // Loading an image list with transparency: the colour of the image's first pixel is the mask.
 constexpr COLORREF MASK_FROM_FIRST_PIXEL = 0xFF000000;
@@ -36,7 +37,7 @@ CommonControlsLibrary::CommonControlsLibrary() : m_module(LoadLibraryA(LIBRARY_N
     if (!m_module) return;
     std::call_once(g_firstLoad, [this] {
         if (const auto init = As<InitCommonControlsExCall>(Find("InitCommonControlsEx"))) {
-            const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), LIST_VIEW_CLASSES};
+            const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), CONTROL_CLASSES};
             init(&classes);
         }
         g_trackMouseEvent = Find("_TrackMouseEvent");

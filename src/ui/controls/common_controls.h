@@ -3,8 +3,8 @@
 // list functions some controls use, each looked up when it is called: a function the loaded
 // version lacks answers -1 (adding an image) or 0 (the others).
 //
-// Threads: the host's thread that runs the dialogs; the process-wide part (the list-view classes
-// initialised once, the mouse-tracking entry) is set up by the first object.
+// Threads: the host's thread that runs the dialogs; the process-wide part (the list-view and date
+// classes initialised once, the mouse-tracking entry) is set up by the first object.
 
 #include <windows.h>
 #include <commctrl.h>

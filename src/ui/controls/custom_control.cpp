@@ -138,7 +138,8 @@ LRESULT SDKCustCtrlC::OnCreate(const CREATESTRUCTA& create) {
     const LRESULT result = DefWindowProcA(m_window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
     m_driver.AddControl(this);
     m_listed = true;
-    if (m_inner) SendMessageA(m_inner, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+    if (m_inner && m_inner != m_window)
+        SendMessageA(m_inner, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
     char text[CONTROL_TEXT_LIMIT + 1] = "";
     GetWindowTextA(m_window, text, sizeof text);
     ParseText(ControlTextHead(text));
@@ -148,21 +149,24 @@ LRESULT SDKCustCtrlC::OnCreate(const CREATESTRUCTA& create) {
 }
 
 LRESULT SDKCustCtrlC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A control that is its own inner window (a docked panel) passes nothing on: a message sent
+    // to itself would come straight back here.
+    const HWND inner = m_inner != m_window ? m_inner : nullptr;
     switch (message) {
         case WM_SETFOCUS:
-            if (!m_inner) break;
-            SetFocus(m_inner);
+            if (!inner) break;
+            SetFocus(inner);
             return 0;
         case WM_ENABLE:
-            if (m_inner) EnableWindow(m_inner, static_cast<BOOL>(wParam));
+            if (inner) EnableWindow(inner, static_cast<BOOL>(wParam));
             break;
         case WM_MOUSEACTIVATE:
             return MA_ACTIVATE;
         case WM_SETFONT:
             m_font = reinterpret_cast<HFONT>(wParam);
-            if (m_inner) {
-                SendMessageA(m_inner, WM_SETFONT, wParam, TRUE);
-                InvalidateRect(m_inner, nullptr, FALSE);
+            if (inner) {
+                SendMessageA(inner, WM_SETFONT, wParam, TRUE);
+                InvalidateRect(inner, nullptr, FALSE);
             }
             return 0;
         case WM_GETFONT:
@@ -170,18 +174,18 @@ LRESULT SDKCustCtrlC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_WINDOWPOSCHANGED: {
             DefWindowProcA(m_window, message, wParam, lParam);
             const auto& position = *reinterpret_cast<const WINDOWPOS*>(lParam);
-            if (m_inner) {
-                SetWindowPos(m_inner, position.hwndInsertAfter, 0, 0, position.cx, position.cy,
+            if (inner) {
+                SetWindowPos(inner, position.hwndInsertAfter, 0, 0, position.cx, position.cy,
                              position.flags | SWP_NOMOVE | SWP_NOOWNERZORDER);
             }
             return 0;
         }
         case WM_GETDLGCODE:
         case CB_GETDROPPEDCONTROLRECT:
-            if (m_inner) return SendMessageA(m_inner, message, wParam, lParam);
+            if (inner) return SendMessageA(inner, message, wParam, lParam);
             break;
         default:
-            if (IsButtonMessage(message) && m_inner) return SendMessageA(m_inner, message, wParam, lParam);
+            if (IsButtonMessage(message) && inner) return SendMessageA(inner, message, wParam, lParam);
             break;
     }
     return DefWindowProcA(m_window, message, wParam, lParam);

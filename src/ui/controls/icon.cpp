@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int FOCUS_FRAME_MARGIN = 1;
+// The longest choice text a step compares and writes.
+constexpr size_t CHOICE_TEXT_LIMIT = 63;
 
 // The bitmap name of a value text: capitals, no blanks, bounded.
 std::string BitmapName(const std::string& prefix, const std::string& valueText) {
@@ -82,18 +84,19 @@ void SDKIconC::ToggleFocusFrame() {
     if (dc.get()) DrawFocusRect(dc.get(), &frame);
 }
 
-void SDKIconC::Apply() {
-    const auto mask = static_cast<int32_t>(m_text.mask);
-    const std::string current = m_tag->GetValueText(0, mask);
-    const std::unique_ptr<SDKChoiceBaseC> choice = m_tag->GetChoice();
+void StepToNextChoice(SDKTagBaseC& tag, SDKDriverBaseC& driver, int32_t mask) {
+    const std::string current = tag.GetValueText(0, mask).substr(0, CHOICE_TEXT_LIMIT);
+    const std::unique_ptr<SDKChoiceBaseC> choice = tag.GetChoice();
     const int32_t count = choice ? choice->GetCount() : 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (m_tag->GetChoiceText(i, mask) != current) continue;
-        m_tag->SetValueText(m_tag->GetChoiceText((i + 1) % count, mask).c_str(), mask);
-        m_driver.UpdateControls(false);
+        if (tag.GetChoiceText(i, mask).substr(0, CHOICE_TEXT_LIMIT) != current) continue;
+        tag.SetValueText(tag.GetChoiceText((i + 1) % count, mask).substr(0, CHOICE_TEXT_LIMIT).c_str(), mask);
+        driver.UpdateControls(false);
         return;
     }
 }
+
+void SDKIconC::Apply() { StepToNextChoice(*m_tag, m_driver, static_cast<int32_t>(m_text.mask)); }
 
 HBITMAP SDKIconC::LoadBitmapNamed(const std::string& name) const {
     const UINT flags = LR_LOADMAP3DCOLORS | (m_transparent ? LR_LOADTRANSPARENT : 0);

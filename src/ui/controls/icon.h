@@ -23,6 +23,11 @@ constexpr DWORD ICON_TRANSPARENT_STYLE = 0x2;
 // The longest bitmap name that is looked for.
 constexpr size_t ICON_BITMAP_NAME_LIMIT = 31;
 
+// What a click on the icon or the image list does: moves the tag from the choice its value text
+// names to the next one (after the last, the first), then refreshes the controls. A value that
+// is no choice's text stays.
+void StepToNextChoice(SDKTagBaseC& tag, SDKDriverBaseC& driver, int32_t mask);
+
 class SDKIconC : public SDKCustCtrlC {
 public:
     using SDKCustCtrlC::SDKCustCtrlC;

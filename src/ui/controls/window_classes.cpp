@@ -14,7 +14,14 @@
 #include "ui/controls/certified.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
+#include "ui/controls/custom_color.h"
 #include "ui/controls/custom_control.h"
+#include "ui/controls/date_time_picker.h"
+#include "ui/controls/dialog_panel.h"
+#include "ui/controls/hot_link.h"
+#include "ui/controls/image_list.h"
+#include "ui/controls/panel_bar.h"
+#include "ui/controls/static_push_func.h"
 #include "ui/controls/edit_control.h"
 #include "ui/controls/edit_slider.h"
 #include "ui/controls/owner_draw.h"
@@ -62,6 +69,15 @@ constexpr ControlWindowClass kClasses[] = {
     {"SDKAnimate", 0, COLOR_BTNFACE + 1, Make<SDKAnimateC>},
     {"SDKHSlider", 0, COLOR_BTNFACE + 1, Make<SDKHSliderC>},
     {"SDKOwnerDraw", CS_DBLCLKS, COLOR_BTNFACE + 1, Make<SDKImageC>},
+    {"SDKHotLink", 0, COLOR_MENU + 1, Make<SDKHotLinkC>},
+    {"SDKImageList", 0, COLOR_BTNFACE + 1, Make<SDKImageListC>},
+    {"SDKDialogPanel", CS_PARENTDC | CS_DBLCLKS, COLOR_BTNFACE + 1, Make<SDKDialogPanelC>,
+     SYSTEM_CURSOR_ARROW, DIALOG_PANEL_EXTRA_BYTES},
+    {"SDKPanelBar", CS_PARENTDC | CS_DBLCLKS, COLOR_BTNFACE + 1, Make<SDKDialogPanelBarC>,
+     SYSTEM_CURSOR_HAND},
+    {"SDKStaticPushFunc", 0, COLOR_WINDOW + 1, Make<SDKStaticPushFuncC>},
+    {"SDKCustomColor", 0, COLOR_BTNFACE + 1, Make<SDKCustomColorC>},
+    {"SDKDateTimePicker", 0, COLOR_BTNFACE + 1, Make<SDKDateTimePickerC>},
 };
 
 const ControlWindowClass* FindWindowClass(HWND window) {
@@ -160,6 +176,8 @@ SDKCtrlClassRegistrarC::SDKCtrlClassRegistrarC() {
         windowClass.style = row.style;
         windowClass.lpfnWndProc = ControlWindowProc;
         windowClass.hInstance = static_cast<HINSTANCE>(GetModuleInstance());
+        windowClass.cbWndExtra = row.extraBytes;
+        if (row.cursor) windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(row.cursor));
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(row.background));
         windowClass.lpszClassName = row.name;
         if (RegisterClassA(&windowClass)) m_registered.push_back(row.name);

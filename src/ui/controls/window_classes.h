@@ -16,12 +16,19 @@
 class SDKCustCtrlC;
 class SDKDriverBaseC;
 
+// The numbers of the system cursors IDC_ARROW and IDC_HAND, which a constant table can hold.
+constexpr WORD SYSTEM_CURSOR_ARROW = 32512;
+constexpr WORD SYSTEM_CURSOR_HAND = 32649;
+
 struct ControlWindowClass {
     const char* name;
     UINT style;
     // A system colour brush in the Windows convention: the colour's index + 1.
     int background;
     std::unique_ptr<SDKCustCtrlC> (*create)(HWND window, SDKDriverBaseC& driver);
+    // A system cursor by its number (SYSTEM_CURSOR_...), or 0 for none; the extra window bytes.
+    WORD cursor = 0;
+    int extraBytes = 0;
 };
 
 // Every control class, in the order they are registered.

@@ -11,8 +11,10 @@
 
 #include "core/driver_base.h"
 #include "core/errors.h"
+#include "core/scoped.h"
 #include "core/settings/setscan.h"
 #include "core/text.h"
+#include "ui/controls/dialog_panel.h"
 #include "ui/dialogs/dialog_runner.h"
 
 namespace {
@@ -402,6 +404,7 @@ void CSheetLayout::CreatePanels(SDKDriverBaseC& driver, const CPanelList& list) 
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(node->id)), module, const_cast<PanelNode*>(node));
         // The panel's window class comes with the panel controls: without it there is no panel.
         if (!panel) continue;
+        SetPanelTemplateName(panel, name);
         for (const CDialogTemplate::Item& item : panelTemplate.items) {
             DWORD style = item.style;
             if (EqualsIgnoringCase(item.title, RIGHT_ALIGN_MARKER))
@@ -550,7 +553,9 @@ int CSheetLayout::PlaceSide(PanelSide side, int at, int across, bool fullWidth) 
     for (int i = 0; i < PANELS_PER_SIDE; ++i) {
         const HWND panel = Item(m_sheet, PanelId(side, i));
         if (!panel) break;
-        if (!IsWindowVisible(panel)) continue;
+        // The panel's own state: the sheet is laid out before it shows, and a hidden sheet hides
+        // what IsWindowVisible sees of its children.
+        if (!(GetWindowLongA(panel, GWL_STYLE) & WS_VISIBLE)) continue;
         const RECT rect = WindowRectOf(panel);
         const HWND bar = Item(m_sheet, PanelId(side, i) | PANEL_BAR_FLAG);
         const bool barFirst = side == PanelRight || side == PanelBottom;
@@ -580,7 +585,8 @@ int CSheetLayout::PlaceSide(PanelSide side, int at, int across, bool fullWidth) 
 }
 
 void CSheetLayout::ArrangePanels() {
-    if (!m_sheet) return;
+    if (!m_sheet || m_arranging) return;
+    const ScopedValue arranging(m_arranging, true);
     const bool panels = m_panelsShown && m_panelCount > 0;
     if (panels) {
         const HWND tab = PropSheet_GetTabControl(m_sheet);
@@ -608,8 +614,12 @@ void CSheetLayout::ArrangePanels() {
         const int width = x + 2 * GetSystemMetrics(SM_CXDLGFRAME) + m_tabLeft + PANEL_EDGE;
         const int height = y + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYSIZE) +
                            m_marginBelowTab + PANEL_EDGE;
-        SetWindowPos(m_sheet, nullptr, sheetRect.left - (tabAfter.left - tabRect.left),
-                     sheetRect.top - (tabAfter.top - tabRect.top), width, height,
+        // As when the panels were made, the sheet stays within the work area's top and left.
+        RECT work{};
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        SetWindowPos(m_sheet, nullptr,
+                     std::max<int>(work.left, sheetRect.left - (tabAfter.left - tabRect.left)),
+                     std::max<int>(work.top, sheetRect.top - (tabAfter.top - tabRect.top)), width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ArrangeButtons();

@@ -138,6 +138,10 @@ public:
     void SetButtonIds(const int32_t* ids);
     void ArrangePanels();
     int32_t PanelCount() const { return m_panelCount; }
+    // The layout has fitted a page of `sheet`, so that its panels have their places.
+    bool HasLaidOut(HWND sheet) const { return sheet && sheet == m_sheet && m_panelsShown; }
+    // Windows before 5.0, where a panel leaves its moves to the default window procedure.
+    bool IsOldWindows() const { return m_oldWindows; }
 
 private:
     void ArrangeButtons();
@@ -158,6 +162,9 @@ private:
     OwnedHandle m_log;
     int32_t m_panelCount = 0;
     bool m_oldWindows = false;
+    // Set while the panels are arranged: the arrangement moves and sizes panels, whose own
+    // messages ask for an arrangement again, which must not start inside this one.
+    bool m_arranging = false;
     std::vector<int32_t> m_buttonIds;
     SDKDriverBaseC* m_driver = nullptr;
     SheetMetrics* m_metrics = nullptr;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -29,7 +30,10 @@
 #include "test_dialogs.h"
 #include "ui/dialogs/modeless_dialog.h"
 #include "test_tags.h"
+#include "ui/controls/custom_color.h"
 #include "ui/controls/custom_control.h"
+#include "ui/controls/date_time_picker.h"
+#include "ui/dialogs/sheet_layout.h"
 #include "ui/dialogs/help.h"
 #include "ui/dialogs/tooltips.h"
 #include "ui/preview/preview_page_callback.h"
@@ -48,6 +52,78 @@ public:
 private:
     ListTag& m_gate;
 };
+
+// The picture, link and colour controls, the date picker and the docked panels ---------------
+// A colour that counts what the colour dialog tells it.
+class ColourTag : public RangeTag, public IChooseColor {
+public:
+    ColourTag(SDKDriverBaseC* driver, std::atomic<int32_t>& calls)
+        : RangeTag(driver, "MarkColour", test_tags::MARK_COLOUR, 0, 0xFFFFFF, 1, RGB(0, 128, 0)),
+          m_calls(calls) {}
+    void OnBegin(CHOOSECOLORA&) override { m_calls += 1; }
+    void OnAccept(CHOOSECOLORA&) override { m_calls += 100; }
+    void OnCancel(CHOOSECOLORA&) override { m_calls += 10000; }
+
+private:
+    std::atomic<int32_t>& m_calls;
+};
+
+// A date as "yyyy-mm-dd", which the date picker shows in the format DateStyle picks and writes
+// when the user picks another.
+class DateTag : public TextTag, public IDateTimePicker {
+public:
+    DateTag(SDKDriverBaseC* driver, ListTag& style, std::atomic<int32_t>& changes)
+        : TextTag(driver, "ShipDate", test_tags::SHIP_DATE, "2026-12-29"),
+          m_style(style),
+          m_changes(changes) {}
+    bool GetDate(SYSTEMTIME& date) override {
+        unsigned year = 0, month = 0, day = 0;
+        if (std::sscanf(GetAscii().c_str(), "%4u-%2u-%2u", &year, &month, &day) != 3) return false;
+        if (year < 1601 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+        date = {};
+        date.wYear = static_cast<WORD>(year);
+        date.wMonth = static_cast<WORD>(month);
+        date.wDay = static_cast<WORD>(day);
+        return true;
+    }
+    bool GetFormat(char* buffer, int size) override {
+        snprintf(buffer, static_cast<size_t>(size), "%s",
+                 m_style.GetLong(0) ? "dd'.'MM'.'yyyy" : "yyyy'-'MM'-'dd");
+        return true;
+    }
+    LRESULT OnDateTimeChange(NMDATETIMECHANGE& change) override {
+        ++m_changes;
+        if (change.dwFlags != GDT_VALID) return 0;
+        char text[16];
+        snprintf(text, sizeof text, "%04u-%02u-%02u", change.st.wYear, change.st.wMonth, change.st.wDay);
+        SetValueText(text, 0);
+        Driver()->UpdateControls(false);
+        return 0;
+    }
+    LRESULT OnDropDown(NMHDR&) override { return DATE_TIME_PASS_ON; }
+    LRESULT OnCloseUp(NMHDR&) override { return DATE_TIME_PASS_ON; }
+
+private:
+    ListTag& m_style;
+    std::atomic<int32_t>& m_changes;
+};
+
+// A text of the driver's settings file, read and written as it stands there.
+class SettingTextTag : public NamedTag<SDKTagAsciiC> {
+public:
+    SettingTextTag(SDKDriverBaseC* driver, const char* name, uint16_t id, const char* key)
+        : NamedTag(driver, name, id), m_key(key) {}
+    std::string GetAscii() override { return ReadSetscanText(GetDriverBaseName().c_str(), m_key); }
+    std::string GetValueText(int32_t, int32_t) override { return GetAscii(); }
+    void SetAscii(const char* text) override {
+        WriteSetscanString(GetDriverBaseName().c_str(), m_key, text ? text : "");
+    }
+    void SetAllDefaults() override {}
+
+private:
+    const char* m_key;
+};
+// End of the picture, link and colour controls block -----------------------------------------
 
 class TestDriver : public SDKDriverBaseC {
 public:
@@ -382,6 +458,42 @@ public:
     ListTag ditherWidth{this, "DitherWidth", test_tags::DITHER_WIDTH, {2, 4, 8}, 8};
     LoadedTableTag ditherPatternUnsized{this, "DitherPatternUnsized", test_tags::DITHER_PATTERN_UNSIZED};
     // End of the gamma editor block --------------------------------------------------------------
+    // The picture, link and colour controls, the date picker and the docked panels
+    // (controls_i.rc) ----------------------------------------------------------------------
+    ListTag trayChoice{this, "TrayChoice", test_tags::TRAY_CHOICE, {1, 2, 3}, 1};
+    TextListTag supportLink{
+        this, "SupportLink", test_tags::SUPPORT_LINK, {"Support pages", "Driver updates"}, "Support pages"};
+    ListTag toolsOffered{this, "ToolsOffered", test_tags::TOOLS_OFFERED, {0, 1}, 1};
+    GatedTag checkTool{this, "CheckTool", test_tags::CHECK_TOOL, toolsOffered};
+    ColourTag markColour{this, m_colourCalls};
+    ProbeTag colourCalls{this, "ColourCalls", test_tags::COLOUR_CALLS, Reader(m_colourCalls),
+                         Writer(m_colourCalls)};
+    DateTag shipDate{this, dateStyle, m_dateChanges};
+    ListTag dateStyle{this, "DateStyle", test_tags::DATE_STYLE, {0, 1}, 0};
+    TextCommandTag dockPanel{this, "DockPanel", test_tags::DOCK_PANEL,
+                             [this](const std::string& text) { Dock(text); }};
+    SettingTextTag panelStatus{this, "PanelStatusText", test_tags::PANEL_STATUS, "PanelStatus"};
+    ListTag showNotes{this, "ShowNotes", test_tags::SHOW_NOTES, {0, 1}, 1};
+    ProbeTag dateChanges{this, "DateChanges", test_tags::DATE_CHANGES, Reader(m_dateChanges),
+                         Writer(m_dateChanges)};
+    std::atomic<int32_t> m_colourCalls{0};
+    std::atomic<int32_t> m_dateChanges{0};
+    // "name,side,template": a panel with a bar on that side of the next sheet.
+    void Dock(const std::string& text) {
+        const size_t first = text.find(','), second = text.find(',', first + 1);
+        if (first == std::string::npos || second == std::string::npos) Raise(PIX_ERR_PARAM);
+        DialogPanelRecord record{};
+        snprintf(record.panelName, sizeof record.panelName, "%s", text.substr(0, first).c_str());
+        snprintf(record.templateName, sizeof record.templateName, "%s", text.substr(second + 1).c_str());
+        const std::string side = text.substr(first + 1, second - first - 1);
+        constexpr const char* kSides[] = {"top", "left", "right", "bottom"};
+        for (int32_t i = 0; i < PANEL_SIDES; ++i) {
+            if (side == kSides[i]) record.flags = i;
+        }
+        record.flags |= PanelFlag::HasBar;
+        if (AddDialogPanel(&record) == 0) Raise(PIX_ERR_PARAM);
+    }
+    // ------------------------------------------------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;

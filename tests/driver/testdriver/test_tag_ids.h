@@ -182,6 +182,23 @@ constexpr uint16_t DITHER_HEIGHT = 7742;
 constexpr uint16_t DITHER_WIDTH = 7774;
 constexpr uint16_t DITHER_PATTERN_UNSIZED = 7791;
 
+// The picture, link and colour controls, the date picker and the docked panels (controls_i.rc)
+constexpr uint16_t TRAY_CHOICE = 7800;    // 1, 2, 3: the image list's picture
+constexpr uint16_t SUPPORT_LINK = 7801;   // text: "Support pages" or "Driver updates"
+constexpr uint16_t TOOLS_OFFERED = 7802;  // 0 makes CHECK_TOOL unavailable
+constexpr uint16_t CHECK_TOOL = 7803;     // available while TOOLS_OFFERED is 1
+constexpr uint16_t MARK_COLOUR = 7804;    // a COLORREF; its tag takes part in the colour dialog
+// The colour dialog's calls of the MarkColour tag: 1 a begin, 100 an accept, 10000 a cancel.
+constexpr uint16_t COLOUR_CALLS = 7805;
+constexpr uint16_t SHIP_DATE = 7806;   // text "yyyy-mm-dd", the date picker's date
+constexpr uint16_t DATE_STYLE = 7807;  // 0: the picker shows year first, 1: day first
+// Probes. DOCK_PANEL docks a panel with a bar on the next sheet: "name,side,template", the side
+// top, left, right or bottom; PANEL_STATUS is the panels' open states in the settings file.
+constexpr uint16_t DOCK_PANEL = 7808;
+constexpr uint16_t PANEL_STATUS = 7809;
+constexpr uint16_t SHOW_NOTES = 7810;    // 0 hides the panel bound to it
+constexpr uint16_t DATE_CHANGES = 7811;  // the date picker's change notices the tag got
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -262,7 +279,8 @@ constexpr uint16_t kPublished[] = {
     GAMMA_GRABBERS[1], GAMMA_GRABBERS[2], GAMMA_GRABBERS[3], SOFTWARE_GAMMA[0], SOFTWARE_GAMMA[1],
     SOFTWARE_GAMMA[2], SOFTWARE_GAMMA[3], LINK_GAMMA_CURVES, GAMMA_LIST, NEW_GAMMA_NAME, LOADED_TABLE,
     LOADED_TABLE_COUNT, LOADED_TABLE_UNCOUNTED, DITHER_PATTERN, DITHER_HEIGHT, DITHER_WIDTH,
-    DITHER_PATTERN_UNSIZED};
+    DITHER_PATTERN_UNSIZED,
+    TRAY_CHOICE, SUPPORT_LINK, TOOLS_OFFERED, CHECK_TOOL, MARK_COLOUR, COLOUR_CALLS, SHIP_DATE, DATE_STYLE, DOCK_PANEL, PANEL_STATUS, SHOW_NOTES, DATE_CHANGES};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -280,7 +298,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 REFRESH_READS,        STATUS_POLLS,     POLL_UNCHANGED, POLL_FAULT,
                                 OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS,
                                 DIALOG_NESTING, TEMPLATE_PATCH,
-                                PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG};
+                                PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG,
+    COLOUR_CALLS, DOCK_PANEL, PANEL_STATUS, DATE_CHANGES};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
