@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "ui/controls/animate.h"
 #include "ui/controls/certified.h"
+#include "ui/controls/check_list.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/custom_control.h"
@@ -26,6 +27,9 @@
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/icon.h"
+#include "ui/controls/list_box.h"
+#include "ui/controls/multi_list_box.h"
+#include "ui/controls/owner_draw_list_box.h"
 #include "ui/controls/static_text.h"
 #include "ui/controls/timer.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -60,6 +64,10 @@ constexpr ControlWindowClass kClasses[] = {
     {"SDKCertified", 0, COLOR_BTNFACE + 1, Make<SDKCertifiedC>},
     {"SDKAnimate", 0, COLOR_BTNFACE + 1, Make<SDKAnimateC>},
     {"SDKHSlider", 0, COLOR_BTNFACE + 1, Make<SDKHSliderC>},
+    {"SDKListBox", 0, COLOR_BTNFACE + 1, Make<SDKListBoxC>},
+    {"SDKCheckList", 0, COLOR_MENU + 1, Make<SDKCheckListC>},
+    {"SDKOwnerDrawListBox", 0, COLOR_BTNFACE + 1, Make<SDKOwnerDrawListBoxC>},
+    {"SDKMultiListBox", 0, COLOR_BTNFACE + 1, Make<SDKMultiListBoxC>},
 };
 
 const ControlWindowClass* FindWindowClass(HWND window) {
