@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,6 +261,80 @@ TEST_F(CheckListDialogTest, AValueTypedOnThePageIsKeptWhenTheWindowChanges) {
               0);
     EXPECT_EQ(Long(test_tags::LIST_MARK_COUNT), 12);
     EXPECT_EQ(Text(test_tags::LIST_WINDOWS), "Back Image #1");
+}
+
+// The strip of checkimages/checklist.bmp: each image one colour, in the strip's order, colours
+// that the 16 colours of a loaded strip keep as they are.
+constexpr COLORREF kStripColours[] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
+                                      RGB(255, 255, 0), RGB(255, 0, 255), RGB(0, 255, 255)};
+// The middle of a row's image.
+constexpr POINT IMAGE_MIDDLE = {8, 8};
+
+// The strip's images the rows show, by their colours; -1 for a colour of none.
+Images StripImagesOf(HWND view) {
+    const ClientPicture picture(view);
+    Images images;
+    for (int row = 0; row < RowCount(view); ++row) {
+        const RECT rect = RowRect(view, row, LVIR_LABEL);
+        const COLORREF colour = picture.At(rect.left + IMAGE_INDENT + IMAGE_MIDDLE.x, rect.top + IMAGE_MIDDLE.y);
+        const auto found = std::find(std::begin(kStripColours), std::end(kStripColours), colour);
+        images.push_back(found == std::end(kStripColours) ? -1 : static_cast<int>(found - std::begin(kStripColours)));
+    }
+    return images;
+}
+
+// A copy of the picture library for the life of the scope.
+class LibraryCopy {
+public:
+    explicit LibraryCopy(std::string path) : m_path(std::move(path)) {
+        m_copied = CopyFileA(CHECK_IMAGES_DLL, m_path.c_str(), FALSE) != FALSE;
+    }
+    ~LibraryCopy() { DeleteFileA(m_path.c_str()); }
+    LibraryCopy(const LibraryCopy&) = delete;
+    LibraryCopy& operator=(const LibraryCopy&) = delete;
+    bool Copied() const { return m_copied; }
+
+private:
+    std::string m_path;
+    bool m_copied = false;
+};
+
+std::string CurrentFolder() {
+    char folder[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof folder, folder);
+    return folder;
+}
+
+TEST_F(CheckListDialogTest, TheBoxesComeFromTheLibraryBesideTheDriverAndNeverFromTheCurrentFolder) {
+    const struct {
+        const char* name;
+        std::string copy;  // where a copy of the library lies, or empty
+        bool strip;          // the rows show the library's images, else the ones drawn
+    } cases[] = {
+        {"None", "", false},
+        {"CurrentFolder", CurrentFolder() + "\\qd1.dll", false},
+        {"DriverFolder", StagePath("qd1.dll"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<LibraryCopy> copy;
+        if (!c.copy.empty()) {
+            copy = std::make_unique<LibraryCopy>(c.copy);
+            ASSERT_TRUE(copy->Copied());
+        }
+        Images drawn, strip;
+        ASSERT_EQ(RunWindows([&](HWND dialog) {
+                      const HWND view = ListViewOf(dialog, IDC_LIST_WINDOWS);
+                      drawn = ImagesOf(view);
+                      strip = StripImagesOf(view);
+                      Click(dialog, IDCANCEL);
+                  }),
+                  0);
+        // The feeder's boxes: fixed and checked, disabled, clear, disabled.
+        const Images expected{5, 2, 0, 2};
+        EXPECT_EQ(c.strip ? strip : drawn, expected);
+        EXPECT_EQ(c.strip ? drawn : strip, Images(4, -1));
+    }
 }
 
 }  // namespace
