@@ -66,7 +66,8 @@ int ImageOf(const ClientPicture& picture, const RECT& row) {
 Images ImagesOf(HWND view) {
     const ClientPicture picture(view);
     Images images;
-    for (int row = 0; row < RowCount(view); ++row) images.push_back(ImageOf(picture, RowRect(view, row, LVIR_LABEL)));
+    for (int row = 0; row < RowCount(view); ++row)
+        images.push_back(ImageOf(picture, RowRect(view, row, LVIR_LABEL)));
     return images;
 }
 
@@ -108,7 +109,8 @@ TEST_F(CheckListDialogTest, TheRowsAreTheWindowsAndTheirBoxesShowTheSwitches) {
                   Click(dialog, IDCANCEL);
               }),
               0);
-    EXPECT_EQ(rows, (std::vector<std::string>{"Front Image #1", "Front Image #2", "Back Image #1", "Back Image #2"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Front Image #1", "Front Image #2", "Back Image #1",
+                                              "Back Image #2"}));
     // From the feeder: the front's first window is on and the only choice (fixed, checked);
     // its second needs a grey or colour front (disabled); the back's first is off; its second
     // needs the first (disabled).
@@ -171,28 +173,58 @@ TEST_F(CheckListDialogTest, SelectingARowWritesItsWindowAndTheImageModeListFollo
     ASSERT_EQ(driver.SetLong(test_tags::LIST_BACK_IMAGE, 0, 2), 0);
     const struct {
         const char* name;
-        int row;               // selected, or -1
-        const char* mode;      // picked in the image mode list afterwards, or null
-        int selected;          // the check list's selected row afterwards
+        int row;                         // selected, or -1
+        const char* mode;                // picked in the image mode list afterwards, or null
+        int selected;                    // the check list's selected row afterwards
         std::vector<std::string> modes;  // the image mode list's items
         const char* modeShown;           // and its selection
         Images images;
     } steps[] = {
-        {"BackFirst", ROW_BACK_FIRST, nullptr, ROW_BACK_FIRST,
-         {"Black and White", "Gray", "Color", "Auto Color Detection"}, "Color", {1, 2, 1, 0}},
+        {"BackFirst",
+         ROW_BACK_FIRST,
+         nullptr,
+         ROW_BACK_FIRST,
+         {"Black and White", "Gray", "Color", "Auto Color Detection"},
+         "Color",
+         {1, 2, 1, 0}},
         // Grey keeps the back's second window possible.
-        {"BackGrey", -1, "Gray", ROW_BACK_FIRST,
-         {"Black and White", "Gray", "Color", "Auto Color Detection"}, "Gray", {1, 2, 1, 0}},
+        {"BackGrey",
+         -1,
+         "Gray",
+         ROW_BACK_FIRST,
+         {"Black and White", "Gray", "Color", "Auto Color Detection"},
+         "Gray",
+         {1, 2, 1, 0}},
         // Bitonal does not.
-        {"BackBitonal", -1, "Black and White", ROW_BACK_FIRST,
-         {"Black and White", "Gray", "Color", "Auto Color Detection"}, "Black and White", {1, 2, 1, 2}},
+        {"BackBitonal",
+         -1,
+         "Black and White",
+         ROW_BACK_FIRST,
+         {"Black and White", "Gray", "Color", "Auto Color Detection"},
+         "Black and White",
+         {1, 2, 1, 2}},
         // A row whose window is disabled cannot be selected: the selection goes back.
-        {"DisabledRow", ROW_FRONT_SECOND, nullptr, ROW_BACK_FIRST,
-         {"Black and White", "Gray", "Color", "Auto Color Detection"}, "Black and White", {1, 2, 1, 2}},
-        {"FrontFirst", ROW_FRONT_FIRST, "Gray", ROW_FRONT_FIRST,
-         {"Black and White", "Gray", "Color", "Auto Color Detection"}, "Gray", {1, 0, 1, 2}},
+        {"DisabledRow",
+         ROW_FRONT_SECOND,
+         nullptr,
+         ROW_BACK_FIRST,
+         {"Black and White", "Gray", "Color", "Auto Color Detection"},
+         "Black and White",
+         {1, 2, 1, 2}},
+        {"FrontFirst",
+         ROW_FRONT_FIRST,
+         "Gray",
+         ROW_FRONT_FIRST,
+         {"Black and White", "Gray", "Color", "Auto Color Detection"},
+         "Gray",
+         {1, 0, 1, 2}},
         // A second window is bitonal only.
-        {"FrontSecond", ROW_FRONT_SECOND, nullptr, ROW_FRONT_SECOND, {"Black and White"}, "Black and White",
+        {"FrontSecond",
+         ROW_FRONT_SECOND,
+         nullptr,
+         ROW_FRONT_SECOND,
+         {"Black and White"},
+         "Black and White",
          {1, 0, 1, 2}},
     };
     ASSERT_EQ(RunWindows([&](HWND dialog) {
@@ -224,8 +256,12 @@ TEST_F(CheckListDialogTest, KeysMoveOverDisabledRowsAndSpaceToggles) {
         WPARAM key;
         int selected;  // afterwards
     } keys[] = {
-        {VK_DOWN, ROW_BACK_FIRST}, {VK_DOWN, ROW_BACK_FIRST}, {VK_UP, ROW_FRONT_FIRST},
-        {VK_END, ROW_BACK_FIRST},  {VK_HOME, ROW_FRONT_FIRST}, {VK_NEXT, ROW_BACK_FIRST},
+        {VK_DOWN, ROW_BACK_FIRST},
+        {VK_DOWN, ROW_BACK_FIRST},
+        {VK_UP, ROW_FRONT_FIRST},
+        {VK_END, ROW_BACK_FIRST},
+        {VK_HOME, ROW_FRONT_FIRST},
+        {VK_NEXT, ROW_BACK_FIRST},
         {VK_PRIOR, ROW_FRONT_FIRST},
         // Space toggles the row at the selection mark: the front goes off.
         {VK_SPACE, ROW_FRONT_FIRST},
@@ -276,9 +312,11 @@ Images StripImagesOf(HWND view) {
     Images images;
     for (int row = 0; row < RowCount(view); ++row) {
         const RECT rect = RowRect(view, row, LVIR_LABEL);
-        const COLORREF colour = picture.At(rect.left + IMAGE_INDENT + IMAGE_MIDDLE.x, rect.top + IMAGE_MIDDLE.y);
+        const COLORREF colour =
+            picture.At(rect.left + IMAGE_INDENT + IMAGE_MIDDLE.x, rect.top + IMAGE_MIDDLE.y);
         const auto found = std::find(std::begin(kStripColours), std::end(kStripColours), colour);
-        images.push_back(found == std::end(kStripColours) ? -1 : static_cast<int>(found - std::begin(kStripColours)));
+        images.push_back(
+            found == std::end(kStripColours) ? -1 : static_cast<int>(found - std::begin(kStripColours)));
     }
     return images;
 }
@@ -309,7 +347,7 @@ TEST_F(CheckListDialogTest, TheBoxesComeFromTheLibraryBesideTheDriverAndNeverFro
     const struct {
         const char* name;
         std::string copy;  // where a copy of the library lies, or empty
-        bool strip;          // the rows show the library's images, else the ones drawn
+        bool strip;        // the rows show the library's images, else the ones drawn
     } cases[] = {
         {"None", "", false},
         {"CurrentFolder", CurrentFolder() + "\\qd1.dll", false},

@@ -101,22 +101,76 @@ TEST_F(ListBoxDialogTest, APickWritesTheTagAndEveryListFollows) {
         bool enabled;
         bool shown;
     } steps[] = {
-        {"PaperInTheTwin", IDC_LIST_PAPER, "A4", IDC_LIST_PAPER_TWIN, {"Letter", "A4", "Legal"}, "A4", true, true},
+        {"PaperInTheTwin",
+         IDC_LIST_PAPER,
+         "A4",
+         IDC_LIST_PAPER_TWIN,
+         {"Letter", "A4", "Legal"},
+         "A4",
+         true,
+         true},
         // 400 is not among the divisors: that list selects nothing.
-        {"DpiInTheOtherList", IDC_LIST_DPI_STEP, "400", IDC_LIST_DPI_DIVISORS,
-         {"75", "100", "150", "200", "300", "600"}, "", true, true},
-        {"DpiBack", IDC_LIST_DPI_DIVISORS, "150", IDC_LIST_DPI_STEP,
-         {"75", "100", "200", "300", "400", "600"}, "", true, true},
+        {"DpiInTheOtherList",
+         IDC_LIST_DPI_STEP,
+         "400",
+         IDC_LIST_DPI_DIVISORS,
+         {"75", "100", "150", "200", "300", "600"},
+         "",
+         true,
+         true},
+        {"DpiBack",
+         IDC_LIST_DPI_DIVISORS,
+         "150",
+         IDC_LIST_DPI_STEP,
+         {"75", "100", "200", "300", "400", "600"},
+         "",
+         true,
+         true},
         // A second name changed while the count stayed: the texts' sum fills the list again.
         // A4 is no longer a choice: the tag reads its default.
-        {"GateRenames", IDC_LIST_GATE, "3", IDC_LIST_PAPER_TWIN, {"Letter", "A5", "Legal"}, "Letter", true, true},
-        {"RenamedPick", IDC_LIST_PAPER, "A5", IDC_LIST_PAPER_TWIN, {"Letter", "A5", "Legal"}, "A5", true, true},
+        {"GateRenames",
+         IDC_LIST_GATE,
+         "3",
+         IDC_LIST_PAPER_TWIN,
+         {"Letter", "A5", "Legal"},
+         "Letter",
+         true,
+         true},
+        {"RenamedPick",
+         IDC_LIST_PAPER,
+         "A5",
+         IDC_LIST_PAPER_TWIN,
+         {"Letter", "A5", "Legal"},
+         "A5",
+         true,
+         true},
         // Disabled, the tag shows what it holds, A5, which is not listed.
         {"GateDisables", IDC_LIST_GATE, "1", IDC_LIST_PAPER, {"Letter", "A4", "Legal"}, "", false, true},
         {"GateHides", IDC_LIST_GATE, "2", IDC_LIST_PAPER_TWIN, {"Letter", "A4", "Legal"}, "", false, false},
-        {"GateOpens", IDC_LIST_GATE, "0", IDC_LIST_PAPER_TWIN, {"Letter", "A4", "Legal"}, "Letter", true, true},
-        {"Legal", IDC_LIST_PAPER_TWIN, "Legal", IDC_LIST_PAPER, {"Letter", "A4", "Legal"}, "Legal", true, true},
-        {"ColourDrawn", IDC_LIST_COLOUR, "Blue", IDC_LIST_COLOUR, {"Red", "Green", "Blue"}, "Blue", true, true},
+        {"GateOpens",
+         IDC_LIST_GATE,
+         "0",
+         IDC_LIST_PAPER_TWIN,
+         {"Letter", "A4", "Legal"},
+         "Letter",
+         true,
+         true},
+        {"Legal",
+         IDC_LIST_PAPER_TWIN,
+         "Legal",
+         IDC_LIST_PAPER,
+         {"Letter", "A4", "Legal"},
+         "Legal",
+         true,
+         true},
+        {"ColourDrawn",
+         IDC_LIST_COLOUR,
+         "Blue",
+         IDC_LIST_COLOUR,
+         {"Red", "Green", "Blue"},
+         "Blue",
+         true,
+         true},
     };
     std::vector<COLORREF> colors;  // of the paper list: before the picks and after them
     const int32_t answer = RunLists([&](HWND dialog) {
@@ -169,7 +223,8 @@ TEST_F(ListBoxDialogTest, InTagDebugModeItemsShowTheTagIdAndAPickStoresThePlainV
     } picks[] = {
         {IDC_LIST_PAPER, {"[tag#8001] Letter", "[tag#8001] A4", "[tag#8001] Legal"}, "[tag#8001] A4"},
         {IDC_LIST_DPI_DIVISORS,
-         {"[tag#8000] 75", "[tag#8000] 100", "[tag#8000] 150", "[tag#8000] 200", "[tag#8000] 300", "[tag#8000] 600"},
+         {"[tag#8000] 75", "[tag#8000] 100", "[tag#8000] 150", "[tag#8000] 200", "[tag#8000] 300",
+          "[tag#8000] 600"},
          "[tag#8000] 150"},
         {IDC_LIST_COLOUR, {"[tag#8020] Red", "[tag#8020] Green", "[tag#8020] Blue"}, "[tag#8020] Red"},
     };
@@ -238,9 +293,10 @@ TEST_F(ListBoxDialogTest, OpeningAndClosingEachListTwoHundredTimesKeepsTheProces
         const ProcessCounts before = CountsNow();
         for (int i = 0; i < 200; ++i) ASSERT_EQ(openAndClose(i % 2 ? IDOK : IDCANCEL), 0) << "run " << i;
         const ProcessCounts after = CountsNow();
-        printf("%s: GDI objects %lu -> %lu, USER objects %lu -> %lu, handles %lu -> %lu, windows %zu -> %zu\n",
-               d.dialog, before.gdi, after.gdi, before.user, after.user, before.handles, after.handles,
-               before.windows, after.windows);
+        printf(
+            "%s: GDI objects %lu -> %lu, USER objects %lu -> %lu, handles %lu -> %lu, windows %zu -> %zu\n",
+            d.dialog, before.gdi, after.gdi, before.user, after.user, before.handles, after.handles,
+            before.windows, after.windows);
         EXPECT_EQ(after.gdi, before.gdi);
         EXPECT_EQ(after.user, before.user);
         EXPECT_EQ(after.handles, before.handles);

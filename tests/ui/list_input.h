@@ -18,7 +18,9 @@
 
 namespace dialogs {
 
-inline HWND ListOf(HWND dialog, int id) { return FindWindowExA(Control(dialog, id), nullptr, "ListBox", nullptr); }
+inline HWND ListOf(HWND dialog, int id) {
+    return FindWindowExA(Control(dialog, id), nullptr, "ListBox", nullptr);
+}
 inline HWND ListViewOf(HWND dialog, int id) {
     return FindWindowExA(Control(dialog, id), nullptr, WC_LISTVIEWA, nullptr);
 }
@@ -49,7 +51,8 @@ inline std::string ListSelected(HWND list) {
 
 // What the list tells its parent, the control window.
 inline void ListNotify(HWND dialog, int id, WORD code) {
-    SendMessageA(Control(dialog, id), WM_COMMAND, MAKEWPARAM(0, code), reinterpret_cast<LPARAM>(ListOf(dialog, id)));
+    SendMessageA(Control(dialog, id), WM_COMMAND, MAKEWPARAM(0, code),
+                 reinterpret_cast<LPARAM>(ListOf(dialog, id)));
 }
 
 // The user selects the item with this text; false when the list has no such item.

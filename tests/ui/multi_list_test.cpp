@@ -43,7 +43,8 @@ Marks MarksOf(HWND view) {
     Marks marks;
     for (int row = 0; row < RowCount(view); ++row) {
         const RECT rect = RowRect(view, row);
-        marks.push_back(picture.At(rect.right - 3, (rect.top + rect.bottom) / 2) == GetSysColor(COLOR_HIGHLIGHT));
+        marks.push_back(picture.At(rect.right - 3, (rect.top + rect.bottom) / 2) ==
+                        GetSysColor(COLOR_HIGHLIGHT));
     }
     return marks;
 }
@@ -81,7 +82,7 @@ TEST_F(MultiListDialogTest, ClicksAndSpaceToggleTheBitsAndTheLastMarkStaysWhereZ
     const struct {
         const char* name;
         int id;
-        int item;  // clicked, or -1 for the space key
+        int item;     // clicked, or -1 for the space key
         Marks marks;  // drawn afterwards
     } steps[] = {
         {"AddThird", IDC_LIST_MARKS, 2, {true, false, true, false, false}},    // 1 | 4 = 5

@@ -91,6 +91,10 @@ LRESULT SDKCheckListC::OnCreate(const CREATESTRUCTA& create) {
             ShowBoth(false);
         }
     }
+    // The list view's client area is known only now that it has its frame: the column fills it.
+    RECT client{};
+    GetClientRect(m_inner, &client);
+    SendMessageA(m_inner, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(client.right, 0));
     SetWindowLongPtrA(m_inner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     m_subclass.Attach(m_inner, ListProc);
     // The base's refresh came before the subclass: the rows are built now.
@@ -100,9 +104,16 @@ LRESULT SDKCheckListC::OnCreate(const CREATESTRUCTA& create) {
 
 LRESULT SDKCheckListC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SIZE:
-            SendMessageA(m_inner, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(LOWORD(lParam), 0));
+        case WM_SIZE: {
+            // The list view takes this size after the message: its client area will be the new
+            // width less its frame and scroll bar.
+            RECT window{}, client{};
+            GetWindowRect(m_inner, &window);
+            GetClientRect(m_inner, &client);
+            const int frame = (window.right - window.left) - client.right;
+            SendMessageA(m_inner, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(LOWORD(lParam) - frame, 0));
             return 0;
+        }
         case WM_DRAWITEM:
             DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return 0;
@@ -161,7 +172,8 @@ LRESULT SDKCheckListC::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         case WM_LBUTTONDOWN: {
             const int hit = HitItem(lParam);
-            if (const CheckListItem* item = ItemAt(hit); item && item->checkTag && !item->checkTag->IsEnabled())
+            if (const CheckListItem* item = ItemAt(hit);
+                item && item->checkTag && !item->checkTag->IsEnabled())
                 return 0;
             if (PointX(lParam) < CHECK_COLUMN_WIDTH) {
                 SendMessageA(m_window, WM_LBUTTONDOWN, wParam, lParam);
@@ -185,7 +197,9 @@ SDKCheckListC::CheckListItem* SDKCheckListC::ItemAt(int index) const {
     return reinterpret_cast<CheckListItem*>(item.lParam);
 }
 
-int SDKCheckListC::ItemCount() const { return static_cast<int>(SendMessageA(m_inner, LVM_GETITEMCOUNT, 0, 0)); }
+int SDKCheckListC::ItemCount() const {
+    return static_cast<int>(SendMessageA(m_inner, LVM_GETITEMCOUNT, 0, 0));
+}
 
 int SDKCheckListC::HitItem(LPARAM point) const {
     LVHITTESTINFO hit{};
@@ -212,7 +226,8 @@ bool SDKCheckListC::ChoiceNames(const SDKChoiceBaseC& choice, const SDKTagBaseC*
 void SDKCheckListC::RemoveItem(int index) {
     CheckListItem* record = ItemAt(index);
     SendMessageA(m_inner, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
-    std::erase_if(m_items, [record](const std::unique_ptr<CheckListItem>& item) { return item.get() == record; });
+    std::erase_if(m_items,
+                  [record](const std::unique_ptr<CheckListItem>& item) { return item.get() == record; });
 }
 
 void SDKCheckListC::InsertItem(int index, const std::string& text, SDKTagBaseC* checkTag) {
@@ -340,7 +355,8 @@ void SDKCheckListC::CommitPendingEdit(const NMLISTVIEW& change) {
 
 bool SDKCheckListC::OnKey(WPARAM key) {
     const int count = ItemCount();
-    if (m_currentItem < 0) m_currentItem = static_cast<int>(SendMessageA(m_inner, LVM_GETSELECTIONMARK, 0, 0));
+    if (m_currentItem < 0)
+        m_currentItem = static_cast<int>(SendMessageA(m_inner, LVM_GETSELECTIONMARK, 0, 0));
     const auto usable = [&](int i) {
         const CheckListItem* item = ItemAt(i);
         return item && item->checkTag->IsEnabled();
@@ -413,8 +429,7 @@ void SDKCheckListC::Toggle(int index) {
 }
 
 int32_t SDKCheckListC::ImageOf(SDKTagBaseC& checkTag) {
-    if (IsOff(checkTag))
-        return CHECK_IMAGE_DISABLED_CLEAR + (checkTag.GetDisabledLong() > 0 ? 1 : 0);
+    if (IsOff(checkTag)) return CHECK_IMAGE_DISABLED_CLEAR + (checkTag.GetDisabledLong() > 0 ? 1 : 0);
     const int32_t base = HasSingleValue(checkTag) ? CHECK_IMAGE_FIXED_CLEAR : CHECK_IMAGE_CLEAR;
     return base + (checkTag.GetLong(0) > 0 ? 1 : 0);
 }
@@ -433,7 +448,8 @@ void SDKCheckListC::DrawItem(const DRAWITEMSTRUCT& draw) {
     const HDC dc = draw.hDC;
     const int left = draw.rcItem.left + IMAGE_INDENT;
     if (m_stateImages && record)
-        m_commonControls.Draw(m_stateImages, ImageOf(*record->checkTag), dc, left, draw.rcItem.top, ILD_TRANSPARENT);
+        m_commonControls.Draw(m_stateImages, ImageOf(*record->checkTag), dc, left, draw.rcItem.top,
+                              ILD_TRANSPARENT);
     RECT client{};
     GetClientRect(m_inner, &client);
     RECT area{left + CHECK_COLUMN_WIDTH, draw.rcItem.top, client.right, draw.rcItem.bottom};

@@ -40,7 +40,8 @@ void DrawBox(HDC dc, int left, const CheckBoxLook& look, bool checked) {
     const SelectedObject selected(dc, pen.get());
     for (int row = 0; row < TICK_THICKNESS; ++row) {
         MoveToEx(dc, left + CHECK_TICK[0].x, CHECK_TICK[0].y + row, nullptr);
-        for (size_t i = 1; i < std::size(CHECK_TICK); ++i) LineTo(dc, left + CHECK_TICK[i].x, CHECK_TICK[i].y + row);
+        for (size_t i = 1; i < std::size(CHECK_TICK); ++i)
+            LineTo(dc, left + CHECK_TICK[i].x, CHECK_TICK[i].y + row);
         // LineTo leaves the last point out.
         SetPixel(dc, left + CHECK_TICK[2].x, CHECK_TICK[2].y + row, look.mark);
     }
@@ -59,8 +60,8 @@ HIMAGELIST DrawnImages(const CommonControlsLibrary& library) {
         for (int image = 0; image < CHECK_IMAGE_COUNT; ++image)
             DrawBox(dc.get(), image * CHECK_IMAGE_SIZE, looks[image / 2], image % 2 == 1);
     }
-    const HIMAGELIST images =
-        library.Create(CHECK_IMAGE_SIZE, CHECK_IMAGE_SIZE, ILC_COLOR24 | ILC_MASK, CHECK_IMAGE_COUNT, IMAGE_GROWTH);
+    const HIMAGELIST images = library.Create(CHECK_IMAGE_SIZE, CHECK_IMAGE_SIZE, ILC_COLOR24 | ILC_MASK,
+                                             CHECK_IMAGE_COUNT, IMAGE_GROWTH);
     if (images && library.AddMasked(images, strip.get(), CHECK_IMAGE_MASK) < 0) {
         library.Destroy(images);
         return nullptr;
@@ -83,16 +84,18 @@ std::vector<std::string> CheckImageLibraryPaths() {
 HIMAGELIST LoadCheckListImages(const CommonControlsLibrary& library, SDKDriverBaseC& driver) {
     for (const SDKDriverBaseC::ResourceModule& module : driver.ResourceModules()) {
         if (module.prefix != IMAGE_LIBRARY_PREFIX) continue;
-        if (const HIMAGELIST images = library.LoadBitmap(static_cast<HINSTANCE>(module.module), IMAGE_LIBRARY_BITMAP,
-                                                         CHECK_IMAGE_SIZE, IMAGE_GROWTH, CHECK_IMAGE_MASK))
+        if (const HIMAGELIST images =
+                library.LoadBitmap(static_cast<HINSTANCE>(module.module), IMAGE_LIBRARY_BITMAP,
+                                   CHECK_IMAGE_SIZE, IMAGE_GROWTH, CHECK_IMAGE_MASK))
             return images;
     }
     for (const std::string& path : CheckImageLibraryPaths()) {
         // Read for its pictures only: none of its code runs.
         const OwnedLibrary second(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
         if (!second) continue;
-        if (const HIMAGELIST images = library.LoadBitmap(static_cast<HINSTANCE>(second.get()), SECOND_LIBRARY_BITMAP,
-                                                         CHECK_IMAGE_SIZE, IMAGE_GROWTH, CHECK_IMAGE_MASK))
+        if (const HIMAGELIST images =
+                library.LoadBitmap(static_cast<HINSTANCE>(second.get()), SECOND_LIBRARY_BITMAP,
+                                   CHECK_IMAGE_SIZE, IMAGE_GROWTH, CHECK_IMAGE_MASK))
             return images;
     }
     return DrawnImages(library);

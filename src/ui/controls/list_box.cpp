@@ -152,7 +152,8 @@ void SDKListBoxC::AddItem(const std::string& text) {
 }
 
 LRESULT SDKListBoxC::FindItem(const std::string& text) const {
-    return SendMessageA(m_inner, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    return SendMessageA(m_inner, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 std::string SDKListBoxC::ItemText(LRESULT index) const {
@@ -178,7 +179,8 @@ bool SDKListBoxC::IsListed(const SDKChoiceBaseC& choice, int32_t index) {
     const int32_t type = m_tag->GetType();
     if (type == TAG_TYPE_ASCII) return true;
     if (!IsLongType(type) && type != TAG_TYPE_RATIONAL) return false;
-    return IsComboValueListed(index, count, m_text.leading, m_text.trailing, NumericValue(choice, type, index));
+    return IsComboValueListed(index, count, m_text.leading, m_text.trailing,
+                              NumericValue(choice, type, index));
 }
 
 void SDKListBoxC::FillList(const SDKChoiceBaseC& choice) {
@@ -233,8 +235,8 @@ void SDKListBoxC::Update() {
     if (!choice) return;
     const int32_t count = choice->GetCount();
     const auto itemCount = [&] { return SendMessageA(m_inner, LB_GETCOUNT, 0, 0); };
-    bool changed = count != itemCount() || m_refillPending ||
-                   m_tag->IsEnabled() != (IsWindowEnabled(m_inner) != FALSE);
+    bool changed =
+        count != itemCount() || m_refillPending || m_tag->IsEnabled() != (IsWindowEnabled(m_inner) != FALSE);
     m_refillPending = false;
     if (ChoiceMoved(*choice)) changed = true;
     const std::string value = ListText(ValueText());

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr DWORD LIST_STYLE =
-    WS_CHILD | WS_VSCROLL | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER;
+constexpr DWORD LIST_STYLE = WS_CHILD | WS_VSCROLL | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED |
+                             LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER;
 constexpr DWORD LIST_EX_STYLE = WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT;
 // Bits 0 to 30 of the tag: the sign bit is no item.
 constexpr int32_t ITEM_LIMIT = 31;
@@ -151,7 +151,8 @@ void SDKMultiListBoxC::BuildItems() {
         item.pszText = m_texts[i].data();
         SendMessageA(m_inner, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
         SIZE size{};
-        if (dc.get() && GetTextExtentPoint32A(dc.get(), m_texts[i].c_str(), static_cast<int>(m_texts[i].size()), &size))
+        if (dc.get() &&
+            GetTextExtentPoint32A(dc.get(), m_texts[i].c_str(), static_cast<int>(m_texts[i].size()), &size))
             widest = std::max(widest, static_cast<int>(size.cx));
     }
     FitColumn(widest);

@@ -28,13 +28,15 @@ LRESULT SDKOwnerDrawListBoxC::OnMessage(UINT message, WPARAM wParam, LPARAM lPar
         case WM_MEASUREITEM: {
             IDrawItem* drawer = Drawer();
             if (!drawer) return 0;
-            if (drawer->OnMeasureItem(m_inner, wParam, *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) == 1) return 1;
+            if (drawer->OnMeasureItem(m_inner, wParam, *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) == 1)
+                return 1;
             break;
         }
         case WM_DRAWITEM: {
             IDrawItem* drawer = Drawer();
             if (!drawer) return 0;
-            if (drawer->OnDrawItem(m_inner, wParam, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) == 1) return 1;
+            if (drawer->OnDrawItem(m_inner, wParam, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) == 1)
+                return 1;
             break;
         }
         case WM_COMPAREITEM:

@@ -64,7 +64,8 @@ public:
         std::vector<SDKAsciiChoiceItemC> items;
         const char* texts[] = {FRONT_FIRST, FRONT_SECOND, BACK_FIRST, BACK_SECOND};
         for (int32_t i = 0; i < 4; ++i)
-            items.emplace_back(texts[i], i, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(kWindowSwitches[i])));
+            items.emplace_back(texts[i], i,
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(kWindowSwitches[i])));
         return std::make_unique<SDKChoiceListAsciiC>(items, FRONT_FIRST, ValueLists());
     }
     // The first window of a side brings its side's image kind to the page.
@@ -89,8 +90,8 @@ public:
         : NamedTag(driver, kWindowSwitches[0], test_tags::LIST_FRONT_FIRST), m_state(state) {}
     std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
         if (m_state.backFirst->GetLong(0) == 1)
-            return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(1, 1), SDKRatC(1, 1), SDKRatC(1, 1), 1,
-                                                     ValueLists());
+            return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(1, 1), SDKRatC(1, 1),
+                                                     SDKRatC(1, 1), 1, ValueLists());
         return std::make_unique<SDKChoiceListLongC>(std::vector<int32_t>{1}, 1, ValueLists());
     }
     int32_t UserGetLong(int32_t index) override {
@@ -164,8 +165,8 @@ public:
     std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
         if (m_windows.IsSecond())
             return std::make_unique<SDKChoiceListLongC>(std::vector<int32_t>{IMAGE_BITONAL}, 0, ValueLists());
-        return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(IMAGE_AUTO, 1), SDKRatC(1, 1), SDKRatC(0, 1), 1,
-                                                 ValueLists());
+        return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(IMAGE_AUTO, 1), SDKRatC(1, 1),
+                                                 SDKRatC(0, 1), 1, ValueLists());
     }
     std::string GetChoiceText(int32_t index, int32_t) override { return Word(GetChoice()->GetLong(index)); }
     std::string GetValueText(int32_t, int32_t) override { return Word(GetLong(0)); }
@@ -177,7 +178,8 @@ public:
     }
     void UserSetLong(int32_t index, int32_t value) override {
         NamedTag::UserSetLong(index, value);
-        if (!m_windows.IsSecond()) (m_windows.IsBack() ? m_state.backImage : m_state.frontImage)->UserSetLong(0, value);
+        if (!m_windows.IsSecond())
+            (m_windows.IsBack() ? m_state.backImage : m_state.frontImage)->UserSetLong(0, value);
     }
 
 private:
@@ -206,7 +208,9 @@ public:
         const std::string text = reinterpret_cast<const char*>(draw.itemData);
         const bool selected = (draw.itemState & ODS_SELECTED) != 0;
         FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-        const COLORREF colour = text == "Red" ? RGB(255, 0, 0) : text == "Green" ? RGB(0, 160, 0) : RGB(0, 0, 255);
+        const COLORREF colour = text == "Red"     ? RGB(255, 0, 0)
+                                : text == "Green" ? RGB(0, 160, 0)
+                                                  : RGB(0, 0, 255);
         const RECT swatch{draw.rcItem.left + 2, draw.rcItem.top + 2, draw.rcItem.left + 2 + SWATCH_SIZE,
                           draw.rcItem.top + 2 + SWATCH_SIZE};
         const OwnedGdiObject brush(CreateSolidBrush(colour));

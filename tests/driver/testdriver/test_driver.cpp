@@ -304,11 +304,12 @@ public:
     }
     // ------------------------------------------------------------------------------------------
     // The list boxes, check list and multi-select list (lists.rc) ---------------------------
-    RationalListTag listDpi{this, "ListDpi", test_tags::LIST_DPI, {75, 100, 150, 200, 240, 300, 400, 600}, 300};
+    RationalListTag listDpi{this, "ListDpi", test_tags::LIST_DPI, {75, 100, 150, 200, 240, 300, 400, 600},
+                            300};
     ListTag listGate{this, "ListGate", test_tags::LIST_GATE, {0, 1, 2, 3}, 0};
     lists::PaperNamesTag listPaper{this, listGate};
-    ProbeTag listDoubleClicks{this, "ListDoubleClicks", test_tags::LIST_DOUBLE_CLICKS, Reader(s_listDoubleClicks),
-                              Writer(s_listDoubleClicks)};
+    ProbeTag listDoubleClicks{this, "ListDoubleClicks", test_tags::LIST_DOUBLE_CLICKS,
+                              Reader(s_listDoubleClicks), Writer(s_listDoubleClicks)};
     // Shift and Ctrl held as a sheet opens cannot be reported here: the probe stands for them.
     ProbeTag listDebugMode{this, "ListDebugMode", test_tags::LIST_DEBUG_MODE,
                            [this] { return IsTagDebugMode() ? 1 : 0; },
@@ -320,7 +321,8 @@ public:
                                }
                            }};
     lists::WindowState m_listWindows;
-    ListTag listScanType{this, "ListScanType", test_tags::LIST_SCAN_TYPE, {0, 2, 3, 4, 6}, lists::SCAN_FEEDER};
+    ListTag listScanType{this, "ListScanType", test_tags::LIST_SCAN_TYPE, {0, 2, 3, 4, 6},
+                         lists::SCAN_FEEDER};
     ListTag listFrontImage{this, "ListFrontImage", test_tags::LIST_FRONT_IMAGE, {0, 1, 2, 3}, 0};
     ListTag listBackImage{this, "ListBackImage", test_tags::LIST_BACK_IMAGE, {0, 1, 2, 3}, 0};
     ListTag listPaperSource{this, "ListPaperSource", test_tags::LIST_PAPER_SOURCE, {0, 1, 2, 3, 4}, 1};
