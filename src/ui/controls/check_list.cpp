@@ -37,10 +37,10 @@ constexpr UINT STATE_SET = 1;    // added for a tag that is on
 // focus change it makes does not start another.
 bool g_committing = false;
 
-std::string ClassOf(HWND window) {
+bool IsOfClass(HWND window, const char* className) {
     char name[64] = "";
     GetClassNameA(window, name, sizeof name);
-    return name;
+    return EqualsIgnoringCase(name, className);
 }
 
 int PointX(LPARAM point) { return static_cast<short>(LOWORD(point)); }
@@ -339,13 +339,12 @@ void SDKCheckListC::CommitPendingEdit(const NMLISTVIEW& change) {
     SetFocus(m_inner);
     if (!focus || focus == m_inner) return;
     HWND control = focus;
-    if (ClassOf(control) == "Edit") {
+    if (IsOfClass(control, "Edit")) {
         control = GetParent(control);
-        if (control && ClassOf(control) == "ComboBox") control = GetParent(control);
+        if (control && IsOfClass(control, "ComboBox")) control = GetParent(control);
     }
     if (!control) return;
-    const std::string name = ClassOf(control);
-    if (name != "SDKEdit" && name != "SDKComboBox") return;
+    if (!IsOfClass(control, "SDKEdit") && !IsOfClass(control, "SDKComboBox")) return;
     auto* owner = reinterpret_cast<SDKCustCtrlC*>(GetWindowLongPtrA(control, GWLP_USERDATA));
     if (!owner || !owner->Tag()) return;
     char text[EDIT_TEXT_LIMIT + 1] = "";

@@ -76,7 +76,10 @@ public:
         if (window == BACK_FIRST) m_state.imageMode->UserSetLong(0, m_state.backImage->UserGetLong(0));
     }
     bool IsBack() { return UserGetAscii().rfind("Back", 0) == 0; }
-    bool IsSecond() { return UserGetAscii().back() == '2'; }
+    bool IsSecond() {
+        const std::string window = UserGetAscii();
+        return !window.empty() && window.back() == '2';
+    }
 
 private:
     WindowState& m_state;

@@ -303,6 +303,51 @@ public:
         if (m_pollUnchanged) ClearPollChanged();
     }
     // ------------------------------------------------------------------------------------------
+    // Modeless dialogs and property sheets (sheets.rc) --------------------------------------
+    TextCommandTag openModeless{this, "OpenModeless", test_tags::OPEN_MODELESS, [this](const std::string& name) {
+                                    auto* request = reinterpret_cast<ModelessDialogRequest*>(
+                                        static_cast<uintptr_t>(static_cast<uint32_t>(m_modelessRequest.load())));
+                                    m_dialogResult = DoModelessDialog(nullptr, name.c_str(), request, m_dialogFlags);
+                                }};
+    ProbeTag modelessRequest{this, "ModelessRequest", test_tags::MODELESS_REQUEST, Reader(m_modelessRequest),
+                             Writer(m_modelessRequest)};
+    ProbeTag sheetExitAnswer{this, "SheetExitAnswer", test_tags::SHEET_EXIT_ANSWER, Reader(s_sheetExitAnswer),
+                             Writer(s_sheetExitAnswer)};
+    ProbeTag sheetExitCalls{this, "SheetExitCalls", test_tags::SHEET_EXIT_CALLS, Reader(s_sheetExitCalls),
+                            Writer(s_sheetExitCalls)};
+    ProbeTag dialogNesting{this, "DialogNesting", test_tags::DIALOG_NESTING, [this] { return DialogNesting(); }};
+    ProbeTag templatePatch{this, "TemplatePatch", test_tags::TEMPLATE_PATCH, Reader(m_templatePatch),
+                           Writer(m_templatePatch)};
+    bool UsesTemplatePatch() override { return m_templatePatch != 0; }
+    std::atomic<int32_t> m_templatePatch{0};
+    // The first test page's exit handler (exported as TESTSHEETPAGE1_exit).
+    inline static std::atomic<int32_t> s_sheetExitAnswer{0};
+    inline static std::atomic<int32_t> s_sheetExitCalls{0};
+    std::atomic<int32_t> m_modelessRequest{0};
+
+    // The driver's dialog messages and its preview scan --------------------------------------
+    RangeTag windowCountFront{this, "WindowCountFront", test_tags::WINDOW_COUNT_FRONT, 0, 4, 1, 1};
+    RangeTag windowCountBack{this, "WindowCountBack", test_tags::WINDOW_COUNT_BACK, 0, 4, 1, 0};
+    ProbeTag previewScan{this, "PreviewScanRun", test_tags::PREVIEW_SCAN, Reader(m_previewResult),
+                         [this](int32_t) { m_previewResult = PreviewScan(); }};
+    TextProbeTag previewPages{this, "PreviewPages", test_tags::PREVIEW_PAGES, [this] {
+                                  std::string numbers;
+                                  for (const WindowPixmPage& page : PreviewPages()) {
+                                      if (!numbers.empty()) numbers += ",";
+                                      numbers += std::to_string(page.GetPageNumber());
+                                  }
+                                  return numbers;
+                              }};
+    ProbeTag previewPaintPage{this, "PreviewPaintPage", test_tags::PREVIEW_PAINT_PAGE, [this] {
+                                  if (m_pPaintCallback != PreviewPageCallback) return -1;
+                                  for (const WindowPixmPage& page : PreviewPages()) {
+                                      if (page.GetPage() == static_cast<uint32_t>(m_lPaintUserValue))
+                                          return page.GetPageNumber();
+                                  }
+                                  return 0;
+                              }};
+    ProbeTag inDialog{this, "InDialog", test_tags::IN_DIALOG, [this] { return InDialogWord(); }};
+
     // The list boxes, check list and multi-select list (lists.rc) ---------------------------
     RationalListTag listDpi{this, "ListDpi", test_tags::LIST_DPI, {75, 100, 150, 200, 240, 300, 400, 600},
                             300};
@@ -351,50 +396,6 @@ public:
     // The double-click functions of lists.rc (exported by lists.def).
     inline static std::atomic<int32_t> s_listDoubleClicks{0};
     // ------------------------------------------------------------------------------------------
-    // Modeless dialogs and property sheets (sheets.rc) --------------------------------------
-    TextCommandTag openModeless{this, "OpenModeless", test_tags::OPEN_MODELESS, [this](const std::string& name) {
-                                    auto* request = reinterpret_cast<ModelessDialogRequest*>(
-                                        static_cast<uintptr_t>(static_cast<uint32_t>(m_modelessRequest.load())));
-                                    m_dialogResult = DoModelessDialog(nullptr, name.c_str(), request, m_dialogFlags);
-                                }};
-    ProbeTag modelessRequest{this, "ModelessRequest", test_tags::MODELESS_REQUEST, Reader(m_modelessRequest),
-                             Writer(m_modelessRequest)};
-    ProbeTag sheetExitAnswer{this, "SheetExitAnswer", test_tags::SHEET_EXIT_ANSWER, Reader(s_sheetExitAnswer),
-                             Writer(s_sheetExitAnswer)};
-    ProbeTag sheetExitCalls{this, "SheetExitCalls", test_tags::SHEET_EXIT_CALLS, Reader(s_sheetExitCalls),
-                            Writer(s_sheetExitCalls)};
-    ProbeTag dialogNesting{this, "DialogNesting", test_tags::DIALOG_NESTING, [this] { return DialogNesting(); }};
-    ProbeTag templatePatch{this, "TemplatePatch", test_tags::TEMPLATE_PATCH, Reader(m_templatePatch),
-                           Writer(m_templatePatch)};
-    bool UsesTemplatePatch() override { return m_templatePatch != 0; }
-    std::atomic<int32_t> m_templatePatch{0};
-    // The first test page's exit handler (exported as TESTSHEETPAGE1_exit).
-    inline static std::atomic<int32_t> s_sheetExitAnswer{0};
-    inline static std::atomic<int32_t> s_sheetExitCalls{0};
-    std::atomic<int32_t> m_modelessRequest{0};
-
-    // The driver's dialog messages and its preview scan --------------------------------------
-    RangeTag windowCountFront{this, "WindowCountFront", test_tags::WINDOW_COUNT_FRONT, 0, 4, 1, 1};
-    RangeTag windowCountBack{this, "WindowCountBack", test_tags::WINDOW_COUNT_BACK, 0, 4, 1, 0};
-    ProbeTag previewScan{this, "PreviewScanRun", test_tags::PREVIEW_SCAN, Reader(m_previewResult),
-                         [this](int32_t) { m_previewResult = PreviewScan(); }};
-    TextProbeTag previewPages{this, "PreviewPages", test_tags::PREVIEW_PAGES, [this] {
-                                  std::string numbers;
-                                  for (const WindowPixmPage& page : PreviewPages()) {
-                                      if (!numbers.empty()) numbers += ",";
-                                      numbers += std::to_string(page.GetPageNumber());
-                                  }
-                                  return numbers;
-                              }};
-    ProbeTag previewPaintPage{this, "PreviewPaintPage", test_tags::PREVIEW_PAINT_PAGE, [this] {
-                                  if (m_pPaintCallback != PreviewPageCallback) return -1;
-                                  for (const WindowPixmPage& page : PreviewPages()) {
-                                      if (page.GetPage() == static_cast<uint32_t>(m_lPaintUserValue))
-                                          return page.GetPageNumber();
-                                  }
-                                  return 0;
-                              }};
-    ProbeTag inDialog{this, "InDialog", test_tags::IN_DIALOG, [this] { return InDialogWord(); }};
 
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;
