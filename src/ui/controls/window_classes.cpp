@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "ui/controls/animate.h"
 #include "ui/controls/certified.h"
+#include "ui/controls/check_list.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/custom_color.h"
@@ -34,6 +35,9 @@
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/icon.h"
+#include "ui/controls/list_box.h"
+#include "ui/controls/multi_list_box.h"
+#include "ui/controls/owner_draw_list_box.h"
 #include "ui/controls/static_text.h"
 #include "ui/controls/timer.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -78,6 +82,10 @@ constexpr ControlWindowClass kClasses[] = {
     {"SDKStaticPushFunc", 0, COLOR_WINDOW + 1, Make<SDKStaticPushFuncC>},
     {"SDKCustomColor", 0, COLOR_BTNFACE + 1, Make<SDKCustomColorC>},
     {"SDKDateTimePicker", 0, COLOR_BTNFACE + 1, Make<SDKDateTimePickerC>},
+    {"SDKListBox", 0, COLOR_BTNFACE + 1, Make<SDKListBoxC>},
+    {"SDKCheckList", 0, COLOR_MENU + 1, Make<SDKCheckListC>},
+    {"SDKOwnerDrawListBox", 0, COLOR_BTNFACE + 1, Make<SDKOwnerDrawListBoxC>},
+    {"SDKMultiListBox", 0, COLOR_BTNFACE + 1, Make<SDKMultiListBoxC>},
 };
 
 const ControlWindowClass* FindWindowClass(HWND window) {

@@ -23,6 +23,7 @@
 #include "controls_a_tags.h"
 #include "gamma_editor.h"
 #include "gamma_tags.h"
+#include "lists_tags.h"
 #include "pipeline/layers/pipeline_control_tags.h"
 #include "pipeline/queues/scan_queue.h"
 #include "platform/callconv.h"
@@ -493,6 +494,53 @@ public:
         record.flags |= PanelFlag::HasBar;
         if (AddDialogPanel(&record) == 0) Raise(PIX_ERR_PARAM);
     }
+    // The list boxes, check list and multi-select list (lists.rc) ---------------------------
+    RationalListTag listDpi{this, "ListDpi", test_tags::LIST_DPI, {75, 100, 150, 200, 240, 300, 400, 600},
+                            300};
+    ListTag listGate{this, "ListGate", test_tags::LIST_GATE, {0, 1, 2, 3}, 0};
+    lists::PaperNamesTag listPaper{this, listGate};
+    ProbeTag listDoubleClicks{this, "ListDoubleClicks", test_tags::LIST_DOUBLE_CLICKS,
+                              Reader(s_listDoubleClicks), Writer(s_listDoubleClicks)};
+    // Shift and Ctrl held as a sheet opens cannot be reported here: the probe stands for them.
+    ProbeTag listDebugMode{this, "ListDebugMode", test_tags::LIST_DEBUG_MODE,
+                           [this] { return TagDebugMode() ? 1 : 0; },
+                           [this](int32_t on) {
+                               if (on) {
+                                   SetTagDebugMode();
+                               } else {
+                                   m_dialog.tagDebugMode = false;
+                               }
+                           }};
+    lists::WindowState m_listWindows;
+    ListTag listScanType{this, "ListScanType", test_tags::LIST_SCAN_TYPE, {0, 2, 3, 4, 6},
+                         lists::SCAN_FEEDER};
+    ListTag listFrontImage{this, "ListFrontImage", test_tags::LIST_FRONT_IMAGE, {0, 1, 2, 3}, 0};
+    ListTag listBackImage{this, "ListBackImage", test_tags::LIST_BACK_IMAGE, {0, 1, 2, 3}, 0};
+    ListTag listPaperSource{this, "ListPaperSource", test_tags::LIST_PAPER_SOURCE, {0, 1, 2, 3, 4}, 1};
+    lists::WindowListTag listWindows{this, "ListWindows", test_tags::LIST_WINDOWS, m_listWindows};
+    lists::FrontFirstTag listFrontFirst{this, m_listWindows};
+    lists::SecondWindowTag listFrontSecond{this, lists::kWindowSwitches[1], test_tags::LIST_FRONT_SECOND,
+                                           m_listWindows, false};
+    lists::BackFirstTag listBackFirst{this, m_listWindows};
+    lists::SecondWindowTag listBackSecond{this, lists::kWindowSwitches[3], test_tags::LIST_BACK_SECOND,
+                                          m_listWindows, true};
+    lists::ImageModeTag listImageMode{this, m_listWindows, listWindows};
+    bool m_listWindowsLinked = LinkListWindows();
+    lists::DrawnColourTag listColour{this};
+    ProbeTag listDrawerCreated{this, "ListDrawerCreated", test_tags::LIST_DRAWER_CREATED,
+                               [this] { return listColour.Created(); }};
+    ProbeTag listDrawerDestroyed{this, "ListDrawerDestroyed", test_tags::LIST_DRAWER_DESTROYED,
+                                 [this] { return listColour.Destroyed(); }};
+    RangeTag listMarkCount{this, "ListMarkCount", test_tags::LIST_MARK_COUNT, 0, 40, 1, 5};
+    lists::MarksTag listMarks{this, "ListMarks", test_tags::LIST_MARKS, 1, listMarkCount};
+    lists::MarksTag listFlags{this, "ListFlags", test_tags::LIST_FLAGS, 0, listMarkCount};
+    bool LinkListWindows() {
+        m_listWindows = {&listScanType, &listFrontImage, &listBackImage, &listPaperSource,
+                         &listFrontFirst, &listBackFirst, &listImageMode};
+        return true;
+    }
+    // The double-click functions of lists.rc (exported by lists.def).
+    inline static std::atomic<int32_t> s_listDoubleClicks{0};
     // ------------------------------------------------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {
@@ -709,6 +757,17 @@ extern "C" int32_t ISISAPI TestPushPlain(SDKDriverBaseC* driver, HWND window) {
 }
 extern "C" int32_t ISISAPI TestPushDecorated(SDKDriverBaseC* driver, HWND window) {
     static_cast<TestDriver*>(driver)->RecordPush(100, window);
+    return 0;
+}
+
+// The double-click functions of lists.rc, exported by lists.def: the plain one under its own
+// name, the decorated one only as "_TestListDecorated@8".
+extern "C" int32_t ISISAPI TestListDoubleClick(SDKDriverBaseC*, HWND) {
+    TestDriver::s_listDoubleClicks += 1;
+    return 0;
+}
+extern "C" int32_t ISISAPI TestListDecorated(SDKDriverBaseC*, HWND) {
+    TestDriver::s_listDoubleClicks += 100;
     return 0;
 }
 

@@ -199,6 +199,34 @@ constexpr uint16_t PANEL_STATUS = 7809;
 constexpr uint16_t SHOW_NOTES = 7810;    // 0 hides the panel bound to it
 constexpr uint16_t DATE_CHANGES = 7811;  // the date picker's change notices the tag got
 
+// The list boxes, check list and multi-select list (lists.rc, lists_tags.h) -------------------
+constexpr uint16_t LIST_DPI = 8000;     // rational: 75, 100, 150, 200, 240, 300, 400, 600
+constexpr uint16_t LIST_PAPER = 8001;   // text: Letter, A4 (A5 while renamed), Legal; Legal in blue
+constexpr uint16_t LIST_GATE = 8002;    // 0 open, 1 disables LIST_PAPER, 2 hides it, 3 renames A4
+constexpr uint16_t LIST_DOUBLE_CLICKS = 8003;  // calls of the double-click functions: plain 1, decorated 100
+constexpr uint16_t LIST_DEBUG_MODE = 8004;     // 1 switches the driver's TagDebugMode on, 0 off
+// The image windows: where the pages come from, each side's image kind, the paper source
+// (0 or 1 lets the back be seen), the selected window's image mode, the selected window and
+// the four windows' switches.
+constexpr uint16_t LIST_SCAN_TYPE = 8010;  // 0 automatic, 2 flatbed, 3 feeder, 4 duplex, 6 back only
+constexpr uint16_t LIST_FRONT_IMAGE = 8011;  // 0 bitonal, 1 grey, 2 colour, 3 automatic
+constexpr uint16_t LIST_BACK_IMAGE = 8012;
+constexpr uint16_t LIST_PAPER_SOURCE = 8013;
+constexpr uint16_t LIST_IMAGE_MODE = 8014;
+constexpr uint16_t LIST_WINDOWS = 8015;  // text: "Front Image #1" ... "Back Image #2"
+constexpr uint16_t LIST_FRONT_FIRST = 8016;
+constexpr uint16_t LIST_FRONT_SECOND = 8017;
+constexpr uint16_t LIST_BACK_FIRST = 8018;
+constexpr uint16_t LIST_BACK_SECOND = 8019;
+// A text list the tag draws itself, and the calls of its drawing hooks.
+constexpr uint16_t LIST_COLOUR = 8020;  // Red, Green, Blue
+constexpr uint16_t LIST_DRAWER_CREATED = 8021;
+constexpr uint16_t LIST_DRAWER_DESTROYED = 8022;
+// Marks: the items' count (0 to 40), marks whose choice starts at 1, and flags that may be 0.
+constexpr uint16_t LIST_MARK_COUNT = 8030;
+constexpr uint16_t LIST_MARKS = 8031;
+constexpr uint16_t LIST_FLAGS = 8032;
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -280,7 +308,8 @@ constexpr uint16_t kPublished[] = {
     SOFTWARE_GAMMA[2], SOFTWARE_GAMMA[3], LINK_GAMMA_CURVES, GAMMA_LIST, NEW_GAMMA_NAME, LOADED_TABLE,
     LOADED_TABLE_COUNT, LOADED_TABLE_UNCOUNTED, DITHER_PATTERN, DITHER_HEIGHT, DITHER_WIDTH,
     DITHER_PATTERN_UNSIZED,
-    TRAY_CHOICE, SUPPORT_LINK, TOOLS_OFFERED, CHECK_TOOL, MARK_COLOUR, COLOUR_CALLS, SHIP_DATE, DATE_STYLE, DOCK_PANEL, PANEL_STATUS, SHOW_NOTES, DATE_CHANGES};
+    TRAY_CHOICE, SUPPORT_LINK, TOOLS_OFFERED, CHECK_TOOL, MARK_COLOUR, COLOUR_CALLS, SHIP_DATE, DATE_STYLE, DOCK_PANEL, PANEL_STATUS, SHOW_NOTES, DATE_CHANGES,
+    LIST_DPI, LIST_GATE, LIST_PAPER, LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_SCAN_TYPE, LIST_FRONT_IMAGE, LIST_BACK_IMAGE, LIST_PAPER_SOURCE, LIST_WINDOWS, LIST_FRONT_FIRST, LIST_FRONT_SECOND, LIST_BACK_FIRST, LIST_BACK_SECOND, LIST_IMAGE_MODE, LIST_COLOUR, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED, LIST_MARK_COUNT, LIST_MARKS, LIST_FLAGS};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -299,7 +328,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS,
                                 DIALOG_NESTING, TEMPLATE_PATCH,
                                 PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG,
-    COLOUR_CALLS, DOCK_PANEL, PANEL_STATUS, DATE_CHANGES};
+    COLOUR_CALLS, DOCK_PANEL, PANEL_STATUS, DATE_CHANGES,
+    LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
