@@ -24,6 +24,14 @@ namespace {
 using namespace dialogs;
 
 constexpr uint16_t TAG_NETWORK_CONNECTIONS = 5826;  // NetworkNetworkConfig
+// The Add dialog's fields.
+constexpr uint16_t TAG_ADD_SHARE_NAME = 5829;
+constexpr uint16_t TAG_ADD_USER_NAME = 5830;
+constexpr uint16_t TAG_ADD_SERVER_TYPE = 5835;
+constexpr uint16_t TAG_ADD_SERVER_NAME = 5836;
+constexpr uint16_t TAG_ADD_SERVER_IP = 5837;
+constexpr uint16_t TAG_ADD_SERVER_PORT = 5838;
+constexpr int32_t BY_ADDRESS = 1;
 constexpr const char* SHEET_CAPTION_START = "Zadero Manager for ";
 constexpr const char* ADD_CAPTION = "Network Scanner Setup";
 constexpr const char* LIST_BOX_CLASS = "SDKListBox";
@@ -84,6 +92,29 @@ protected:
     isishost::DriverInstance driver{module};
     VirtualScanner scanner;
 };
+
+// A host adds and removes connections with the network messages, through the Add dialog's
+// tags, without a dialog: what the dialog would show the user is logged instead.
+TEST_F(NetworkSheetTest, TheHostsMessagesAddAndRemoveConnections) {
+    const std::string byAddress = "KM772ZTP on Network - 10.0.0.5:57262\\SCANNER1";
+    const std::string byName = "KM772ZTP on Network - \\\\SERVER1\\SCAN1";
+    ASSERT_EQ(driver.SetLong(TAG_ADD_SERVER_TYPE, 0, BY_ADDRESS), 0);
+    ASSERT_EQ(driver.SetAscii(TAG_ADD_SERVER_IP, "10.0.0.5"), 0);
+    ASSERT_EQ(driver.SetLong(TAG_ADD_SERVER_PORT, 0, 57262), 0);
+    ASSERT_EQ(driver.SetAscii(TAG_ADD_SHARE_NAME, "SCANNER1"), 0);
+    ASSERT_EQ(driver.SetAscii(TAG_ADD_USER_NAME, "operator"), 0);
+    EXPECT_EQ(driver.Send(PIX_DRV_NETWORK_ADD_CONFIG, 0, 0), 0);
+    EXPECT_EQ(ErrorOf(driver.Send(PIX_DRV_NETWORK_ADD_CONFIG, 0, 0)), PIX_ERR_BADNETSETUP) << "a duplicate";
+    ASSERT_EQ(driver.SetLong(TAG_ADD_SERVER_TYPE, 0, 0), 0);
+    ASSERT_EQ(driver.SetAscii(TAG_ADD_SERVER_NAME, "SERVER1"), 0);
+    ASSERT_EQ(driver.SetAscii(TAG_ADD_SHARE_NAME, "SCAN1"), 0);
+    EXPECT_EQ(driver.Send(PIX_DRV_NETWORK_ADD_CONFIG, 0, 0), 0);
+    EXPECT_EQ(Connections(), (std::vector<std::string>{byAddress, byName}));
+
+    ASSERT_EQ(driver.SetAscii(TAG_NETWORK_CONNECTIONS, byAddress.c_str()), 0);
+    EXPECT_EQ(driver.Send(PIX_DRV_NETWORK_DELETE_CONFIG, 0, 0), 0);
+    EXPECT_EQ(Connections(), std::vector<std::string>{byName});
+}
 
 TEST_F(NetworkSheetTest, AConnectionAddedInTheSheetIsKeptByOkAndUndoneByCancel) {
     const struct {
