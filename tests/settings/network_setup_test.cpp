@@ -687,8 +687,16 @@ TEST_F(NetworkSheetHandlersTest, StopSharingStopsTheShareOfTheSelectedEntryAfter
         EXPECT_EQ(Shared(1), "SCAN1");
     }
     DialogWatcher asked({CAPTION}, Press(IDYES), MessageText);
+    {
+        // A share that Windows keeps is reported, and stays listed.
+        DialogWatcher failed({"Scanner Error"}, Press(IDOK));
+        FailNextShareCall(ElevatedShareEntry::DELETE_SHARE);
+        EXPECT_EQ(SDKStopSharingNetDevice(&driver, nullptr), 0);
+        EXPECT_EQ(failed.Seen().size(), 1u);
+        EXPECT_EQ(Shared(1), "SCAN1");
+    }
     EXPECT_EQ(SDKStopSharingNetDevice(&driver, nullptr), 0);
-    EXPECT_EQ(asked.Seen(), std::vector<std::string>{question});
+    EXPECT_EQ(asked.Seen(), (std::vector<std::string>{question, question}));
     EXPECT_EQ(Shared(1), "");
     EXPECT_FALSE(Exists(setup + "\\SCAN1\\zaderos.ini"));
     const std::vector<ElevatedShareCall> calls = ShareCalls();
@@ -781,4 +789,28 @@ TEST_F(NetworkSheetHandlersTest, EditShowsTheConnectionAndReplacesItOnlyWhenTheD
         EXPECT_EQ(told.Seen(), c.told);
         EXPECT_EQ((std::vector<std::string>{Connection(1), Connection(2), Connection(3)}), c.after);
     }
+}
+
+namespace {
+
+// A driver whose set-up operations fail by raising, as a missing tag or a setup folder that no
+// name can share makes them fail.
+class FailingSetupDriver : public LocalScannersDriver {
+public:
+    int32_t NetworkAddConfig(int32_t) override { Raise(PIX_ERR_NOTAG); }
+    int32_t NetworkShareScanner(int32_t) override { Raise(PIX_ERR_SHARE_NAME); }
+};
+
+}  // namespace
+
+// The dialog engine closes a dialog as accepted unless its exit handler answers the cancel code:
+// a failure must keep it open, or Edit would remove the connection it never replaced.
+TEST_F(NetworkSheetHandlersTest, AnExitHandlerThatFailsShowsTheErrorAndKeepsItsDialogOpen) {
+    FailingSetupDriver failing;
+    failing.SelectConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
+    StartAllTags(failing);
+    DialogWatcher shown({"Scanner Error"}, Press(IDOK));
+    EXPECT_EQ(DLG_ADDNETWORKSCANNER_exit(&failing, nullptr), PIX_ERR_CANCEL);
+    EXPECT_EQ(DLG_SHARESCANNER_exit(&failing, nullptr), PIX_ERR_CANCEL);
+    EXPECT_EQ(shown.Seen().size(), 2u);
 }
