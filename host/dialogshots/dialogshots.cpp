@@ -53,17 +53,28 @@ constexpr int RGB_SAMPLES = 3;
 constexpr int32_t PHOTOMETRIC_RGB = 2;
 constexpr int32_t SCREEN_RESOLUTION = 96;
 
+// A dialog that a button of a sheet's page opens: the page's index and the button's id.
+struct OpenedFrom {
+    int page = -1;  // none: the message's own window is pictured
+    int button = 0;
+};
+
 struct ModelDialog {
     const char* name;
     uint16_t message;
+    OpenedFrom from;
 };
 
-// The model's dialogs a host can open.
+// The model's dialogs a host can open, and those their buttons open.
 constexpr ModelDialog kModelDialogs[] = {
-    {"ABOUTDIALOG", PIX_DRV_ABOUT_DIALOG},
-    {"CONFIGUREDIALOG", PIX_DRV_CONFIGURE},
-    {"AREADIALOG", PIX_DRV_AREA_DIALOG},
-    {"SETTINGS", PIX_DRV_SET_DIALOG},
+    {"ABOUTDIALOG", PIX_DRV_ABOUT_DIALOG, {}},
+    {"CONFIGUREDIALOG", PIX_DRV_CONFIGURE, {}},
+    {"AREADIALOG", PIX_DRV_AREA_DIALOG, {}},
+    {"SETTINGS", PIX_DRV_SET_DIALOG, {}},
+    {"NETWORKSETUP", PIX_DRV_NETWORK_OPENDIALOG, {}},
+    // The Network page's Add button and the Local page's Share button.
+    {"DLG_ADDNETWORKSCANNER", PIX_DRV_NETWORK_OPENDIALOG, {0, 1004}},
+    {"DLG_SHARESCANNER", PIX_DRV_NETWORK_OPENDIALOG, {1, 1001}},
 };
 
 // Dialog templates of the test driver that show a failure rather than a dialog.
@@ -158,8 +169,10 @@ class Photographer {
 public:
     explicit Photographer(std::string folder) : m_folder(std::move(folder)) {}
 
-    // Opens one dialog with `open` on a host thread and pictures it as NAME.
-    void Shoot(const std::string& name, bool expectFailure, const std::function<void()>& open) {
+    // Opens one dialog with `open` on a host thread and pictures it as NAME; or, `from` a page
+    // of the sheet that comes, the dialog that the page's button opens.
+    void Shoot(const std::string& name, bool expectFailure, const std::function<void()>& open,
+               OpenedFrom from = {}) {
         const std::set<HWND> before = VisibleWindows();
         std::atomic<bool> returned{false};
         std::thread host([&] {
@@ -180,6 +193,9 @@ public:
                                     TextOf(GetDlgItem(window, MESSAGE_TEXT_ID)).c_str());
                     }
                     Close(window, IDOK);
+                } else if (from.page >= 0) {
+                    PressOnPage(window, from);
+                    from = {};
                 } else if (!pictured) {
                     Sleep(SETTLE_MS);
                     pictured = Picture(window, m_folder + "\\" + name + ".bmp");
@@ -209,6 +225,16 @@ public:
     int Failures() const { return m_failures; }
 
 private:
+    // The sheet's loop wakes for posted messages only; the dialog runs modal on its thread.
+    static void PressOnPage(HWND sheet, OpenedFrom from) {
+        PostMessageA(sheet, PSM_SETCURSEL, from.page, 0);
+        Sleep(SETTLE_MS);
+        const auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        const HWND control = page ? GetDlgItem(page, from.button) : nullptr;
+        const HWND button = control ? GetDlgItem(control, from.button) : nullptr;
+        if (button) PostMessageA(button, BM_CLICK, 0, 0);
+    }
+
     // A sheet shows its first page when it opens; the others are chosen as a click on their tab
     // would, each pictured as NAME-TAB.
     void PictureOtherPages(HWND sheet, const std::string& name) {
@@ -277,7 +303,8 @@ void ShootModel(Photographer& photographer, const std::string& stage) {
     if (const int32_t result = driver.Start(); result != 0)
         std::printf("KM772ZTP.pxn: the start answered 0x%08x\n", static_cast<unsigned>(result));
     for (const ModelDialog& dialog : kModelDialogs) {
-        photographer.Shoot(dialog.name, false, [&] { driver.Send(dialog.message, 0, 0); });
+        photographer.Shoot(
+            dialog.name, false, [&] { driver.Send(dialog.message, 0, 0); }, dialog.from);
     }
 }
 

@@ -1,11 +1,9 @@
-// Operations whose concerns this build of the framework does not contain yet: the network
-// set-up dialog and the painting of a preview page. Each answers PIX_ERR_NOT_AVAILABLE, so
-// that a host is never told that something happened which did not.
+// Operations whose concerns this build of the framework does not contain yet: the painting of
+// a preview page. It answers PIX_ERR_NOT_AVAILABLE, so that a host is never told that something
+// happened which did not.
 
 #include "core/driver_base.h"
 #include "ui/preview/preview_page_callback.h"
-
-int32_t SDKDriverBaseC::NetworkOpenDialog(int32_t, int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
 
 // The preview page's callback is installed and removed like any other, but draws nothing yet.
 int32_t ISISAPI PreviewPageCallback(int32_t event, int32_t, int32_t) {

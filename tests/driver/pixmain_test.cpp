@@ -262,6 +262,3 @@ TEST_F(StartedDriverTest, AffectTableNeedsNoTag) {
     EXPECT_EQ(value, 0);
 }
 
-TEST_F(StartedDriverTest, OperationsNotInThisBuildSayNotAvailable) {
-    EXPECT_EQ(ResultErrorNumber(driver.Send(PIX_DRV_NETWORK_OPENDIALOG, 0, 0)), PIX_ERR_NOT_AVAILABLE);
-}

@@ -4,14 +4,19 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "../common/error_boxes.h"
 #include "../core/standin_entries.h"
+#include "../ui/control_input.h"
+#include "dialog_host.h"
+#include "dialog_watcher.h"
 #include "elevated_share/elevated_share_standin.h"
 #include "host_tags_fixture.h"
+#include "platform/callconv.h"
 #include "transport/network/connection_files.h"
 
 namespace {
@@ -428,4 +433,384 @@ TEST_F(NetworkSetupTest, AnotherDriversShareIsLeftAlone) {
     EXPECT_EQ(ReadWholeFile(zaderosPath), zaderos);
     EXPECT_EQ(Shared(1), "SCAN1");
     EXPECT_EQ(ShareCalls().size(), sharesBefore);
+}
+
+// The set-up sheet's handlers and buttons, called as the dialog engine calls them ---------------
+
+extern "C" {
+int32_t ISISAPI PPG_SCANNETWORK_start(SDKDriverBaseC* driver, HWND page);
+int32_t ISISAPI PPG_SCANNETWORK_exit(SDKDriverBaseC* driver, HWND window);
+int32_t ISISAPI PPG_SCANNETWORK_exitcancel(SDKDriverBaseC* driver, HWND window);
+int32_t ISISAPI DLG_ADDNETWORKSCANNER_exit(SDKDriverBaseC* driver, HWND dialog);
+int32_t ISISAPI DLG_SHARESCANNER_exit(SDKDriverBaseC* driver, HWND dialog);
+int32_t ISISAPI SDKDeleteNetDevice(SDKDriverBaseC* driver, HWND window);
+int32_t ISISAPI SDKEditNetDevice(SDKDriverBaseC* driver, HWND window);
+int32_t ISISAPI SDKVerifyNetDevice(SDKDriverBaseC* driver, HWND window);
+int32_t ISISAPI SDKStopSharingNetDevice(SDKDriverBaseC* driver, HWND window);
+}
+
+namespace {
+
+using dialogs::DialogWatcher;
+using dialogs::MessageText;
+using dialogs::Press;
+
+constexpr const char* START_SERVER_CAPTION = "Launch ISIS Network Server";
+constexpr const char* ADD_CAPTION = "Network Scanner Setup";
+// DLG_ADDNETWORKSCANNER
+constexpr int IDC_ADD_BY_ADDRESS = 1001;
+constexpr int IDC_ADD_SERVER_NAME = 1000;
+constexpr int IDC_ADD_SERVER_IP = 1003;
+constexpr int IDC_ADD_SERVER_PORT = 1005;
+constexpr int IDC_ADD_SHARE_NAME = 1006;
+constexpr int IDC_ADD_USER_NAME = 1007;
+constexpr const char* SERVER_MUTEX = "ROROZEZU_MUTEX_OBJECT";
+constexpr const char* WORKING = "The configuration appears to be working properly.";
+constexpr const char* NOT_CORRECT =
+    "The network connection information is not correct.  A connection cannot be established.";
+constexpr const char* NOT_ESTABLISHED =
+    "A network connection could not be established.  The network may be down, the server may not be "
+    "running, or the connection information may be incorrect.";
+constexpr DWORD SERVER_WAIT_MS = 30000;
+
+// The program in place of the networking server, listening on a loopback port of its choice
+// until the test ends.
+class NetworkServerProcess {
+public:
+    explicit NetworkServerProcess(const std::string& portFile) {
+        DeleteFileA(portFile.c_str());
+        std::string command = "\"" + std::string(TEST_STAGE_DIR) + "/netserver.exe\" --driver \"" +
+                              std::string(TEST_STAGE_DIR) + "/KM772ZTP.pxn\" --port-file \"" + portFile +
+                              "\" --timeout 5 --accept-timeout 30";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        m_started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &m_process) != 0;
+        if (m_started) CloseHandle(m_process.hThread);
+    }
+    ~NetworkServerProcess() {
+        if (!m_started) return;
+        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(m_process.hProcess, 1);
+        CloseHandle(m_process.hProcess);
+    }
+    NetworkServerProcess(const NetworkServerProcess&) = delete;
+    NetworkServerProcess& operator=(const NetworkServerProcess&) = delete;
+
+    bool Started() const { return m_started; }
+
+private:
+    PROCESS_INFORMATION m_process{};
+    bool m_started = false;
+};
+
+int WaitForPort(const std::string& portFile) {
+    for (DWORD waited = 0; waited < SERVER_WAIT_MS; waited += 100) {
+        if (FILE* in = fopen(portFile.c_str(), "r")) {
+            int port = 0;
+            const bool read = fscanf(in, "%d", &port) == 1;
+            fclose(in);
+            if (read && port) return port;
+        }
+        Sleep(100);
+    }
+    return 0;
+}
+
+class NetworkSheetHandlersTest : public NetworkSetupTest {
+protected:
+    // The entry of the Network page's list that the user selected.
+    void Select(const std::string& connection) {
+        Tag(ModelTag::NetworkNetworkConfig).SetAscii(connection.c_str());
+        ASSERT_EQ(Tag(ModelTag::NetworkNetworkConfig).GetAscii(), connection) << "listed";
+    }
+    std::string Network(const std::string& address) { return section + " on Network - " + address; }
+};
+
+}  // namespace
+
+TEST_F(NetworkSheetHandlersTest, CancellingTheSheetPutsTheConnectionsBackAndOkKeepsThem) {
+    ConfigureConnection(1, Network("\\\\SERVER1\\SCAN1"), "first");
+    ConfigureConnection(2, Network("\\\\SERVER2\\SCAN2"));
+
+    // Cancel: the added connection goes, the removed one comes back.
+    ASSERT_EQ(PPG_SCANNETWORK_start(&driver, nullptr), 0);
+    AddByAddress("10.0.0.5", 57262, "SCANNER1", "operator");
+    ASSERT_EQ(DLG_ADDNETWORKSCANNER_exit(&driver, nullptr), 0);
+    ASSERT_EQ(Connection(3), Network("10.0.0.5:57262\\SCANNER1"));
+    Select(Network("\\\\SERVER1\\SCAN1"));
+    ASSERT_EQ(driver.NetworkDeleteConfig(0), 0);
+    ASSERT_EQ(Connection(1), "");
+    EXPECT_EQ(PPG_SCANNETWORK_exitcancel(&driver, nullptr), 0);
+    EXPECT_EQ(Connection(1), Network("\\\\SERVER1\\SCAN1"));
+    EXPECT_EQ(UserName(1), "first");
+    EXPECT_EQ(Connection(2), Network("\\\\SERVER2\\SCAN2"));
+    EXPECT_EQ(Connection(3), "") << "the added connection is gone";
+    // The copy went with the sheet: a later cancel without a page changes nothing.
+    AddByName("SERVER4", "SCAN4");
+    ASSERT_EQ(DLG_ADDNETWORKSCANNER_exit(&driver, nullptr), 0);
+    EXPECT_EQ(PPG_SCANNETWORK_exitcancel(&driver, nullptr), 0);
+    EXPECT_EQ(Connection(3), Network("\\\\SERVER4\\SCAN4"));
+
+    // OK keeps what the sheet did, and leaves nothing for a cancel to put back.
+    ASSERT_EQ(PPG_SCANNETWORK_start(&driver, nullptr), 0);
+    AddByName("SERVER5", "SCAN5");
+    ASSERT_EQ(DLG_ADDNETWORKSCANNER_exit(&driver, nullptr), 0);
+    EXPECT_EQ(PPG_SCANNETWORK_exit(&driver, nullptr), 0);
+    EXPECT_EQ(PPG_SCANNETWORK_exitcancel(&driver, nullptr), 0);
+    EXPECT_EQ(Connection(4), Network("\\\\SERVER5\\SCAN5"));
+}
+
+TEST_F(NetworkSheetHandlersTest, ALargeSectionIsPutBackWhole) {
+    // Far more than one read's buffer of keys.
+    constexpr int kEntries = 60;
+    for (int number = 1; number <= kEntries; ++number)
+        ConfigureConnection(number, Network("\\\\SERVER" + std::to_string(number) + "\\SCANNER"), "someone");
+    ASSERT_EQ(PPG_SCANNETWORK_start(&driver, nullptr), 0);
+    ConfigureConnection(kEntries, "");
+    ConfigureConnection(1, "");
+    EXPECT_EQ(PPG_SCANNETWORK_exitcancel(&driver, nullptr), 0);
+    EXPECT_EQ(Connection(1), Network("\\\\SERVER1\\SCANNER"));
+    EXPECT_EQ(Connection(kEntries), Network("\\\\SERVER60\\SCANNER"));
+    EXPECT_EQ(UserName(kEntries), "someone");
+}
+
+TEST_F(NetworkSheetHandlersTest, TheAddDialogStaysOpenWhileItsConnectionIsRefused) {
+    DialogWatcher boxes({CAPTION}, Press(IDOK), MessageText);
+    AddByName("", "SCAN1");
+    EXPECT_EQ(DLG_ADDNETWORKSCANNER_exit(&driver, nullptr), PIX_ERR_CANCEL);
+    AddByName("SERVER1", "SCAN1");
+    EXPECT_EQ(DLG_ADDNETWORKSCANNER_exit(&driver, nullptr), 0);
+    EXPECT_EQ(DLG_ADDNETWORKSCANNER_exit(&driver, nullptr), PIX_ERR_CANCEL) << "a duplicate";
+    EXPECT_EQ(Connection(1), Network("\\\\SERVER1\\SCAN1"));
+    EXPECT_EQ(boxes.Seen(),
+              (std::vector<std::string>{
+                  "Incorrect information or not enough information provided to create a connection.",
+                  "There appears to already be a network scanner configured with that name.  Please choose "
+                  "another name."}));
+}
+
+TEST_F(NetworkSheetHandlersTest, RemoveAsksAndRemovesOnlyAfterYes) {
+    ConfigureConnection(1, Network("\\\\SERVER1\\SCAN1"));
+    ConfigureConnection(2, Network("10.0.0.5:57262\\SCANNER1"));
+    Select(Network("10.0.0.5:57262\\SCANNER1"));
+    const std::string question = "Are you sure that you want to remove\r\n\r\n" +
+                                 Network("10.0.0.5:57262\\SCANNER1") +
+                                 "\r\n\r\nfrom the network scanner list?";
+    {
+        DialogWatcher asked({CAPTION}, Press(IDNO), MessageText);
+        EXPECT_EQ(SDKDeleteNetDevice(&driver, nullptr), 0);
+        EXPECT_EQ(asked.Seen(), std::vector<std::string>{question});
+        EXPECT_EQ(Connection(2), Network("10.0.0.5:57262\\SCANNER1"));
+    }
+    DialogWatcher asked({CAPTION}, Press(IDYES), MessageText);
+    EXPECT_EQ(SDKDeleteNetDevice(&driver, nullptr), 0);
+    EXPECT_EQ(asked.Seen(), std::vector<std::string>{question});
+    EXPECT_EQ(Connection(2), "");
+    EXPECT_EQ(Connection(1), Network("\\\\SERVER1\\SCAN1"));
+}
+
+TEST_F(NetworkSheetHandlersTest, VerifyTellsWhetherTheServerOfTheConnectionAnswers) {
+    const std::string portFile = setup + "-port.txt";
+    NetworkServerProcess server(portFile);
+    ASSERT_TRUE(server.Started());
+    const int port = WaitForPort(portFile);
+    ASSERT_NE(port, 0) << "the server never listened";
+    DeleteFileA(portFile.c_str());
+
+    // Port 1 of the loopback address: nothing listens there.
+    const struct {
+        const char* name;
+        std::string address;  // empty: no connection configured
+        std::vector<std::string> told;
+    } cases[] = {
+        {"ServerListening", "127.0.0.1:" + std::to_string(port) + "\\SCAN1", {WORKING}},
+        {"PortClosed", "127.0.0.1:1\\SCAN1", {NOT_ESTABLISHED}},
+        {"NoScannerName", "127.0.0.1:" + std::to_string(port) + "\\", {NOT_CORRECT, NOT_ESTABLISHED}},
+        {"ServerPublishesNoSetup", "\\\\NOSUCHSERVER\\SCAN1", {NOT_CORRECT, NOT_ESTABLISHED}},
+        {"NothingConfigured", "", {NOT_ESTABLISHED}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigureConnection(1, c.address.empty() ? "" : Network(c.address));
+        ConfigureConnection(2, "");
+        Select(c.address.empty() ? "" : Network(c.address));
+        DialogWatcher told({CAPTION}, Press(IDOK), MessageText);
+        EXPECT_EQ(SDKVerifyNetDevice(&driver, nullptr), 0);
+        EXPECT_EQ(told.Seen(), c.told);
+    }
+}
+
+TEST_F(NetworkSheetHandlersTest, SharingOffersToStartTheServerOnlyWhileItIsNotRunning) {
+    ChooseToShare("KM772ZTP on STI - 0001", "scan1");
+    {
+        // Answering No still leaves the scanner shared.
+        DialogWatcher asked({START_SERVER_CAPTION}, Press(IDNO), MessageText);
+        EXPECT_EQ(DLG_SHARESCANNER_exit(&driver, nullptr), 0);
+        EXPECT_EQ(asked.Seen(), std::vector<std::string>{
+                                    "The device can only be shared if the ISIS Networking Server is "
+                                    "running.  Would you like to run the ISIS Networking Server now?"});
+    }
+    EXPECT_EQ(Shared(1), "SCAN1");
+
+    // The server holds its mutex while it runs.
+    const HANDLE running = CreateMutexA(nullptr, FALSE, SERVER_MUTEX);
+    ASSERT_NE(running, nullptr);
+    DialogWatcher asked({START_SERVER_CAPTION}, Press(IDNO), MessageText);
+    ChooseToShare("KM772ZTP on STI - 0002", "SCAN2");
+    EXPECT_EQ(DLG_SHARESCANNER_exit(&driver, nullptr), 0);
+    EXPECT_EQ(Shared(2), "SCAN2");
+    // A name in use keeps the dialog open, after saying so.
+    DialogWatcher told({CAPTION}, Press(IDOK), MessageText);
+    EXPECT_EQ(DLG_SHARESCANNER_exit(&driver, nullptr), PIX_ERR_CANCEL);
+    CloseHandle(running);
+    EXPECT_TRUE(asked.Seen().empty());
+    EXPECT_EQ(told.Seen(),
+              std::vector<std::string>{"There appears to already be a scanner shared by that name.  "
+                                       "Please choose another name."});
+}
+
+TEST_F(NetworkSheetHandlersTest, StopSharingStopsTheShareOfTheSelectedEntryAfterYes) {
+    const HANDLE running = CreateMutexA(nullptr, FALSE, SERVER_MUTEX);
+    ChooseToShare("KM772ZTP on STI - 0001", "SCAN1");
+    ASSERT_EQ(DLG_SHARESCANNER_exit(&driver, nullptr), 0);
+    CloseHandle(running);
+    const std::string entry = "KM772ZTP on STI - 0001 (shared as \\\\" + ComputerName() + "\\SCAN1)";
+    Tag(ModelTag::NetworkSharedConfig).SetAscii(entry.c_str());
+    ASSERT_EQ(Tag(ModelTag::NetworkSharedConfig).GetAscii(), entry);
+    const std::string question =
+        "Are you sure that you want to stop sharing\r\n\r\n" + entry + "\r\n\r\non the network?";
+    {
+        DialogWatcher asked({CAPTION}, Press(IDNO), MessageText);
+        EXPECT_EQ(SDKStopSharingNetDevice(&driver, nullptr), 0);
+        EXPECT_EQ(asked.Seen(), std::vector<std::string>{question});
+        EXPECT_EQ(Shared(1), "SCAN1");
+    }
+    DialogWatcher asked({CAPTION}, Press(IDYES), MessageText);
+    {
+        // A share that Windows keeps is reported, and stays listed.
+        DialogWatcher failed({"Scanner Error"}, Press(IDOK));
+        FailNextShareCall(ElevatedShareEntry::DELETE_SHARE);
+        EXPECT_EQ(SDKStopSharingNetDevice(&driver, nullptr), 0);
+        EXPECT_EQ(failed.Seen().size(), 1u);
+        EXPECT_EQ(Shared(1), "SCAN1");
+    }
+    EXPECT_EQ(SDKStopSharingNetDevice(&driver, nullptr), 0);
+    EXPECT_EQ(asked.Seen(), (std::vector<std::string>{question, question}));
+    EXPECT_EQ(Shared(1), "");
+    EXPECT_FALSE(Exists(setup + "\\SCAN1\\zaderos.ini"));
+    const std::vector<ElevatedShareCall> calls = ShareCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().entry, ElevatedShareEntry::DELETE_SHARE);
+    EXPECT_STREQ(calls.back().share, "SCAN1");
+}
+
+// What the Add dialog showed when Edit opened it, and how the user left it.
+struct EditedFields {
+    bool byAddress = false;
+    std::string name, ip, port, share, user;
+};
+
+TEST_F(NetworkSheetHandlersTest, EditShowsTheConnectionAndReplacesItOnlyWhenTheDialogAddsTheNewOne) {
+    using namespace dialogs;
+    const std::string byAddress = Network("10.0.0.5:57262\\SCANNER1");
+    const std::string byName = Network("\\\\SERVER1\\SCAN1");
+    const struct {
+        const char* name;
+        std::string selected;
+        std::string newShare;  // typed over the share name; empty: left as it was
+        int button;
+        EditedFields shown;
+        std::vector<std::string> told;
+        std::vector<std::string> after;  // connections 1 to 3
+    } cases[] = {
+        {"ChangedByAddress",
+         byAddress,
+         "SCANNER2",
+         IDOK,
+         {true, "", "10.0.0.5", "57262", "SCANNER1", "operator"},
+         {},
+         {byName, "", Network("10.0.0.5:57262\\SCANNER2")}},
+        {"ChangedByName",
+         byName,
+         "SCAN9",
+         IDOK,
+         {false, "SERVER1", "", "0", "SCAN1", ""},
+         {},
+         {"", byAddress, Network("\\\\SERVER1\\SCAN9")}},
+        {"Cancelled",
+         byAddress,
+         "SCANNER2",
+         IDCANCEL,
+         {true, "", "10.0.0.5", "57262", "SCANNER1", "operator"},
+         {},
+         {byName, byAddress, ""}},
+        // The old connection is still there while the dialog runs: unchanged, it is a duplicate.
+        {"Unchanged",
+         byAddress,
+         "",
+         IDOK,
+         {true, "", "10.0.0.5", "57262", "SCANNER1", "operator"},
+         {"There appears to already be a network scanner configured with that name.  Please choose another "
+          "name."},
+         {byName, byAddress, ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigureConnection(1, byName);
+        ConfigureConnection(2, byAddress, "operator");
+        ConfigureConnection(3, "");
+        WritePrivateProfileStringA(section.c_str(), "Network.Connection/003", nullptr,
+                                   files.perUser.Path().c_str());
+        WritePrivateProfileStringA(section.c_str(), "Network.UserName/003", nullptr,
+                                   files.perUser.Path().c_str());
+        Select(c.selected);
+        EditedFields shown;
+        DialogWatcher told({CAPTION}, Press(IDOK), MessageText);
+        DialogWatcher edit({ADD_CAPTION}, [&](HWND dialog, size_t) {
+            shown = {IsChecked(dialog, IDC_ADD_BY_ADDRESS),      TextOf(EditOf(dialog, IDC_ADD_SERVER_NAME)),
+                     TextOf(EditOf(dialog, IDC_ADD_SERVER_IP)),  TextOf(EditOf(dialog, IDC_ADD_SERVER_PORT)),
+                     TextOf(EditOf(dialog, IDC_ADD_SHARE_NAME)), TextOf(EditOf(dialog, IDC_ADD_USER_NAME))};
+            if (!c.newShare.empty())
+                TypeAndLeave(dialog, IDC_ADD_SHARE_NAME, EditOf(dialog, IDC_ADD_SHARE_NAME), c.newShare,
+                             IDC_ADD_USER_NAME);
+            Click(dialog, c.button);
+            // A refused OK leaves the dialog open for the user, who cancels it.
+            if (c.button == IDOK && !c.told.empty()) Click(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(SDKEditNetDevice(&driver, nullptr), 0);
+        EXPECT_EQ(edit.Seen().size(), 1u);
+        EXPECT_EQ(shown.byAddress, c.shown.byAddress);
+        EXPECT_EQ(shown.name, c.shown.name);
+        EXPECT_EQ(shown.ip, c.shown.ip);
+        EXPECT_EQ(shown.port, c.shown.port);
+        EXPECT_EQ(shown.share, c.shown.share);
+        EXPECT_EQ(shown.user, c.shown.user);
+        EXPECT_EQ(told.Seen(), c.told);
+        EXPECT_EQ((std::vector<std::string>{Connection(1), Connection(2), Connection(3)}), c.after);
+    }
+}
+
+namespace {
+
+// A driver whose set-up operations fail by raising, as a missing tag or a setup folder that no
+// name can share makes them fail.
+class FailingSetupDriver : public LocalScannersDriver {
+public:
+    int32_t NetworkAddConfig(int32_t) override { Raise(PIX_ERR_NOTAG); }
+    int32_t NetworkShareScanner(int32_t) override { Raise(PIX_ERR_SHARE_NAME); }
+};
+
+}  // namespace
+
+// The dialog engine closes a dialog as accepted unless its exit handler answers the cancel code:
+// a failure must keep it open, or Edit would remove the connection it never replaced.
+TEST_F(NetworkSheetHandlersTest, AnExitHandlerThatFailsShowsTheErrorAndKeepsItsDialogOpen) {
+    FailingSetupDriver failing;
+    failing.SelectConfigSection(CONFIG_DRIVER_OPTIONS_SECTION);
+    StartAllTags(failing);
+    DialogWatcher shown({"Scanner Error"}, Press(IDOK));
+    EXPECT_EQ(DLG_ADDNETWORKSCANNER_exit(&failing, nullptr), PIX_ERR_CANCEL);
+    EXPECT_EQ(DLG_SHARESCANNER_exit(&failing, nullptr), PIX_ERR_CANCEL);
+    EXPECT_EQ(shown.Seen().size(), 2u);
 }
