@@ -27,6 +27,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/values.h"
@@ -145,12 +146,30 @@ private:
     void PaintWindows(HDC dc, const RECT& client);
     void PaintPickCross(HDC dc, const RECT& client);
 
+    // area_geometry.cpp's own ---------------------------------------------------------------
+    // An area's (or sub-area's) window rectangle; nothing while the page or the client area
+    // has no pixels.
+    std::optional<RECT> AreaWindowRect(int32_t area, int32_t subArea);
+    // The hit flags of one sub-area of the current area, or nothing when it does not hold (x, y).
+    std::optional<uint32_t> SubAreaTest(int32_t x, int32_t y, int32_t subArea, RECT& hit);
+
     // area_editing.cpp's own ----------------------------------------------------------------
+    void StartDrag(EditState state, const RECT& hit, int32_t x, int32_t y, uint32_t flags);
     void MoveStep();
+    void MoveSubAreaStep();
     void ResizeStep();
+    void CompleteNewArea();
+    void SelectArea(int32_t area);
+    void SelectSubArea(int32_t subArea);
+    void ResetArea(int32_t area, int32_t subArea);
+    void MarkOnRulersAfterWrite(int32_t area, const RECT& written);
+    void PaintHandles(HDC dc, const RECT& frame, bool mark);
+    void PaintLabel(HDC dc, int32_t area, const RECT& frame, bool draw);
+    void PaintSubAreas(HDC dc, int32_t area, const RECT& areaFrame);
     void InvalidateArea(int32_t area, int32_t subArea);
     void InvalidateChangedAreas();
     void TakeSnapshot();
+    void RefreshAllControls();
 
     // The fields, in the order of their use by the three files.
     SDKPreviewC& m_owner;
