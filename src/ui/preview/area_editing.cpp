@@ -62,6 +62,14 @@ int32_t SubAreaCount(const SDKTagPointers& tags) { return std::max(0, LongOr(tag
 
 SIZE SizeOf(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
 
+// An area made by the keyboard lies inside the current one, on each axis where that leaves it a
+// size; on an axis too small for it, it covers the current one.
+RECT Inset(RECT r) {
+    if (r.right - r.left > 2 * INSERT_INSET) r.left += INSERT_INSET, r.right -= INSERT_INSET;
+    if (r.bottom - r.top > 2 * INSERT_INSET) r.top += INSERT_INSET, r.bottom -= INSERT_INSET;
+    return r;
+}
+
 void Frame(HDC dc, const RECT& r) { Rectangle(dc, r.left, r.top, r.right, r.bottom); }
 
 }  // namespace
@@ -361,8 +369,7 @@ void SDKPrevImgC::InsertArea() {
     SetLong(*area > 0 ? tags.windowCountFront : tags.windowCountBack, std::abs(*area));
     Select(tags, *area, 0);
     SetLong(tags.subWindowCount, 0);
-    InflateRect(&inner, -INSERT_INSET, -INSERT_INSET);
-    WriteAreaRect(inner, *area, 0, AreaMath::WRITE_MODE_MOVE);
+    WriteAreaRect(Inset(inner), *area, 0, AreaMath::WRITE_MODE_MOVE);
     m_currentArea = *area;
     m_currentSubArea = 0;
     InvalidateRect(m_window, nullptr, FALSE);
@@ -379,8 +386,7 @@ void SDKPrevImgC::InsertSubArea() {
     SetLong(tags.subWindowCount, subArea + 1);
     SetLong(tags.subWindow, subArea);
     OffsetRect(&inner, -inner.left, -inner.top);
-    InflateRect(&inner, -INSERT_INSET, -INSERT_INSET);
-    WriteAreaRect(inner, m_currentArea, subArea, AreaMath::WRITE_MODE_MOVE);
+    WriteAreaRect(Inset(inner), m_currentArea, subArea, AreaMath::WRITE_MODE_MOVE);
     SetLong(tags.subWindow, subArea);
     m_currentSubArea = subArea;
     InvalidateRect(m_window, nullptr, FALSE);

@@ -541,6 +541,8 @@ __asm__(".section .drectve\n\t.ascii \" -export:" TEST_SHEET_PAGE1 "_exit=TestSh
 
 // The driver of the Citrix tests (citrix_driver.cpp).
 SDKDriverBaseC* NewCitrixTestDriver();
+// The driver of the scan-area tests (area_driver.cpp).
+SDKDriverBaseC* NewAreaTestDriver();
 
 // The push functions of controls_b.rc, exported by controls_b.def: the plain one under its own
 // name, the decorated one only as "_TestPushDecorated@8".
@@ -556,5 +558,6 @@ extern "C" int32_t ISISAPI TestPushDecorated(SDKDriverBaseC* driver, HWND window
 SDKDriverBaseC* CreateDriverObject() {
     if (GetEnvironmentVariableA(test_tags::REFUSE_DRIVER_VARIABLE, nullptr, 0) != 0) return nullptr;
     if (GetEnvironmentVariableA(test_tags::CITRIX_DRIVER_VARIABLE, nullptr, 0) != 0) return NewCitrixTestDriver();
+    if (GetEnvironmentVariableA(test_tags::AREA_DRIVER_VARIABLE, nullptr, 0) != 0) return NewAreaTestDriver();
     return new TestDriver;
 }

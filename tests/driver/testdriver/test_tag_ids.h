@@ -292,4 +292,21 @@ constexpr uint16_t CITRIX_PROCEDURES = 5193;  // the address of the client end's
 constexpr uint8_t DEVICE_READ_OPCODE = 0x28;
 constexpr uint8_t DEVICE_READ_STEP = 3;
 
+// The scan-area driver (made instead of the test driver while AREA_DRIVER_VARIABLE is set) ---
+// Two areas a side and two sub-areas an area, in inches on a letter page, the areas' labels
+// left to the preview (the side selector has no value texts). The ids of the side tags are the
+// standard ones; the inch tags, which hosts do not see, are published here for the tests.
+constexpr const char* AREA_DRIVER_VARIABLE = "TESTDRV_AREA_DRIVER";
+constexpr uint16_t SUB_WINDOW = 1709;
+constexpr uint16_t SUB_WINDOW_COUNT = 1711;
+constexpr uint16_t SNAP_COORDS = 7950;
+constexpr uint16_t UNITS = 7951;
+constexpr uint16_t X_POSITION_INCH = 7952;
+constexpr uint16_t Y_POSITION_INCH = 7953;
+constexpr uint16_t IMAGE_WIDTH_INCH = 7954;
+constexpr uint16_t IMAGE_LENGTH_INCH = 7955;
+constexpr int32_t AREA_DRIVER_AREAS_A_SIDE = 2;
+constexpr int32_t AREA_DRIVER_SUB_AREAS = 2;
+// End of the scan-area driver's block ----------------------------------------------------------
+
 }  // namespace test_tags
