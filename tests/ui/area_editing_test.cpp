@@ -276,6 +276,34 @@ TEST_F(AreaEditingTest, AShiftClickMakesNothingWhileBothSidesAreCurrentOrTheSide
     }
 }
 
+TEST_F(AreaEditingTest, AClickWhereAreasOverlapSelectsTheSmallestAndOfEqualOnesTheLater) {
+    const POINT scanPoint{1200, 1200};
+    const struct {
+        const char* name;
+        RECT second, back;
+        int32_t selected;
+    } cases[] = {
+        {"the back is smaller", {300, 300, 2100, 2100}, {900, 900, 1500, 1500}, -1},
+        {"the second front is smaller", {900, 900, 1500, 1500}, {300, 300, 2100, 2100}, 2},
+        {"equal: the back, listed later", {600, 600, 1800, 1800}, {600, 600, 1800, 1800}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(driver.SetLong(test_tags::WINDOW_COUNT_FRONT, 0, 2), 0);
+        SetArea(1, 0, {0, 0, 300, 300});
+        SetArea(2, 0, c.second);
+        SetArea(-1, 0, c.back);
+        Select(1);
+        ASSERT_EQ(Edit([&](const Preview& p) {
+                      const POINT at{p.WindowX(scanPoint.x), p.WindowY(scanPoint.y)};
+                      p.Press(at);
+                      p.Release(at);
+                  }),
+                  0);
+        EXPECT_EQ(Long(test_tags::WINDOW), c.selected);
+    }
+}
+
 TEST_F(AreaEditingTest, CtrlOnTheOtherSidesAreaMakesBothSidesCurrentFromTheFirstAreaOnly) {
     const RECT front{0, 0, 600, 600}, back{1200, 1200, 1800, 1800};
     const struct {

@@ -598,7 +598,7 @@ void SDKPrevImgC::PaintSubAreas(HDC dc, int32_t area, const RECT& areaFrame) {
             SetTextColor(dc, previousColour);
             SetBkMode(dc, previousMode);
         }
-    } catch (int32_t code) {
+    } catch (IsisError code) {
         ShowAreaError(m_window, code, PAINT_SUB_AREAS_CAPTION);
     }
 }

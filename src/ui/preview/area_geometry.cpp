@@ -220,7 +220,7 @@ int32_t SDKPrevImgC::HitTest(int32_t x, int32_t y, uint32_t& flags, RECT& hit, i
                 return false;
             });
         }
-    } catch (int32_t code) {
+    } catch (IsisError code) {
         ShowAreaError(m_window, code, HIT_TEST_CAPTION);
     }
     return found;
@@ -242,7 +242,7 @@ int32_t SDKPrevImgC::SubAreaBorderTest(int32_t x, int32_t y, uint32_t& flags, RE
             hit = *r;
             return j;
         }
-    } catch (int32_t code) {
+    } catch (IsisError code) {
         ShowAreaError(m_window, code, BORDER_TEST_CAPTION);
     }
     return -1;
@@ -303,7 +303,7 @@ int32_t SDKPrevImgC::SubAreaHitTest(int32_t x, int32_t y, uint32_t& flags, RECT&
             }
         }
         return found;
-    } catch (int32_t code) {
+    } catch (IsisError code) {
         ShowAreaError(m_window, code, HIT_TEST_CAPTION);
     }
     return -1;

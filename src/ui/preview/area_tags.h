@@ -17,6 +17,7 @@
 
 #include "core/choices/choice.h"
 #include "core/driver_base.h"
+#include "core/isis.h"
 #include "core/log/log.h"
 #include "core/tags/tag_base.h"
 #include "core/tag_pointers.h"
@@ -59,7 +60,7 @@ public:
         if (!m_tag) return;
         try {
             m_tag->PopValues();
-        } catch (int32_t code) {
+        } catch (IsisError code) {
             SDKPrint("scan areas: restoring a tag failed (%d)\n", static_cast<int>(code));
         }
     }
