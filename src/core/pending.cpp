@@ -1,10 +1,8 @@
 // Operations whose concerns this build of the framework does not contain yet: the network
-// set-up dialog, the gamma and dither file readers, and the painting of a
-// preview page. Each answers PIX_ERR_NOT_AVAILABLE, so that a host is never told that
-// something happened which did not.
+// set-up dialog and the gamma and dither file readers. Each answers PIX_ERR_NOT_AVAILABLE, so
+// that a host is never told that something happened which did not.
 
 #include "core/driver_base.h"
-#include "ui/preview/preview_page_callback.h"
 
 int32_t SDKDriverBaseC::NetworkOpenDialog(int32_t, int32_t) { Raise(PIX_ERR_NOT_AVAILABLE); }
 
@@ -26,8 +24,3 @@ int32_t SDKDriverBaseC::GammaSave(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
 int32_t SDKDriverBaseC::GammaDelete(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
 int32_t SDKDriverBaseC::GammaLoadStart(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
 int32_t SDKDriverBaseC::GammaReset(HWND) { Raise(PIX_ERR_NOT_AVAILABLE); }
-
-// The preview page's callback is installed and removed like any other, but draws nothing yet.
-int32_t ISISAPI PreviewPageCallback(int32_t event, int32_t, int32_t) {
-    return event == PAINT_EVENT_INSTALLED || event == PAINT_EVENT_REMOVED ? 0 : PIX_ERR_NOT_AVAILABLE;
-}

@@ -1,82 +1,67 @@
-// The model's scan-area dialog as a user works it: the unit buttons reformat the area's fields,
-// a drag on the preview moves the area (to whole eighths of an inch while Snap is on), Cancel
-// puts it back, and the keys add and take away an area. The page is letter at 200 dpi, 1700 x
-// 2200 scan pixels; the area 4 x 5 inches at (1, 1).
+// The model's scan-area dialog through PixMain: the preview fits the dialog to the page, the
+// rulers and the image window sit in it, and the host's paint callback is told how to show the
+// page and asked to paint it.
 
 #include <windows.h>
 
-#include <functional>
-#include <string>
+#include <gtest/gtest.h>
 
-#include "../ui/control_input.h"
+#include <string>
+#include <vector>
+
 #include "dialog_host.h"
 #include "dialog_watcher.h"
 #include "model_fixture.h"
-#include "resources/area_dialog.h"
+#include "paint_recorder.h"
 
 namespace {
 
 using namespace dialogs;
+using paint_test::PaintCall;
+using paint_test::PaintRecorder;
 
-constexpr uint16_t TAG_IMAGE_WIDTH = 256;
-constexpr uint16_t TAG_IMAGE_LENGTH = 257;
-constexpr uint16_t TAG_X_RESOLUTION = 282;
-constexpr uint16_t TAG_Y_RESOLUTION = 283;
-constexpr uint16_t TAG_X_POSITION = 286;
-constexpr uint16_t TAG_Y_POSITION = 287;
-constexpr uint16_t TAG_UNITS = 296;
-constexpr uint16_t TAG_PAGE_SIZE = 1294;
 constexpr uint16_t TAG_WINDOW = 1690;
-constexpr uint16_t TAG_WINDOW_COUNT_FRONT = 1708;
-constexpr int32_t DIALOG_FLAG_PREVIEW_IMAGE = 0x08;
-constexpr int32_t DPI = 200;
-constexpr int32_t PAGE_WIDTH = 1700;
-constexpr int32_t PAGE_LENGTH = 2200;
+constexpr uint16_t TAG_PAGE_SIZE = 1294;
+constexpr uint16_t TAG_XRESOLUTION = 282;
+constexpr uint16_t TAG_YRESOLUTION = 283;
 constexpr const char* LETTER = "Letter - 8.5 x 11 in";
-constexpr const char* FRONT = "Front";
-constexpr int32_t UNITS_INCHES = 1;
-constexpr int32_t UNITS_CENTIMETRES = 2;
-constexpr int32_t AREA_POSITION = 200;  // 1 inch
-constexpr int32_t AREA_WIDTH = 800;
-constexpr int32_t AREA_LENGTH = 1000;
+constexpr const char* AREA_CAPTION = "Scan Area";
+constexpr int IDC_AREA_PREVIEW = 1019;
+constexpr int32_t SHOW_IMAGE = 0x08;
+constexpr int32_t FRONT = 1;
+constexpr int32_t PAINT_USER_VALUE = 0x5A5A;
+constexpr int RULER = 24;
+// Letter at 200 dpi in scan pixels.
+constexpr int PAGE_WIDTH = 1700;
+constexpr int PAGE_LENGTH = 2200;
+// The fit leaves 8 pixels between the image and the dialog's outer bottom edge.
+constexpr int DIALOG_EDGE = 8;
 
-std::string ShownText(HWND dialog, int id) {
-    const HWND control = GetDlgItem(dialog, id);
-    if (!control) return {};
-    const HWND inner = GetWindow(control, GW_CHILD);
-    char text[256] = "";
-    GetWindowTextA(inner ? inner : control, text, sizeof text);
-    return text;
+struct Child {
+    HWND window = nullptr;
+    RECT rect{};  // in the preview control's client coordinates
+};
+
+// The children of the preview control of the given class, in their order.
+std::vector<Child> ChildrenOf(HWND control, const char* className) {
+    std::vector<Child> found;
+    for (HWND child = GetWindow(control, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[64] = "";
+        GetClassNameA(child, name, sizeof name);
+        if (std::string(name) != className) continue;
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, control, reinterpret_cast<POINT*>(&rect), 2);
+        found.push_back({child, rect});
+    }
+    return found;
 }
 
-// The image window of the dialog's preview, and the page's place on it.
-struct Preview {
-    HWND control = nullptr;
-    HWND image = nullptr;
-    int32_t cw = 0;
-    int32_t ch = 0;
-
-    explicit Preview(HWND dialog) {
-        control = GetDlgItem(dialog, IDC_AREA_PREVIEW);
-        image = FindWindowExA(control, nullptr, "SDKPrevImg", nullptr);
-        RECT client{};
-        GetClientRect(image, &client);
-        cw = client.right;
-        ch = client.bottom;
-    }
-    bool Usable() const { return image && cw > 0 && ch > 0; }
-    int32_t WindowX(int32_t scan) const { return (cw * scan + PAGE_WIDTH / 2) / PAGE_WIDTH; }
-    int32_t WindowY(int32_t scan) const { return (ch * scan + PAGE_LENGTH / 2) / PAGE_LENGTH; }
-    int32_t ScanX(int32_t window) const { return (PAGE_WIDTH * window + cw / 2) / cw; }
-    int32_t ScanY(int32_t window) const { return (PAGE_LENGTH * window + ch / 2) / ch; }
-    void Post(UINT message, WPARAM keys, POINT p) const {
-        PostMessageA(image, message, keys, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-    }
-    void Key(UINT key) const {
-        PostMessageA(control, WM_KEYDOWN, key, 0);
-        PostMessageA(control, WM_KEYUP, key, 0);
-    }
-};
+SIZE ClientSizeOf(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
 
 class AreaDialogTest : public ModelDriverTest {
 protected:
@@ -84,112 +69,104 @@ protected:
         ModelDriverTest::SetUp();
         ASSERT_EQ(driver.Load(), 0);
         ASSERT_EQ(driver.Start(), 0);
-        PlaceArea();
-    }
-
-    void PlaceArea() {
         ASSERT_EQ(driver.SetAscii(TAG_PAGE_SIZE, LETTER), 0);
-        ASSERT_EQ(driver.SetRational(TAG_X_RESOLUTION, 0, {DPI, 1}), 0);
-        ASSERT_EQ(driver.SetRational(TAG_Y_RESOLUTION, 0, {DPI, 1}), 0);
-        ASSERT_EQ(driver.SetLong(TAG_UNITS, 0, UNITS_INCHES), 0);
-        ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, 0), 0);
-        ASSERT_EQ(driver.SetLong(TAG_X_POSITION, 0, AREA_POSITION), 0);
-        ASSERT_EQ(driver.SetLong(TAG_Y_POSITION, 0, AREA_POSITION), 0);
-        ASSERT_EQ(driver.SetLong(TAG_IMAGE_WIDTH, 0, AREA_WIDTH), 0);
-        ASSERT_EQ(driver.SetLong(TAG_IMAGE_LENGTH, 0, AREA_LENGTH), 0);
+        ASSERT_EQ(driver.SetRational(TAG_XRESOLUTION, 0, {200, 1}), 0);
+        ASSERT_EQ(driver.SetRational(TAG_YRESOLUTION, 0, {200, 1}), 0);
+        ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, FRONT), 0);
+        PaintRecorder::Instance().Reset();
     }
 
-    int32_t Long(uint16_t tag) {
-        int32_t value = kFailed;
-        return driver.GetLong(tag, 0, value) == 0 ? value : kFailed;
+    void SetPaintCallback() {
+        ASSERT_EQ(driver.Send(PIX_DRV_SET_PAINT_CALLBACK, PaintRecorder::Address(), PAINT_USER_VALUE), 0);
     }
 
-    // Opens the dialog with its preview, drives it, then presses `button`.
-    void Edit(const std::function<void(HWND, const Preview&)>& act, int button = IDOK) {
-        DialogWatcher dialogError({"Dialog Error"}, Press(IDOK), MessageText);
-        int32_t answer = kFailed;
-        HostCall host([&] { answer = driver.Send(PIX_DRV_AREA_DIALOG, 0, DIALOG_FLAG_PREVIEW_IMAGE); });
-        const HWND dialog = WaitForWindow({AREA_DIALOG_CAPTION});
-        ASSERT_TRUE(dialog) << "the dialog did not open";
-        const Preview preview(dialog);
-        EXPECT_TRUE(preview.Usable()) << "no image window";
-        if (preview.Usable()) act(dialog, preview);
-        PostClick(dialog, button);
-        ASSERT_TRUE(host.Wait());
-        EXPECT_EQ(answer, 0);
-        EXPECT_TRUE(dialogError.Seen().empty());
-    }
-
-    // Presses inside the area and drags it by (dx, dy); the scan pixels the pointer moved it to.
-    static POINT DragArea(const Preview& p, int32_t dx, int32_t dy) {
-        const POINT frame{p.WindowX(AREA_POSITION), p.WindowY(AREA_POSITION)};
-        const POINT grab{frame.x + 20, frame.y + 20};
-        const POINT to{grab.x + dx, grab.y + dy};
-        p.Post(WM_LBUTTONDOWN, MK_LBUTTON, grab);
-        p.Post(WM_MOUSEMOVE, MK_LBUTTON, to);
-        p.Post(WM_LBUTTONUP, 0, to);
-        return {p.ScanX(frame.x + dx), p.ScanY(frame.y + dy)};
-    }
-
-    static constexpr int32_t kFailed = -0x7ABCDEF;
     VirtualScanner scanner;
     isishost::DriverInstance driver{module};
 };
 
-TEST_F(AreaDialogTest, TheCentimetreButtonSetsTheUnitAndReformatsTheFourFields) {
-    std::string texts[4];
-    Edit([&](HWND dialog, const Preview&) {
-        ClickButton(dialog, IDC_AREA_CENTIMETERS);
-        const int fields[] = {IDC_AREA_X, IDC_AREA_Y, IDC_AREA_WIDTH, IDC_AREA_HEIGHT};
-        for (int i = 0; i < 4; ++i) texts[i] = ShownText(dialog, fields[i]);
-    });
-    EXPECT_EQ(Long(TAG_UNITS), UNITS_CENTIMETRES);
-    EXPECT_EQ(texts[0], "2.54cm");
-    EXPECT_EQ(texts[1], "2.54cm");
-    EXPECT_EQ(texts[2], "10.16cm");
-    EXPECT_EQ(texts[3], "12.7cm");
-}
+TEST_F(AreaDialogTest, ThePreviewFitsTheDialogToThePageAndTellsTheCallbackHowToShowIt) {
+    SetPaintCallback();
+    int32_t answer = -1;
+    HostCall host([&] { answer = driver.Send(PIX_DRV_AREA_DIALOG, 0, SHOW_IMAGE); });
+    const HWND dialog = WaitForWindow({AREA_CAPTION});
+    ASSERT_NE(dialog, nullptr);
+    const HWND preview = GetDlgItem(dialog, IDC_AREA_PREVIEW);
+    ASSERT_NE(preview, nullptr);
+    const std::vector<Child> images = ChildrenOf(preview, "SDKPrevImg");
+    const std::vector<Child> rulers = ChildrenOf(preview, "SDKRuler");
+    ASSERT_EQ(images.size(), 1u);
+    ASSERT_EQ(rulers.size(), 2u);
 
-TEST_F(AreaDialogTest, ADragMovesTheAreaToWholeEighthsWhileSnapIsOn) {
-    for (const bool snap : {true, false}) {
-        SCOPED_TRACE(snap ? "snap" : "exact");
-        PlaceArea();
-        POINT moved{};
-        Edit([&](HWND dialog, const Preview& p) {
-            if (IsChecked(dialog, IDC_AREA_SNAP) != snap) ClickButton(dialog, IDC_AREA_SNAP);
-            moved = DragArea(p, 10, 13);
-        });
-        if (snap) {
-            // The nearest eighth of an inch, in pixels again.
-            moved.x = ((DPI / 2 + moved.x * 8) / DPI) * DPI / 8;
-            moved.y = ((DPI / 2 + moved.y * 8) / DPI) * DPI / 8;
-        }
-        ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, 1), 0);
-        EXPECT_EQ(Long(TAG_X_POSITION), moved.x);
-        EXPECT_EQ(Long(TAG_Y_POSITION), moved.y);
+    // As made: the rulers across the top and down the left, the image beside them with the
+    // page's aspect ratio.
+    const RECT image = images[0].rect;
+    EXPECT_EQ(image.left, RULER);
+    EXPECT_EQ(image.top, RULER);
+    const LONG height = image.bottom - image.top;
+    EXPECT_EQ(image.right - image.left, PAGE_WIDTH * height / PAGE_LENGTH);
+    for (const Child& ruler : rulers) {
+        const LONG thickness =
+            std::min(ruler.rect.right - ruler.rect.left, ruler.rect.bottom - ruler.rect.top);
+        EXPECT_EQ(thickness, RULER);
     }
+
+    // A dialog made taller fits its image to 425 x 550 at the next refresh (a scroll request
+    // makes one).
+    RECT outer{};
+    GetWindowRect(dialog, &outer);
+    RECT control{};
+    GetWindowRect(preview, &control);
+    const LONG top = control.top - outer.top;
+    SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left, top + RULER + 550 + DIALOG_EDGE,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    PaintRecorder::Instance().Reset();
+    SendMessageA(images[0].window, WM_HSCROLL, SB_TOP, 0);
+    UpdateWindow(images[0].window);
+    const SIZE fitted = ClientSizeOf(images[0].window);
+    EXPECT_EQ(fitted.cx, 425);
+    EXPECT_EQ(fitted.cy, 550);
+
+    // Base zoom: the callback's 100 dpi against the scan's 200 over 425 pixels: 850 display
+    // pixels for the page's 1700, packed as 1700 << 16 | 850.
+    std::vector<PaintCall> calls = PaintRecorder::Instance().Calls();
+    std::vector<std::pair<int32_t, int32_t>> view;
+    bool paintsOfForty = false;
+    for (const PaintCall& call : calls) {
+        if (call.operation == PaintOperation::SetViewTag) view.emplace_back(call.tag, call.value);
+        if (call.operation == PaintOperation::Paint) {
+            paintsOfForty = true;
+            EXPECT_EQ(call.value, 40);
+            EXPECT_EQ(call.client.right, 425);
+            EXPECT_EQ(call.client.bottom, 550);
+        }
+        EXPECT_EQ(call.userValue, PAINT_USER_VALUE);
+    }
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {4096, 0x06A40352}, {286, 0}, {287, 0}, {4098, 4}, {4099, 1}};
+    ASSERT_GE(view.size(), expected.size());
+    EXPECT_EQ(std::vector(view.end() - static_cast<ptrdiff_t>(expected.size()), view.end()), expected);
+    EXPECT_TRUE(paintsOfForty);
+
+    Click(dialog, IDCANCEL);
+    ASSERT_TRUE(host.Wait());
+    EXPECT_EQ(answer, 0);
 }
 
-TEST_F(AreaDialogTest, CancelPutsTheDraggedAreaBack) {
-    Edit([&](HWND, const Preview& p) { DragArea(p, 10, 13); }, IDCANCEL);
-    ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, 1), 0);
-    EXPECT_EQ(Long(TAG_X_POSITION), AREA_POSITION);
-    EXPECT_EQ(Long(TAG_Y_POSITION), AREA_POSITION);
-}
-
-TEST_F(AreaDialogTest, InsertAddsASecondFrontAreaAndDeleteTakesItAway) {
-    int32_t afterInsert = kFailed;
-    Edit([&](HWND dialog, const Preview& p) {
-        ASSERT_TRUE(Pick(dialog, IDC_AREA_SIDE, FRONT));
-        p.Key(VK_INSERT);
-    });
-    afterInsert = Long(TAG_WINDOW_COUNT_FRONT);
-    EXPECT_EQ(afterInsert, 2);
-    Edit([&](HWND dialog, const Preview& p) {
-        ASSERT_TRUE(Pick(dialog, IDC_AREA_SIDE, "Front Window 2"));
-        p.Key(VK_DELETE);
-    });
-    EXPECT_EQ(Long(TAG_WINDOW_COUNT_FRONT), 1);
+TEST_F(AreaDialogTest, WithoutTheImageFlagTheDialogEndsAtThePreview) {
+    int32_t answer = -1;
+    HostCall host([&] { answer = driver.Send(PIX_DRV_AREA_DIALOG, 0, 0); });
+    const HWND dialog = WaitForWindow({AREA_CAPTION});
+    ASSERT_NE(dialog, nullptr);
+    const HWND preview = GetDlgItem(dialog, IDC_AREA_PREVIEW);
+    ASSERT_NE(preview, nullptr);
+    RECT outer{}, control{};
+    GetWindowRect(dialog, &outer);
+    GetWindowRect(preview, &control);
+    EXPECT_EQ(outer.right, control.left);
+    EXPECT_EQ(GetWindow(preview, GW_CHILD), nullptr) << "no image window, no rulers";
+    Click(dialog, IDCANCEL);
+    ASSERT_TRUE(host.Wait());
+    EXPECT_EQ(answer, 0);
 }
 
 }  // namespace

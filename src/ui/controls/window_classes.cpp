@@ -29,6 +29,9 @@
 #include "ui/controls/static_text.h"
 #include "ui/controls/timer.h"
 #include "ui/dialogs/dialog_runner.h"
+#include "ui/preview/preview_classes.h"
+#include "ui/preview/preview_control.h"
+#include "ui/preview/update_control.h"
 
 namespace {
 
@@ -60,6 +63,8 @@ constexpr ControlWindowClass kClasses[] = {
     {"SDKCertified", 0, COLOR_BTNFACE + 1, Make<SDKCertifiedC>},
     {"SDKAnimate", 0, COLOR_BTNFACE + 1, Make<SDKAnimateC>},
     {"SDKHSlider", 0, COLOR_BTNFACE + 1, Make<SDKHSliderC>},
+    {"SDKPreview", CS_DBLCLKS, 0, Make<SDKPreviewC>, LTGRAY_BRUSH},
+    {"SDKUpdate", CS_DBLCLKS, 0, Make<SDKUpdateC>, LTGRAY_BRUSH},
 };
 
 const ControlWindowClass* FindWindowClass(HWND window) {
@@ -158,14 +163,17 @@ SDKCtrlClassRegistrarC::SDKCtrlClassRegistrarC() {
         windowClass.style = row.style;
         windowClass.lpfnWndProc = ControlWindowProc;
         windowClass.hInstance = static_cast<HINSTANCE>(GetModuleInstance());
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(row.background));
+        windowClass.hbrBackground = row.stockBrush >= 0 ? static_cast<HBRUSH>(GetStockObject(row.stockBrush))
+                                                        : reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(row.background));
         windowClass.lpszClassName = row.name;
         if (RegisterClassA(&windowClass)) m_registered.push_back(row.name);
     }
     m_animationRegistered = RegisterAnimationClass();
+    m_previewRegistered = RegisterPreviewWindowClasses();
 }
 
 SDKCtrlClassRegistrarC::~SDKCtrlClassRegistrarC() {
+    if (m_previewRegistered) UnregisterPreviewWindowClasses();
     if (m_animationRegistered) UnregisterAnimationClass();
     const auto instance = static_cast<HINSTANCE>(GetModuleInstance());
     for (auto name = m_registered.rbegin(); name != m_registered.rend(); ++name)

@@ -22,6 +22,8 @@ struct ControlWindowClass {
     // A system colour brush in the Windows convention: the colour's index + 1.
     int background;
     std::unique_ptr<SDKCustCtrlC> (*create)(HWND window, SDKDriverBaseC& driver);
+    // A stock brush (GetStockObject's index) in place of the system colour; -1 for none.
+    int stockBrush = -1;
 };
 
 // Every control class, in the order they are registered.
@@ -40,4 +42,5 @@ public:
 private:
     std::vector<const char*> m_registered;
     bool m_animationRegistered = false;  // the animation window class (animate.h)
+    bool m_previewRegistered = false;    // the preview's inner windows (ui/preview/preview_classes.h)
 };

@@ -79,7 +79,7 @@ void Frame(HDC dc, const RECT& r) { Rectangle(dc, r.left, r.top, r.right, r.bott
 void SDKPrevImgC::OnLeftButtonDown(int32_t x, int32_t y, WPARAM keys) {
     SetFocus(Owner().Window());
     if (m_editState == EditState::PickingColor) return SetCursorFor(AreaHit::PICK_CURSOR);
-    if (Driver().DialogFlags() & DIALOG_FLAG_IMAGE_ONLY) return;
+    if (Driver().DialogFlags() & PreviewDialogFlag::ImageOnly) return;
     uint32_t flags = 0;
     RECT hit{};
     int32_t subArea = -1;
@@ -151,7 +151,7 @@ void SDKPrevImgC::StartDrag(EditState state, const RECT& hit, int32_t x, int32_t
 
 void SDKPrevImgC::OnMouseMove(int32_t x, int32_t y, WPARAM keys) {
     if (m_editState == EditState::PickingColor) return;
-    const bool imageOnly = (Driver().DialogFlags() & DIALOG_FLAG_IMAGE_ONLY) != 0;
+    const bool imageOnly = (Driver().DialogFlags() & PreviewDialogFlag::ImageOnly) != 0;
     if (!(keys & MK_LBUTTON)) {
         if (imageOnly) return;
         uint32_t flags = 0;
@@ -231,7 +231,7 @@ void SDKPrevImgC::OnMouseMove(int32_t x, int32_t y, WPARAM keys) {
 
 void SDKPrevImgC::OnLeftButtonUp(int32_t x, int32_t y) {
     if (m_editState == EditState::PickingColor) return;
-    if (!(Driver().DialogFlags() & DIALOG_FLAG_IMAGE_ONLY)) {
+    if (!(Driver().DialogFlags() & PreviewDialogFlag::ImageOnly)) {
         uint32_t flags = 0;
         RECT hit{};
         int32_t subArea = -1;

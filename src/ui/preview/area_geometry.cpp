@@ -320,7 +320,7 @@ void SDKPrevImgC::SetCursorFor(uint32_t flags) {
         }
     }
     const auto show = [](LPCSTR cursor) { SetCursor(LoadCursorA(nullptr, cursor)); };
-    if (Driver().DialogFlags() & DIALOG_FLAG_IMAGE_ONLY) return show(IDC_ARROW);
+    if (Driver().DialogFlags() & PreviewDialogFlag::ImageOnly) return show(IDC_ARROW);
     if (flags & (AreaHit::TOP_LEFT | AreaHit::BOTTOM_RIGHT)) return show(IDC_SIZENWSE);
     if (flags & (AreaHit::TOP_RIGHT | AreaHit::BOTTOM_LEFT)) return show(IDC_SIZENESW);
     if (flags & (AreaHit::LEFT | AreaHit::RIGHT)) return show(IDC_SIZEWE);

@@ -27,9 +27,6 @@
 
 namespace AreaTags {
 
-// The driver's dialog flag that shows the page alone: no area is drawn or edited.
-constexpr int32_t DIALOG_FLAG_IMAGE_ONLY = 0x8000;
-
 inline int32_t LongOr(SDKTagBaseC* tag, int32_t fallback) { return tag ? tag->GetLong(0) : fallback; }
 inline void SetLong(SDKTagBaseC* tag, int32_t value) {
     if (tag) tag->SetLong(0, value);

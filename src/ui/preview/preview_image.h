@@ -91,6 +91,8 @@ public:
     virtual void EndColorPick(bool keep);
     // Picks the colour of the image pixel under (x, y) into the pick tags; an ISIS code.
     virtual int32_t PickColor(int32_t x, int32_t y);
+    // While picking: moves the pick point by (dx, dy) window pixels, picks there and repaints.
+    void StepPickPoint(int32_t dx, int32_t dy);
 
     HWND Window() const { return m_window; }
     SDKPreviewC& Owner() const { return m_owner; }
@@ -141,10 +143,18 @@ public:
 
 private:
     // preview_image.cpp's own ---------------------------------------------------------------
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCreate();
+    void CreateLabelFont();
     void ZoomAndScroll();
     void Paint();
     void PaintWindows(HDC dc, const RECT& client);
     void PaintPickCross(HDC dc, const RECT& client);
+    void Scroll(int bar, WPARAM request);
+    void SetScrollPosition(int bar, int position);
+    void OnPickMouse(UINT message, int32_t x, int32_t y);
+    // Calls the driver's paint callback with its user value; `fallback` without a callback.
+    int32_t CallPaint(int32_t tag, int32_t operation, int32_t param, int32_t fallback = 0) const;
 
     // area_geometry.cpp's own ---------------------------------------------------------------
     // An area's (or sub-area's) window rectangle; nothing while the page or the client area
@@ -174,10 +184,10 @@ private:
     // The fields, in the order of their use by the three files.
     SDKPreviewC& m_owner;
     HWND m_window = nullptr;
-    HFONT m_labelFont = nullptr;  // owned when m_ownsLabelFont
-    bool m_ownsLabelFont = false;
-    RECT m_beforeStep{};   // scan pixels
-    RECT m_dragRect{};     // window pixels
+    HFONT m_labelFont = nullptr;  // m_ownedLabelFont's, or the window's
+    OwnedGdiObject m_ownedLabelFont;
+    RECT m_beforeStep{};  // scan pixels
+    RECT m_dragRect{};    // window pixels
     int32_t m_currentArea = 1;
     int32_t m_currentSubArea = 0;
     EditState m_editState = EditState::Idle;
