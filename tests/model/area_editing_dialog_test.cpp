@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 #include "../ui/control_input.h"
@@ -30,6 +31,8 @@ constexpr uint16_t TAG_UNITS = 296;
 constexpr uint16_t TAG_PAGE_SIZE = 1294;
 constexpr uint16_t TAG_WINDOW = 1690;
 constexpr uint16_t TAG_WINDOW_COUNT_FRONT = 1708;
+constexpr uint16_t TAG_WINDOW_COUNT_BACK = 1707;
+constexpr int32_t AREAS_A_SIDE = 2;
 constexpr int32_t DIALOG_FLAG_PREVIEW_IMAGE = 0x08;
 constexpr int32_t DPI = 200;
 constexpr int32_t PAGE_WIDTH = 1700;
@@ -217,6 +220,60 @@ TEST_F(AreaEditingDialogTest, InsertAddsASecondFrontAreaAndDeleteTakesItAway) {
         p.Key(VK_DELETE);
     });
     EXPECT_EQ(Long(TAG_WINDOW_COUNT_FRONT), 1);
+}
+
+// Random presses, drags, releases and keys, seeded, through the side selector's rules: the areas
+// stay on the page and the counts and the side within their choices.
+TEST_F(AreaEditingDialogTest, RandomInputKeepsEveryAreaOnThePage) {
+    std::mt19937 random(7951);
+    Edit([&](HWND dialog, const Preview& p) {
+        ASSERT_TRUE(Pick(dialog, IDC_AREA_SIDE, FRONT));
+        std::uniform_int_distribution<int> x(-20, p.cw + 20), y(-20, p.ch + 20), action(0, 9);
+        const UINT keys[] = {VK_INSERT, VK_DELETE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
+        for (int i = 0; i < 200; ++i) {
+            const POINT at{x(random), y(random)};
+            const WPARAM modifiers = random() % 5 == 0 ? MK_SHIFT : (random() % 7 == 0 ? MK_CONTROL : 0);
+            switch (action(random)) {
+                case 0:
+                case 1:
+                    p.Post(WM_LBUTTONDOWN, MK_LBUTTON | modifiers, at);
+                    break;
+                case 2:
+                case 3:
+                case 4:
+                    p.Post(WM_MOUSEMOVE, MK_LBUTTON | modifiers, at);
+                    break;
+                case 5:
+                    p.Post(WM_LBUTTONUP, 0, at);
+                    break;
+                case 6:
+                    p.Post(WM_MOUSEMOVE, 0, at);
+                    break;
+                case 7:
+                    PostMessageA(p.control, WM_CHAR, '\t', 0);
+                    break;
+                default:
+                    p.Key(keys[random() % 6]);
+            }
+        }
+        p.Post(WM_LBUTTONUP, 0, {0, 0});
+    });
+    const int32_t fronts = Long(TAG_WINDOW_COUNT_FRONT);
+    const int32_t backs = Long(TAG_WINDOW_COUNT_BACK);
+    ASSERT_GE(fronts, 1);
+    ASSERT_LE(fronts, AREAS_A_SIDE);
+    ASSERT_GE(backs, 1);
+    ASSERT_LE(backs, AREAS_A_SIDE);
+    for (int32_t area = -backs; area <= fronts; ++area) {
+        if (area == 0) continue;
+        SCOPED_TRACE(area);
+        ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, area), 0);
+        const int32_t left = Long(TAG_X_POSITION), top = Long(TAG_Y_POSITION);
+        EXPECT_GE(left, 0);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(left + Long(TAG_IMAGE_WIDTH), PAGE_WIDTH);
+        EXPECT_LE(top + Long(TAG_IMAGE_LENGTH), PAGE_LENGTH);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "control_input.h"
 #include "dialog_test.h"
 #include "testdriver/area_dialogs.h"
 
@@ -85,6 +86,7 @@ protected:
         ASSERT_EQ(driver.SetLong(test_tags::WINDOW_COUNT_BACK, 0, 1), 0);
         ASSERT_EQ(driver.SetLong(test_tags::UNITS, 0, 1), 0);
         ASSERT_EQ(driver.SetLong(test_tags::SNAP_COORDS, 0, 0), 0);
+        ASSERT_EQ(driver.SetAscii(test_tags::PAGE_SIZE, "Letter"), 0);
         for (int32_t area = -test_tags::AREA_DRIVER_AREAS_A_SIDE; area <= test_tags::AREA_DRIVER_AREAS_A_SIDE; ++area) {
             SetArea(area, 0, {0, 0, PAGE_WIDTH, PAGE_LENGTH});
             ASSERT_EQ(driver.SetLong(test_tags::SUB_WINDOW_COUNT, 0, 0), 0);
@@ -136,6 +138,7 @@ protected:
     }
 
     EnvironmentSetting areaDriver{test_tags::AREA_DRIVER_VARIABLE, "1"};
+
 };
 
 // A 4 x 5 inch area at (1, 1) inch.
@@ -253,6 +256,44 @@ TEST_F(AreaEditingTest, AShiftBandBecomesTheNextFreeAreaAndIsCurrent) {
     EXPECT_EQ(made.top, band.top);
     EXPECT_EQ(made.right, band.right);
     EXPECT_EQ(made.bottom, band.bottom);
+}
+
+TEST_F(AreaEditingTest, AClickWithoutAMoveEndsAtTheNextPaintSoThatTheNextPressStartsAfresh) {
+    Select(1);
+    ASSERT_EQ(Edit([&](const Preview& p) {
+                  const POINT grab = Inside(p.Frame(kArea));
+                  p.Press(grab);
+                  p.Release(grab);
+                  // The paint that ends the press comes once the window has nothing else to do.
+                  Sleep(300);
+                  p.Press({20, 20}, MK_SHIFT);
+                  p.DragTo({60, 80}, MK_SHIFT);
+                  p.Release({60, 80});
+              }),
+              0);
+    EXPECT_EQ(Long(test_tags::WINDOW_COUNT_FRONT), 2) << "the band after the click made an area";
+}
+
+// The page chosen while the dialog is open has no size: the image keeps its pixels, but there is
+// no page to show the areas on.
+TEST_F(AreaEditingTest, APageOfNoSizeShowsNoAreasAndTheMouseChangesNothing) {
+    SetArea(1, 0, kArea);
+    ASSERT_EQ(Edit([&](const Preview& p) {
+                  ASSERT_TRUE(Pick(p.dialog, IDC_TEST_AREA_PAGE_SIZE, test_tags::AREA_DRIVER_EMPTY_PAGE));
+                  const POINT grab = Inside(p.Frame(kArea));
+                  p.Press(grab);
+                  p.DragTo({grab.x + 30, grab.y + 30});
+                  p.Release({grab.x + 30, grab.y + 30});
+                  p.Press({20, 20}, MK_SHIFT);
+                  p.DragTo({60, 80}, MK_SHIFT);
+                  p.Release({60, 80});
+                  InvalidateRect(p.image, nullptr, FALSE);
+                  UpdateWindow(p.image);
+              }),
+              0);
+    const RECT same = AreaPixels(1);
+    EXPECT_TRUE(EqualRect(&same, &kArea));
+    EXPECT_EQ(Long(test_tags::WINDOW_COUNT_FRONT), 1);
 }
 
 TEST_F(AreaEditingTest, AShiftClickMakesNothingWhileBothSidesAreCurrentOrTheSidesAreFull) {

@@ -41,13 +41,14 @@ private:
     SDKRatC m_default;
 };
 
-// The one page: letter.
+// Letter, and a page of no size at all.
 class LetterPageTag : public NamedTag<SDKCheckedTagC<SDKTagPageSizeC>> {
 public:
     explicit LetterPageTag(SDKDriverBaseC* driver) : NamedTag(driver, "PageSize", test_tags::PAGE_SIZE) {}
     std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
         const std::vector<SDKAsciiChoiceItemC> pages = {
-            {"Letter", static_cast<int32_t>(PackInches(kLetterWidthTwice, 2)), PackInches(kLetterLength, 1)}};
+            {"Letter", static_cast<int32_t>(PackInches(kLetterWidthTwice, 2)), PackInches(kLetterLength, 1)},
+            {test_tags::AREA_DRIVER_EMPTY_PAGE, 0, 0}};
         return std::make_unique<SDKChoiceListAsciiC>(pages, "Letter", ValueLists());
     }
 };

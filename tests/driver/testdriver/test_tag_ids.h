@@ -307,6 +307,7 @@ constexpr uint16_t IMAGE_WIDTH_INCH = 7954;
 constexpr uint16_t IMAGE_LENGTH_INCH = 7955;
 constexpr int32_t AREA_DRIVER_AREAS_A_SIDE = 2;
 constexpr int32_t AREA_DRIVER_SUB_AREAS = 2;
+constexpr const char* AREA_DRIVER_EMPTY_PAGE = "Empty";  // a page size of 0 by 0 inches
 // End of the scan-area driver's block ----------------------------------------------------------
 
 }  // namespace test_tags
