@@ -266,8 +266,8 @@ TEST_F(AreaDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat
         Click(dialog, IDCANCEL);
         return host.Wait() && answer == 0;
     };
-    // The first dialog of the process fills the system's caches (classes, fonts, themes).
-    ASSERT_TRUE(openAndClose());
+    // The first dialogs of the process fill the system's caches (classes, fonts, themes).
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(openAndClose());
     const ProcessCounts before = CountsNow();
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(openAndClose()) << "run " << i;
     const ProcessCounts after = CountsNow();

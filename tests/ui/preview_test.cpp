@@ -401,7 +401,8 @@ TEST_F(PreviewTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
             Click(dialog, IDCANCEL);
         });
     };
-    ASSERT_EQ(openAndClose(), 0);
+    // The first dialogs of the process fill the system's caches (classes, fonts, themes).
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(openAndClose(), 0);
     const ProcessCounts before = CountsNow();
     for (int i = 0; i < 200; ++i) ASSERT_EQ(openAndClose(), 0) << "run " << i;
     const ProcessCounts after = CountsNow();
