@@ -24,6 +24,12 @@ constexpr uint16_t TAG_WINDOW = 1690;
 constexpr uint16_t TAG_PAGE_SIZE = 1294;
 constexpr uint16_t TAG_XRESOLUTION = 282;
 constexpr uint16_t TAG_YRESOLUTION = 283;
+constexpr uint16_t TAG_WINDOW_COUNT_BACK = 1707;
+constexpr uint16_t TAG_X_POSITION = 286;
+constexpr uint16_t TAG_Y_POSITION = 287;
+constexpr uint16_t TAG_IMAGE_WIDTH = 256;
+constexpr uint16_t TAG_IMAGE_LENGTH = 257;
+constexpr int32_t BACK = -1;
 constexpr const char* LETTER = "Letter - 8.5 x 11 in";
 constexpr const char* AREA_CAPTION = "Scan Area";
 constexpr int IDC_AREA_PREVIEW = 1019;
@@ -57,6 +63,50 @@ std::vector<Child> ChildrenOf(HWND control, const char* className) {
     return found;
 }
 
+// The pixel as the screen shows it: the dialog lies on top, there being no window manager. The
+// screen shows a new window a moment after it is made.
+constexpr DWORD SETTLE_MS = 300;
+COLORREF PixelOf(HWND window, int x, int y) {
+    UpdateWindow(window);
+    Sleep(SETTLE_MS);
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    const HDC screen = GetDC(nullptr);
+    const COLORREF color = GetPixel(screen, point.x, point.y);
+    ReleaseDC(nullptr, screen);
+    return color;
+}
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId()) return TRUE;
+    ++*reinterpret_cast<size_t*>(count);
+    EnumChildWindows(window, CountWindow, count);
+    return TRUE;
+}
+
+// What a leak raises: Wine answers 0 for the system's counts, so the windows of the process and
+// the number a new kernel handle gets (the lowest free one) stand beside them.
+struct ProcessCounts {
+    DWORD gdi = 0;
+    DWORD user = 0;
+    size_t windows = 0;
+    uintptr_t nextHandle = 0;
+    bool operator==(const ProcessCounts&) const = default;
+};
+
+ProcessCounts CountsNow() {
+    ProcessCounts counts;
+    counts.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    counts.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&counts.windows));
+    const HANDLE probe = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    counts.nextHandle = reinterpret_cast<uintptr_t>(probe);
+    CloseHandle(probe);
+    return counts;
+}
+
 SIZE ClientSizeOf(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
@@ -74,6 +124,28 @@ protected:
         ASSERT_EQ(driver.SetRational(TAG_YRESOLUTION, 0, {200, 1}), 0);
         ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, FRONT), 0);
         PaintRecorder::Instance().Reset();
+    }
+
+    // Makes the dialog as tall as an image of 550 pixels needs and has the preview re-fit to it
+    // (a scroll request refreshes every control): the image window is then 425 x 550.
+    static HWND FitImageTo550(HWND dialog) {
+        const HWND preview = GetDlgItem(dialog, IDC_AREA_PREVIEW);
+        const HWND image = ChildrenOf(preview, "SDKPrevImg").at(0).window;
+        RECT outer{}, control{};
+        GetWindowRect(dialog, &outer);
+        GetWindowRect(preview, &control);
+        SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left,
+                     control.top - outer.top + RULER + 550 + DIALOG_EDGE, SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageA(image, WM_HSCROLL, SB_TOP, 0);
+        return image;
+    }
+
+    void SetArea(int32_t window, int32_t x, int32_t y, int32_t width, int32_t length) {
+        ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, window), 0);
+        ASSERT_EQ(driver.SetLong(TAG_X_POSITION, 0, x), 0);
+        ASSERT_EQ(driver.SetLong(TAG_Y_POSITION, 0, y), 0);
+        ASSERT_EQ(driver.SetLong(TAG_IMAGE_WIDTH, 0, width), 0);
+        ASSERT_EQ(driver.SetLong(TAG_IMAGE_LENGTH, 0, length), 0);
     }
 
     void SetPaintCallback() {
@@ -110,17 +182,9 @@ TEST_F(AreaDialogTest, ThePreviewFitsTheDialogToThePageAndTellsTheCallbackHowToS
         EXPECT_EQ(thickness, RULER);
     }
 
-    // A dialog made taller fits its image to 425 x 550 at the next refresh (a scroll request
-    // makes one).
-    RECT outer{};
-    GetWindowRect(dialog, &outer);
-    RECT control{};
-    GetWindowRect(preview, &control);
-    const LONG top = control.top - outer.top;
-    SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left, top + RULER + 550 + DIALOG_EDGE,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // A dialog made taller fits its image to 425 x 550 at the next refresh.
     PaintRecorder::Instance().Reset();
-    SendMessageA(images[0].window, WM_HSCROLL, SB_TOP, 0);
+    FitImageTo550(dialog);
     UpdateWindow(images[0].window);
     const SIZE fitted = ClientSizeOf(images[0].window);
     EXPECT_EQ(fitted.cx, 425);
@@ -167,6 +231,50 @@ TEST_F(AreaDialogTest, WithoutTheImageFlagTheDialogEndsAtThePreview) {
     Click(dialog, IDCANCEL);
     ASSERT_TRUE(host.Wait());
     EXPECT_EQ(answer, 0);
+}
+
+// The page painted black: the current area (the front's top half) shows it as it is, the page
+// outside the areas is veiled once (0xC0 at 128 of 255 over 0: 96), the smaller back area once
+// more at 144 before that (0xC0 at 144 over 0 is 108, veiled at 128: 150).
+// Enabled once the scan areas' frames are drawn (the scan-area editing).
+TEST_F(AreaDialogTest, DISABLED_TheHazeVeilsAllButTheCurrentAreaAndOtherAreasOnceMore) {
+    ASSERT_EQ(driver.SetLong(TAG_WINDOW_COUNT_BACK, 0, 1), 0);
+    SetArea(BACK, 200, 1400, 800, 600);
+    SetArea(FRONT, 0, 0, 1700, 1100);
+    SetPaintCallback();
+    HostCall host([&] { driver.Send(PIX_DRV_AREA_DIALOG, 0, SHOW_IMAGE); });
+    const HWND dialog = WaitForWindow({AREA_CAPTION});
+    ASSERT_NE(dialog, nullptr);
+    const HWND image = FitImageTo550(dialog);
+    // A quarter of a scan pixel per window pixel: the front's top half is (0, 0, 425, 275), the
+    // back area (50, 350, 250, 500).
+    EXPECT_EQ(GetRValue(PixelOf(image, 200, 100)), 0);
+    EXPECT_NEAR(GetRValue(PixelOf(image, 400, 530)), 96, 1);
+    EXPECT_NEAR(GetRValue(PixelOf(image, 150, 425)), 150, 2);
+    Click(dialog, IDCANCEL);
+    ASSERT_TRUE(host.Wait());
+}
+
+TEST_F(AreaDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
+    SetPaintCallback();
+    const auto openAndClose = [this] {
+        int32_t answer = -1;
+        HostCall host([&] { answer = driver.Send(PIX_DRV_AREA_DIALOG, 0, SHOW_IMAGE); });
+        const HWND dialog = WaitForWindow({AREA_CAPTION});
+        if (!dialog) return false;
+        UpdateWindow(dialog);
+        Click(dialog, IDCANCEL);
+        return host.Wait() && answer == 0;
+    };
+    // The first dialogs of the process fill the system's caches (classes, fonts, themes).
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(openAndClose());
+    const ProcessCounts before = CountsNow();
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(openAndClose()) << "run " << i;
+    const ProcessCounts after = CountsNow();
+    EXPECT_EQ(after.gdi, before.gdi);
+    EXPECT_EQ(after.user, before.user);
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_EQ(after.nextHandle, before.nextHandle);
 }
 
 }  // namespace

@@ -100,10 +100,11 @@ TEST_F(DriverDialogsTest, TemplatesTheDriverLacksAreReportedAfterTheirErrorBox) 
         uint16_t message;
         uint32_t answer;
     };
-    // The about and more-settings dialogs always answer 0; a configure dialog that could not
+    // The about, area and more-settings dialogs always answer 0; a configure dialog that could not
     // be made fails its message with the dialog system's -1.
     const Case cases[] = {
         {PIX_DRV_ABOUT_DIALOG, 0},
+        {PIX_DRV_AREA_DIALOG, 0},
         {PIX_DRV_CONFIGURE, 0xFFFF0000u},
     };
     for (const Case& c : cases) {

@@ -106,6 +106,8 @@ LRESULT PreviewFrameC::OnCreate(const CREATESTRUCTA& create) {
     // every save is paired with its restore whatever happens.
     SavedTagValues saved(m_driver);
     const LRESULT result = SDKCustCtrlC::OnCreate(create);
+    // The frame's own background never covers what the image window and the rulers drew.
+    SetWindowLongA(m_window, GWL_STYLE, GetWindowLongA(m_window, GWL_STYLE) | WS_CLIPCHILDREN);
     try {
         const HWND dialog = GetParent(m_window);
         RECT control{};
@@ -122,6 +124,12 @@ LRESULT PreviewFrameC::OnCreate(const CREATESTRUCTA& create) {
             return 0;
         }
         Fit(true);
+        // A page without size fits nothing: the children take the control as it is.
+        if (IsRectEmpty(&m_controlRect)) {
+            RECT client{};
+            GetClientRect(m_window, &client);
+            LayOut(client);
+        }
         CreateChildren();
         m_created = true;
         m_driver.UpdateControls(true);

@@ -228,8 +228,8 @@ void SDKPrevImgC::ZoomAndScroll() {
     const SIZE client = ClientSize();
     if (client.cx <= 0 || client.cy <= 0) return;
     const int64_t base = BaseZoom(image, m_owner.XResolution(), client.cx);
-    const SDKTagBaseC* const zoomLevel = driver.FrameworkTags().zoomLevel;
-    const int32_t level = zoomLevel ? driver.FrameworkTags().zoomLevel->GetLong(0) : 0;
+    SDKTagBaseC* zoomLevel = driver.FrameworkTags().zoomLevel;
+    const int32_t level = zoomLevel ? zoomLevel->GetLong(0) : 0;
     m_zoom = static_cast<int32_t>(
         std::clamp<int64_t>(std::max<int64_t>(ZoomOfLevel(base, level), 1), 0, ZOOM_MAX));
     ShowVisiblePart(m_window, base, m_zoom);

@@ -48,7 +48,7 @@ TEST(RulerScale, TheFinestScaleWithRoomForItsNumbersAndTicksIsChosen) {
 }
 
 TEST(RulerScale, TicksOfSixteenthsOnAnInchRuler) {
-    // 50 pixels per inch, 3.125 per sixteenth, from 0 to 425: sixteenths 0 to 135 (136 lies on
+    // 50 pixels per inch, 3 1/8 per sixteenth, from 0 to 425: sixteenths 0 to 135 (136 lies on
     // the end, which is left out).
     const std::vector<RulerTick> ticks = RulerTicks(RulerUnit::Inches, 50, 0, 425);
     ASSERT_EQ(ticks.size(), 136u);
@@ -62,7 +62,7 @@ TEST(RulerScale, TicksOfSixteenthsOnAnInchRuler) {
         bool numbered;
         int32_t number;
     } expected[] = {
-        {1, 3, 2, false, 0},   // 3.125 rounds to 3
+        {1, 3, 2, false, 0},   // 3 1/8 rounds to 3
         {2, 6, 4, false, 0},   // 6.25
         {4, 13, 6, false, 0},  // 12.5 rounds up
         {8, 25, 8, false, 0},    {16, 50, 16, true, 1},   {24, 75, 8, false, 0},

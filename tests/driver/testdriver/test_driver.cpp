@@ -19,6 +19,7 @@
 #include "core/messages.h"
 #include "core/tags/tag.h"
 #include "controls_a_tags.h"
+#include "preview_tags.h"
 #include "pipeline/layers/pipeline_control_tags.h"
 #include "pipeline/queues/scan_queue.h"
 #include "platform/callconv.h"
@@ -85,7 +86,7 @@ public:
     ListTag privateTag{this, "PrivateSetting", test_tags::PRIVATE_FIRST, {0, 1}, 0};
     ListTag useOldAffects{this, "UseOldAffects", test_tags::USE_OLD_AFFECTS, {0, 1}, 1};
     RationalListTag resolution{this, "XResolution", test_tags::XRESOLUTION, {100, 200, 300}, 200};
-    TextListTag pageSize{this, "PageSize", test_tags::PAGE_SIZE, {"Letter", "A4", "Legal"}, "Letter"};
+    PageSizeListTag pageSize{this, "PageSize", test_tags::PAGE_SIZE};
     TextTag scannerId{this, "ScannerID", test_tags::SCANNER_ID, "TESTDRV"};
     SideLimitedTag sideLimited{this,
                                "SideLimited",
@@ -346,6 +347,16 @@ public:
                                   return 0;
                               }};
     ProbeTag inDialog{this, "InDialog", test_tags::IN_DIALOG, [this] { return InDialogWord(); }};
+
+    // The preview (preview_dialogs.rc) ---------------------------------------------------------
+    RangeTag zoomLevel{this, "ZoomLevel", test_tags::ZOOM_LEVEL, -100, 100, 1, 0};
+    ListTag pickMode{this, "PickMode", test_tags::PICK_MODE, {0, 1}, 0};
+    RangeTag pickWord{this, "PickWord", test_tags::PICK_WORD, 0, 1000, 1, test_tags::PICK_WORD_DEFAULT};
+    RangeTag pickRed{this, "PickRed", test_tags::PICK_RED, 0, 255, 1, 0};
+    RangeTag pickGreen{this, "PickGreen", test_tags::PICK_GREEN, 0, 255, 1, 0};
+    RangeTag pickBlue{this, "PickBlue", test_tags::PICK_BLUE, 0, 255, 1, 0};
+    ProbeTag colorPickWord{this, "ColorPickWord", test_tags::COLOR_PICK_WORD, [this] { return ColorPickWord(); }};
+    // ------------------------------------------------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {
         ++m_batchStarts;

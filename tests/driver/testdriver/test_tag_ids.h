@@ -162,6 +162,19 @@ constexpr uint16_t PREVIEW_PAGES = 7601;  // text: the preview pages' numbers, "
 constexpr uint16_t PREVIEW_PAINT_PAGE = 7602;
 constexpr uint16_t IN_DIALOG = 7603;  // the driver's in-dialog word
 
+// The preview (preview_dialogs.rc) -------------------------------------------------------------
+// Tags this model leaves out, which the zoom and colour picking use where a driver has them.
+constexpr uint16_t ZOOM_LEVEL = 5780;
+constexpr uint16_t PICK_MODE = 5813;  // set to 1 while a colour is picked
+constexpr uint16_t PICK_WORD = 5814;  // the driver's colour-pick word while picking
+constexpr uint16_t PICK_RED = 5856;
+constexpr uint16_t PICK_GREEN = 5857;
+constexpr uint16_t PICK_BLUE = 5858;
+constexpr int32_t PICK_WORD_DEFAULT = 7;
+// Probes.
+constexpr uint16_t COLOR_PICK_WORD = 7900;  // the driver's colour-pick word
+// ----------------------------------------------------------------------------------------------
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -237,7 +250,8 @@ constexpr uint16_t kPublished[] = {
     ICON_STEP, LABEL_GATE, GATED_SETTING, REFRESH_READS, STATUS_POLLS, POLL_UNCHANGED, POLL_FAULT,
     BUSY_INDICATOR,
     OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS, DIALOG_NESTING, TEMPLATE_PATCH,
-    WINDOW_COUNT_FRONT, WINDOW_COUNT_BACK, PREVIEW_SCAN, PREVIEW_PAGES, PREVIEW_PAINT_PAGE, IN_DIALOG};
+    WINDOW_COUNT_FRONT, WINDOW_COUNT_BACK, PREVIEW_SCAN, PREVIEW_PAGES, PREVIEW_PAINT_PAGE, IN_DIALOG,
+    ZOOM_LEVEL, PICK_MODE, PICK_WORD, PICK_RED, PICK_GREEN, PICK_BLUE, COLOR_PICK_WORD};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -255,7 +269,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 REFRESH_READS,        STATUS_POLLS,     POLL_UNCHANGED, POLL_FAULT,
                                 OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS,
                                 DIALOG_NESTING, TEMPLATE_PATCH,
-                                PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG};
+                                PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG,
+                                COLOR_PICK_WORD};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
