@@ -91,7 +91,9 @@ protected:
         ModelDriverTest::SetUp();
         ASSERT_EQ(driver.Load(), 0);
         ASSERT_EQ(driver.Start(), 0);
-        ASSERT_EQ(driver.Send(PIX_DRV_SET_PAINT_CALLBACK, paint_test::PaintRecorder::Address(), PAINT_USER_VALUE), 0);
+        ASSERT_EQ(
+            driver.Send(PIX_DRV_SET_PAINT_CALLBACK, paint_test::PaintRecorder::Address(), PAINT_USER_VALUE),
+            0);
         PlaceArea();
     }
 
@@ -137,7 +139,8 @@ protected:
         GetWindowRect(dialog, &outer);
         GetWindowRect(control, &place);
         SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left,
-                     place.top - outer.top + RULER + IMAGE_HEIGHT + DIALOG_EDGE, SWP_NOZORDER | SWP_NOACTIVATE);
+                     place.top - outer.top + RULER + IMAGE_HEIGHT + DIALOG_EDGE,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         const HWND image = FindWindowExA(control, nullptr, "SDKPrevImg", nullptr);
         SendMessageA(image, WM_HSCROLL, SB_TOP, 0);
         UpdateWindow(image);

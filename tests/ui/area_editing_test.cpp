@@ -31,7 +31,9 @@ constexpr int32_t INSERT_INSET = 20;
 
 class EnvironmentSetting {
 public:
-    EnvironmentSetting(const char* name, const char* value) : m_name(name) { SetEnvironmentVariableA(name, value); }
+    EnvironmentSetting(const char* name, const char* value) : m_name(name) {
+        SetEnvironmentVariableA(name, value);
+    }
     ~EnvironmentSetting() { SetEnvironmentVariableA(m_name, nullptr); }
     EnvironmentSetting(const EnvironmentSetting&) = delete;
     EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
@@ -87,7 +89,8 @@ protected:
         ASSERT_EQ(driver.SetLong(test_tags::UNITS, 0, 1), 0);
         ASSERT_EQ(driver.SetLong(test_tags::SNAP_COORDS, 0, 0), 0);
         ASSERT_EQ(driver.SetAscii(test_tags::PAGE_SIZE, "Letter"), 0);
-        for (int32_t area = -test_tags::AREA_DRIVER_AREAS_A_SIDE; area <= test_tags::AREA_DRIVER_AREAS_A_SIDE; ++area) {
+        for (int32_t area = -test_tags::AREA_DRIVER_AREAS_A_SIDE; area <= test_tags::AREA_DRIVER_AREAS_A_SIDE;
+             ++area) {
             SetArea(area, 0, {0, 0, PAGE_WIDTH, PAGE_LENGTH});
             ASSERT_EQ(driver.SetLong(test_tags::SUB_WINDOW_COUNT, 0, 0), 0);
         }
@@ -138,7 +141,6 @@ protected:
     }
 
     EnvironmentSetting areaDriver{test_tags::AREA_DRIVER_VARIABLE, "1"};
-
 };
 
 // A 4 x 5 inch area at (1, 1) inch.
@@ -418,7 +420,8 @@ TEST_F(AreaEditingTest, ArrowKeysStepFrontThenBackAndBackwardsMirrored) {
         {1, VK_LEFT, 4, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.from) + " key " + std::to_string(c.key) + " x" + std::to_string(c.presses));
+        SCOPED_TRACE(std::to_string(c.from) + " key " + std::to_string(c.key) + " x" +
+                     std::to_string(c.presses));
         Select(c.from);
         ASSERT_EQ(Edit([&](const Preview& p) {
                       for (int i = 0; i < c.presses; ++i) p.Key(c.key);
@@ -490,7 +493,7 @@ TEST_F(AreaEditingTest, InSingleAreaModeTheKeysDoNothingAndADragMovesTheSelectio
                       p.Release({grab.x + 10, grab.y});
                       left = p.ScanX(frame.left + 10);
                   },
-                  TEST_SINGLE_AREA_DIALOG, TEST_SINGLE_AREA_CAPTION),
+                  TEST_SELECTED_AREA_DIALOG, TEST_SELECTED_AREA_CAPTION),
               0);
     EXPECT_EQ(Long(test_tags::WINDOW_COUNT_FRONT), 1);
     EXPECT_EQ(Long(test_tags::WINDOW), 1);
@@ -527,7 +530,8 @@ TEST_F(AreaEditingTest, RandomInputKeepsEveryAreaOnThePage) {
                       const UINT keys[] = {VK_INSERT, VK_DELETE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
                       for (int i = 0; i < 150; ++i) {
                           const POINT at{x(random), y(random)};
-                          const WPARAM modifiers = (random() % 4 == 0) ? MK_SHIFT : (random() % 6 == 0 ? MK_CONTROL : 0);
+                          const WPARAM modifiers =
+                              (random() % 4 == 0) ? MK_SHIFT : (random() % 6 == 0 ? MK_CONTROL : 0);
                           switch (action(random)) {
                               case 0:
                               case 1:
@@ -561,7 +565,8 @@ TEST_F(AreaEditingTest, RandomInputKeepsEveryAreaOnThePage) {
         ASSERT_GE(backs, 1);
         ASSERT_LE(backs, test_tags::AREA_DRIVER_AREAS_A_SIDE);
         const int32_t window = Long(test_tags::WINDOW);
-        EXPECT_TRUE(window == 0 || (window > 0 && window <= fronts) || (window < 0 && -window <= backs)) << window;
+        EXPECT_TRUE(window == 0 || (window > 0 && window <= fronts) || (window < 0 && -window <= backs))
+            << window;
         for (int32_t a = -backs; a <= fronts; ++a) {
             if (a == 0) continue;
             const RECT r = AreaPixels(a);

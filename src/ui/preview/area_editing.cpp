@@ -53,8 +53,8 @@ RECT PixelRect(const SDKTagPointers& tags) {
 }
 
 AreaMath::AreaCounts CountsOf(const SDKTagPointers& tags) {
-    return {LongOr(tags.windowCountFront, 0), LongOr(tags.windowCountBack, 0), ChoiceMaximum(tags.windowCountFront, 0),
-            ChoiceMaximum(tags.windowCountBack, 0)};
+    return {LongOr(tags.windowCountFront, 0), LongOr(tags.windowCountBack, 0),
+            ChoiceMaximum(tags.windowCountFront, 0), ChoiceMaximum(tags.windowCountBack, 0)};
 }
 
 // The sub-areas of the selected area: SubWindowCount is their number plus one.
@@ -516,8 +516,9 @@ RECT SDKPrevImgC::PaintArea(HDC dc, int32_t area, bool label) {
 void SDKPrevImgC::PaintHandles(HDC dc, const RECT& frame, bool mark) {
     const OwnedGdiObject brush(CreateSolidBrush(HANDLE_COLOUR));
     if (!brush) return;
-    for (const uint32_t handle : {AreaHit::TOP_LEFT, AreaHit::TOP_RIGHT, AreaHit::BOTTOM_RIGHT, AreaHit::BOTTOM_LEFT,
-                                  AreaHit::LEFT, AreaHit::TOP, AreaHit::RIGHT, AreaHit::BOTTOM}) {
+    for (const uint32_t handle :
+         {AreaHit::TOP_LEFT, AreaHit::TOP_RIGHT, AreaHit::BOTTOM_RIGHT, AreaHit::BOTTOM_LEFT, AreaHit::LEFT,
+          AreaHit::TOP, AreaHit::RIGHT, AreaHit::BOTTOM}) {
         const RECT zone = AreaMath::HandleZone(frame, handle);
         FillRect(dc, &zone, static_cast<HBRUSH>(brush.get()));
     }
@@ -593,8 +594,8 @@ void SDKPrevImgC::PaintSubAreas(HDC dc, int32_t area, const RECT& areaFrame) {
             GetTextMetricsA(dc, &metrics);
             const int previousMode = SetBkMode(dc, TRANSPARENT);
             const COLORREF previousColour = SetTextColor(dc, SUB_AREA_LABEL_COLOUR);
-            TextOutA(dc, frame.left + LABEL_LEFT + metrics.tmAveCharWidth / 2, frame.top + metrics.tmExternalLeading,
-                     text.c_str(), static_cast<int>(text.size()));
+            TextOutA(dc, frame.left + LABEL_LEFT + metrics.tmAveCharWidth / 2,
+                     frame.top + metrics.tmExternalLeading, text.c_str(), static_cast<int>(text.size()));
             SetTextColor(dc, previousColour);
             SetBkMode(dc, previousMode);
         }

@@ -48,9 +48,9 @@ void WriteInches(const SDKTagPointers& tags, const AreaMath::InchRect& inches) {
 
 // The selected area's (or sub-area's) rectangle in scan pixels from the inch tags as they are.
 RECT SelectedScanRect(const SDKTagPointers& tags) {
-    return AreaMath::InchesToScan(Rational(tags.xResolution), Rational(tags.yResolution), Rational(tags.xPositionInch),
-                                  Rational(tags.yPositionInch), Rational(tags.imageWidthInch),
-                                  Rational(tags.imageLengthInch));
+    return AreaMath::InchesToScan(Rational(tags.xResolution), Rational(tags.yResolution),
+                                  Rational(tags.xPositionInch), Rational(tags.yPositionInch),
+                                  Rational(tags.imageWidthInch), Rational(tags.imageLengthInch));
 }
 
 }  // namespace
@@ -122,7 +122,8 @@ void SDKPrevImgC::WriteAreaRect(RECT scan, int32_t area, int32_t subArea, uint32
         SetLong(tags.subWindow, j);
         const RECT child = Offset(SelectedScanRect(tags), scan.left, scan.top);
         const RECT kept = Offset(AreaMath::KeepInside(scan, child), -scan.left, -scan.top);
-        WriteInches(tags, snapping ? AreaMath::SnappedInches(kept, units, rx, ry) : AreaMath::ExactInches(kept, rx, ry));
+        WriteInches(tags, snapping ? AreaMath::SnappedInches(kept, units, rx, ry)
+                                   : AreaMath::ExactInches(kept, rx, ry));
     }
 }
 
@@ -326,7 +327,8 @@ void SDKPrevImgC::SetCursorFor(uint32_t flags) {
     if (flags & (AreaHit::LEFT | AreaHit::RIGHT)) return show(IDC_SIZEWE);
     if (flags & (AreaHit::TOP | AreaHit::BOTTOM)) return show(IDC_SIZENS);
     if (flags & AreaHit::EDGES) {
-        const bool currentSubAreaEdge = (flags & AreaHit::CURRENT_AREA) && (flags & AreaHit::CURRENT_SUB_AREA);
+        const bool currentSubAreaEdge =
+            (flags & AreaHit::CURRENT_AREA) && (flags & AreaHit::CURRENT_SUB_AREA);
         if (!currentSubAreaEdge) show(IDC_UPARROW);
         return;
     }

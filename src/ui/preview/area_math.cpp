@@ -20,9 +20,9 @@ constexpr int64_t THOUSANDTHS = 1000;
 constexpr int32_t UNKNOWN_EXTENT = 100;
 
 // The zones in the order the handle test tries them.
-constexpr uint32_t HANDLE_ORDER[] = {AreaHit::TOP_LEFT, AreaHit::TOP_RIGHT, AreaHit::BOTTOM_LEFT,
-                                     AreaHit::BOTTOM_RIGHT, AreaHit::TOP, AreaHit::BOTTOM,
-                                     AreaHit::LEFT, AreaHit::RIGHT};
+constexpr uint32_t HANDLE_ORDER[] = {AreaHit::TOP_LEFT,     AreaHit::TOP_RIGHT, AreaHit::BOTTOM_LEFT,
+                                     AreaHit::BOTTOM_RIGHT, AreaHit::TOP,       AreaHit::BOTTOM,
+                                     AreaHit::LEFT,         AreaHit::RIGHT};
 
 int32_t Narrow(int64_t value) { return static_cast<int32_t>(value); }
 
@@ -41,8 +41,8 @@ AxisUnits SnapAxis(int64_t position, int64_t size, int32_t units, SDKRatC resolu
     if (rn == 0) return {0, 0, 1};
     switch (units) {
         case UNIT_INCHES:
-            return {(rn / 2 + position * rd * EIGHTHS_PER_INCH) / rn, (rn / 2 + size * rd * EIGHTHS_PER_INCH) / rn,
-                    EIGHTHS_PER_INCH};
+            return {(rn / 2 + position * rd * EIGHTHS_PER_INCH) / rn,
+                    (rn / 2 + size * rd * EIGHTHS_PER_INCH) / rn, EIGHTHS_PER_INCH};
         case UNIT_CENTIMETRES: {
             const int64_t at = (rn / 2 + position * rd * TENTHS_OF_MILLIMETRE_PER_INCH) / rn;
             const int64_t extent = (rn / 2 + size * rd * TENTHS_OF_MILLIMETRE_PER_INCH) / rn;
@@ -51,7 +51,8 @@ AxisUnits SnapAxis(int64_t position, int64_t size, int32_t units, SDKRatC resolu
                     TENTHS_OF_MILLIMETRE_PER_INCH};
         }
         case UNIT_POINTS:
-            return {position * rd * POINTS_PER_INCH / rn, (size * rd * POINTS_PER_INCH - 1) / rn + 1, POINTS_PER_INCH};
+            return {position * rd * POINTS_PER_INCH / rn, (size * rd * POINTS_PER_INCH - 1) / rn + 1,
+                    POINTS_PER_INCH};
         default:
             return {position * rd, size * rd, rn};
     }
@@ -154,7 +155,8 @@ std::optional<RECT> WindowToScan(const RECT& window, const PageView& view, std::
     return RECT{Narrow(left), Narrow(top), Narrow(left + width), Narrow(top + length)};
 }
 
-RECT InchesToScan(SDKRatC xResolution, SDKRatC yResolution, SDKRatC x, SDKRatC y, SDKRatC width, SDKRatC length) {
+RECT InchesToScan(SDKRatC xResolution, SDKRatC yResolution, SDKRatC x, SDKRatC y, SDKRatC width,
+                  SDKRatC length) {
     const auto position = [](SDKRatC r, SDKRatC inches) -> int64_t {
         const int64_t d = int64_t{r.den} * inches.den;
         return d == 0 ? 0 : int64_t{r.num} * inches.num / d;
@@ -174,7 +176,8 @@ InchRect SnappedInches(const RECT& scan, int32_t units, SDKRatC xResolution, SDK
         return ExactInches(scan, xResolution, yResolution);
     const AxisUnits x = SnapAxis(scan.left, int64_t{scan.right} - scan.left, units, xResolution);
     const AxisUnits y = SnapAxis(scan.top, int64_t{scan.bottom} - scan.top, units, yResolution);
-    return {Inches(x.position, x.per), Inches(y.position, y.per), Inches(x.size, x.per), Inches(y.size, y.per)};
+    return {Inches(x.position, x.per), Inches(y.position, y.per), Inches(x.size, x.per),
+            Inches(y.size, y.per)};
 }
 
 InchRect ExactInches(const RECT& scan, SDKRatC xResolution, SDKRatC yResolution) {
@@ -235,7 +238,8 @@ uint32_t ResizeWriteMode(uint32_t handle) {
 
 std::optional<int32_t> NextFreeArea(int32_t current, const AreaCounts& counts, bool sameSide) {
     if (current == BOTH_SIDES) return std::nullopt;
-    const bool front = sameSide ? current > 0 : (counts.front > 1 && counts.back < 1) || counts.back >= counts.front;
+    const bool front =
+        sameSide ? current > 0 : (counts.front > 1 && counts.back < 1) || counts.back >= counts.front;
     if (front) {
         const int32_t k = std::max(counts.front + 1, 1);
         if (counts.frontMax >= k) return k;

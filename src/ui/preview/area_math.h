@@ -55,7 +55,9 @@ struct PageView {
     uint32_t pageLength = 0;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    bool IsEmpty() const { return pageWidth == 0 || pageLength == 0 || clientWidth <= 0 || clientHeight <= 0; }
+    bool IsEmpty() const {
+        return pageWidth == 0 || pageLength == 0 || clientWidth <= 0 || clientHeight <= 0;
+    }
 };
 
 // Scan pixels to window pixels, rounded; nothing for an empty view.
@@ -67,7 +69,8 @@ std::optional<RECT> WindowToScan(const RECT& window, const PageView& view, std::
 
 // An area's inch values (left, top, width, length) in scan pixels at the resolutions: the
 // position truncated, the size rounded.
-RECT InchesToScan(SDKRatC xResolution, SDKRatC yResolution, SDKRatC x, SDKRatC y, SDKRatC width, SDKRatC length);
+RECT InchesToScan(SDKRatC xResolution, SDKRatC yResolution, SDKRatC x, SDKRatC y, SDKRatC width,
+                  SDKRatC length);
 
 // The four inch values a scan-pixel rectangle is written as.
 struct InchRect {

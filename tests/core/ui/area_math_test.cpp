@@ -38,9 +38,9 @@ TEST(AreaZones, HandlesAndEdgeBandsOfAFrame) {
         uint32_t handle;
         uint32_t edge;
     } cases[] = {
-        {{8, 8}, AreaHit::TOP_LEFT, 0},  // two pixels left of and above the corner
+        {{8, 8}, AreaHit::TOP_LEFT, 0},    // two pixels left of and above the corner
         {{13, 13}, AreaHit::TOP_LEFT, 0},  // the bands are 3 pixels thick
-        {{14, 14}, 0, 0},                // the handle reaches 4 pixels in, exclusive
+        {{14, 14}, 0, 0},                  // the handle reaches 4 pixels in, exclusive
         {{108, 12}, AreaHit::TOP_RIGHT, AreaHit::TOP_EDGE},
         {{12, 58}, AreaHit::BOTTOM_LEFT, AreaHit::LEFT_EDGE},  // left before bottom
         {{108, 58}, AreaHit::BOTTOM_RIGHT, AreaHit::BOTTOM_EDGE},
@@ -99,7 +99,10 @@ TEST(AreaConversions, ScanAndWindowPixelsRoundEachAxisOnItsOwn) {
         {"back again", {24, 24, 118, 142}, std::nullopt, {306, 305, 1505, 1803}},
         {"past the right edge keeps its size", {150, 0, 250, 50}, std::nullopt, {1275, 0, 2550, 635}},
         {"wider than the page", {-10, 0, 300, 10}, std::nullopt, {0, 0, 2550, 127}},
-        {"kept size moved back onto the page", {190, 250, 191, 251}, SIZE{1200, 1500}, {1350, 1800, 2550, 3300}},
+        {"kept size moved back onto the page",
+         {190, 250, 191, 251},
+         SIZE{1200, 1500},
+         {1350, 1800, 2550, 3300}},
     };
     for (const auto& c : cases) {
         const std::optional<RECT> scan = WindowToScan(c.window, LETTER, c.keep);
@@ -131,10 +134,10 @@ TEST(AreaSnapping, RectanglesAreWrittenInWholeUnits) {
         int32_t units;
         SDKRatC x, width, length;
     } cases[] = {
-        {UNIT_INCHES, {8, 8}, {3, 8}, {8, 8}},          // nearest eighths
+        {UNIT_INCHES, {8, 8}, {3, 8}, {8, 8}},                  // nearest eighths
         {UNIT_CENTIMETRES, {250, 254}, {90, 254}, {260, 254}},  // 255 down to 250, 85 up to 90
-        {UNIT_POINTS, {72, 72}, {24, 72}, {72, 72}},    // 72.24 down, 24 up
-        {UNIT_PIXELS, {301, 300}, {100, 300}, {300, 300}},  // exact
+        {UNIT_POINTS, {72, 72}, {24, 72}, {72, 72}},            // 72.24 down, 24 up
+        {UNIT_PIXELS, {301, 300}, {100, 300}, {300, 300}},      // exact
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.units);
@@ -157,10 +160,9 @@ TEST(AreaDragging, AResizeStopsEightPixelsShortOfTheOppositeSides) {
         POINT pointer;
         RECT expected;
     } cases[] = {
-        {AreaHit::TOP_LEFT, {180, 140}, {142, 92, 150, 100}},  // past the bottom-right corner
+        {AreaHit::TOP_LEFT, {180, 140}, {142, 92, 150, 100}},   // past the bottom-right corner
         {AreaHit::BOTTOM_RIGHT, {250, -5}, {50, 50, 200, 58}},  // the pointer held to the client
-        {AreaHit::RIGHT, {10, 70}, {50, 50, 58, 100}},
-        {AreaHit::TOP, {0, 20}, {50, 20, 150, 100}},
+        {AreaHit::RIGHT, {10, 70}, {50, 50, 58, 100}},         {AreaHit::TOP, {0, 20}, {50, 20, 150, 100}},
         {AreaHit::BOTTOM_LEFT, {0, 149}, {0, 50, 150, 149}},
     };
     for (const auto& c : cases) {
@@ -220,13 +222,14 @@ TEST(AreaOrder, StepsRunThroughFrontThenBackAndBackwardsMirrored) {
     const struct {
         int32_t current, front, back, next, previous;
     } cases[] = {
-        {1, 2, 2, 2, -2},  {2, 2, 2, -1, 1},  {-1, 2, 2, -2, 2}, {-2, 2, 2, 1, -1},
-        {1, 1, 1, -1, -1}, {-1, 1, 1, 1, 1},  {2, 2, 0, 1, 1},   {1, 1, 0, 1, 1},
-        {3, 2, 1, -1, 1},  // beyond the count: the side's last
-        {0, 2, 2, 0, 0},   // both sides: no step
+        {1, 2, 2, 2, -2}, {2, 2, 2, -1, 1}, {-1, 2, 2, -2, 2}, {-2, 2, 2, 1, -1}, {1, 1, 1, -1, -1},
+        {-1, 1, 1, 1, 1}, {2, 2, 0, 1, 1},  {1, 1, 0, 1, 1},   {3, 2, 1, -1, 1},  // beyond the count: the
+                                                                                  // side's last
+        {0, 2, 2, 0, 0},                                                          // both sides: no step
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.current) + " of " + std::to_string(c.front) + "/" + std::to_string(c.back));
+        SCOPED_TRACE(std::to_string(c.current) + " of " + std::to_string(c.front) + "/" +
+                     std::to_string(c.back));
         EXPECT_EQ(NextArea(c.current, c.front, c.back), c.next);
         EXPECT_EQ(PreviousArea(c.current, c.front, c.back), c.previous);
     }
@@ -238,9 +241,9 @@ TEST(AreaOrder, PlainLabelsAndSnapSteps) {
     EXPECT_EQ(PlainAreaLabel(1), "F 0");
     EXPECT_EQ(PlainAreaLabel(2), "F 1");
     EXPECT_EQ(PlainAreaLabel(-2), "B 1");
-    EXPECT_EQ(SnapStep(UNIT_INCHES, 200, DPI_300, 2550), 2);        // 60000 / 20400
-    EXPECT_EQ(SnapStep(UNIT_CENTIMETRES, 200, DPI_300, 2550), 5);   // 15240000 / 2550000
-    EXPECT_EQ(SnapStep(UNIT_INCHES, 200, DPI_300, 0), 75);          // an unknown extent counts 100
+    EXPECT_EQ(SnapStep(UNIT_INCHES, 200, DPI_300, 2550), 2);       // 60000 / 20400
+    EXPECT_EQ(SnapStep(UNIT_CENTIMETRES, 200, DPI_300, 2550), 5);  // 15240000 / 2550000
+    EXPECT_EQ(SnapStep(UNIT_INCHES, 200, DPI_300, 0), 75);         // an unknown extent counts 100
     EXPECT_EQ(SnapStep(UNIT_PIXELS, 200, DPI_300, 2550), 0);
     EXPECT_EQ(SnapStep(UNIT_POINTS, 200, DPI_300, 2550), 0);
 }

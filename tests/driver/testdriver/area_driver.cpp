@@ -33,7 +33,8 @@ public:
     InchTag(SDKDriverBaseC* driver, const char* name, uint16_t id, SDKRatC extent, SDKRatC defaultValue)
         : NamedTag(driver, name, id, kByArea), m_extent(extent), m_default(defaultValue) {}
     std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
-        return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), m_extent, SDKRatC(0, 1), m_default, 1, ValueLists());
+        return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), m_extent, SDKRatC(0, 1), m_default, 1,
+                                                 ValueLists());
     }
 
 private:
@@ -76,15 +77,23 @@ public:
     ScannerChoiceTag config1{this};
 
     // The sides, areas and sub-areas.
-    WordlessRangeTag window{this, "Window", test_tags::WINDOW, -test_tags::AREA_DRIVER_AREAS_A_SIDE,
-                            test_tags::AREA_DRIVER_AREAS_A_SIDE, 1, 1};
-    WordlessRangeTag subWindow{this, "SubWindow", test_tags::SUB_WINDOW, 0, test_tags::AREA_DRIVER_SUB_AREAS, 1, 0};
-    RangeTag subWindowCount{this, "SubWindowCount", test_tags::SUB_WINDOW_COUNT, 0,
-                            test_tags::AREA_DRIVER_SUB_AREAS + 1, 1, 0, kBySide};
-    RangeTag windowCountFront{this, "WindowCountFront", test_tags::WINDOW_COUNT_FRONT, 1,
-                              test_tags::AREA_DRIVER_AREAS_A_SIDE, 1, 1};
-    RangeTag windowCountBack{this, "WindowCountBack", test_tags::WINDOW_COUNT_BACK, 1,
-                             test_tags::AREA_DRIVER_AREAS_A_SIDE, 1, 1};
+    WordlessRangeTag window{this,
+                            "Window",
+                            test_tags::WINDOW,
+                            -test_tags::AREA_DRIVER_AREAS_A_SIDE,
+                            test_tags::AREA_DRIVER_AREAS_A_SIDE,
+                            1,
+                            1};
+    WordlessRangeTag subWindow{
+        this, "SubWindow", test_tags::SUB_WINDOW, 0, test_tags::AREA_DRIVER_SUB_AREAS, 1, 0};
+    RangeTag subWindowCount{
+        this, "SubWindowCount", test_tags::SUB_WINDOW_COUNT, 0, test_tags::AREA_DRIVER_SUB_AREAS + 1, 1,
+        0,    kBySide};
+    RangeTag windowCountFront{
+        this, "WindowCountFront", test_tags::WINDOW_COUNT_FRONT, 1, test_tags::AREA_DRIVER_AREAS_A_SIDE, 1,
+        1};
+    RangeTag windowCountBack{
+        this, "WindowCountBack", test_tags::WINDOW_COUNT_BACK, 1, test_tags::AREA_DRIVER_AREAS_A_SIDE, 1, 1};
     ListTag snapCoords{this, "SnapCoords", test_tags::SNAP_COORDS, {0, 1}, 0};
     ListTag units{this, "Units", test_tags::UNITS, {0, 1, 2, 3}, 1};
     RationalListTag xResolution{this, "XResolution", test_tags::XRESOLUTION, {100, 200, 300}, 300};
@@ -92,13 +101,15 @@ public:
     LetterPageTag pageSize{this};
     InchTag xPositionInch{this, "XPositionInch", test_tags::X_POSITION_INCH, {kLetterWidthTwice, 2}, {0, 1}};
     InchTag yPositionInch{this, "YPositionInch", test_tags::Y_POSITION_INCH, {kLetterLength, 1}, {0, 1}};
-    InchTag imageWidthInch{this, "ImageWidthInch", test_tags::IMAGE_WIDTH_INCH, {kLetterWidthTwice, 2},
-                           {kLetterWidthTwice, 2}};
-    InchTag imageLengthInch{this, "ImageLengthInch", test_tags::IMAGE_LENGTH_INCH, {kLetterLength, 1},
-                            {kLetterLength, 1}};
+    InchTag imageWidthInch{
+        this, "ImageWidthInch", test_tags::IMAGE_WIDTH_INCH, {kLetterWidthTwice, 2}, {kLetterWidthTwice, 2}};
+    InchTag imageLengthInch{
+        this, "ImageLengthInch", test_tags::IMAGE_LENGTH_INCH, {kLetterLength, 1}, {kLetterLength, 1}};
     // The pixel tags are views of the inch tags at the resolution.
-    ProbeTag xPosition{this, "XPosition", test_tags::XPOSITION, [this] { return Pixels(xPositionInch, xResolution); }};
-    ProbeTag yPosition{this, "YPosition", test_tags::YPOSITION, [this] { return Pixels(yPositionInch, yResolution); }};
+    ProbeTag xPosition{this, "XPosition", test_tags::XPOSITION,
+                       [this] { return Pixels(xPositionInch, xResolution); }};
+    ProbeTag yPosition{this, "YPosition", test_tags::YPOSITION,
+                       [this] { return Pixels(yPositionInch, yResolution); }};
     ProbeTag imageWidth{this, "ImageWidth", test_tags::IMAGE_WIDTH,
                         [this] { return Pixels(imageWidthInch, xResolution); }};
     ProbeTag imageLength{this, "ImageLength", test_tags::IMAGE_LENGTH,
@@ -108,9 +119,11 @@ public:
     TextCommandTag openDialog{this, "OpenDialog", test_tags::OPEN_DIALOG, [this](const std::string& name) {
                                   m_dialogResult = DoDialog(nullptr, name.c_str(), m_dialogFlags);
                               }};
-    ProbeTag dialogFlags{this, "DialogFlags", test_tags::DIALOG_FLAGS, [this] { return m_dialogFlags.load(); },
+    ProbeTag dialogFlags{this, "DialogFlags", test_tags::DIALOG_FLAGS,
+                         [this] { return m_dialogFlags.load(); },
                          [this](int32_t flags) { m_dialogFlags = flags; }};
-    ProbeTag dialogResult{this, "DialogResult", test_tags::DIALOG_RESULT, [this] { return m_dialogResult.load(); }};
+    ProbeTag dialogResult{this, "DialogResult", test_tags::DIALOG_RESULT,
+                          [this] { return m_dialogResult.load(); }};
 
 private:
     static int32_t Pixels(SDKTagBaseC& inches, SDKTagBaseC& resolution) {
