@@ -63,19 +63,119 @@ struct ModelDialog {
     const char* name;
     uint16_t message;
     OpenedFrom from;
+    int32_t flags;
+    bool drawnPage;  // a host's paint callback draws a page, and two scan areas lie on it
 };
+
+// The dialog flag that shows the preview image in the scan-area dialog.
+constexpr int32_t SHOW_PREVIEW_IMAGE = 0x08;
 
 // The model's dialogs a host can open, and those their buttons open.
 constexpr ModelDialog kModelDialogs[] = {
-    {"ABOUTDIALOG", PIX_DRV_ABOUT_DIALOG, {}},
-    {"CONFIGUREDIALOG", PIX_DRV_CONFIGURE, {}},
-    {"AREADIALOG", PIX_DRV_AREA_DIALOG, {}},
-    {"SETTINGS", PIX_DRV_SET_DIALOG, {}},
-    {"NETWORKSETUP", PIX_DRV_NETWORK_OPENDIALOG, {}},
+    {"ABOUTDIALOG", PIX_DRV_ABOUT_DIALOG, {}, 0, false},
+    {"CONFIGUREDIALOG", PIX_DRV_CONFIGURE, {}, 0, false},
+    {"AREADIALOG", PIX_DRV_AREA_DIALOG, {}, SHOW_PREVIEW_IMAGE, true},
+    {"SETTINGS", PIX_DRV_SET_DIALOG, {}, 0, false},
+    {"NETWORKSETUP", PIX_DRV_NETWORK_OPENDIALOG, {}, 0, false},
     // The Network page's Add button and the Local page's Share button.
-    {"DLG_ADDNETWORKSCANNER", PIX_DRV_NETWORK_OPENDIALOG, {0, 1004}},
-    {"DLG_SHARESCANNER", PIX_DRV_NETWORK_OPENDIALOG, {1, 1001}},
+    {"DLG_ADDNETWORKSCANNER", PIX_DRV_NETWORK_OPENDIALOG, {0, 1004}, 0, false},
+    {"DLG_SHARESCANNER", PIX_DRV_NETWORK_OPENDIALOG, {1, 1001}, 0, false},
 };
+
+// The host's paint callback of the pictures: a Letter page scanned at 100 dpi, white, with a
+// heading and lines of text in gray, drawn over the whole window as the preview shows it at its
+// base zoom.
+namespace drawn_page {
+
+constexpr int32_t OPERATION_MASK = 0xFFFF;
+constexpr int TAG_SHIFT = 16;
+constexpr int32_t GET_IMAGE_TAG = 3;
+constexpr int32_t PAINT = 5;
+constexpr int32_t IMAGE_WIDTH = 256;
+constexpr int32_t IMAGE_LENGTH = 257;
+constexpr int32_t X_RESOLUTION = 282;
+constexpr int32_t Y_RESOLUTION = 283;
+constexpr int32_t WIDTH = 850;
+constexpr int32_t LENGTH = 1100;
+constexpr int32_t RESOLUTION = 100;
+constexpr COLORREF PAPER = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF INK = RGB(0x60, 0x60, 0x60);
+// The text block in hundredths of the page: margins, the heading, then lines of text.
+constexpr int MARGIN = 10;
+constexpr int HEADING_TOP = 8;
+constexpr int HEADING_HEIGHT = 3;
+constexpr int FIRST_LINE = 16;
+constexpr int LINE_PITCH = 3;
+constexpr int LINE_COUNT = 24;
+constexpr int HUNDRED = 100;
+
+struct PaintRequest {
+    uint32_t size;
+    HDC dc;
+    RECT client;
+    RECT clipBox;
+};
+static_assert(sizeof(PaintRequest) == 40);
+
+void Bar(HDC dc, const RECT& page, int left, int top, int right, int height, HBRUSH ink) {
+    const LONG width = page.right - page.left;
+    const LONG length = page.bottom - page.top;
+    const RECT bar{page.left + width * left / HUNDRED, page.top + length * top / HUNDRED,
+                   page.left + width * right / HUNDRED, page.top + length * (top + height) / HUNDRED};
+    FillRect(dc, &bar, ink);
+}
+
+int32_t __stdcall Callback(int32_t opword, int32_t param, int32_t /*userValue*/) {
+    auto* words = reinterpret_cast<int32_t*>(static_cast<uintptr_t>(static_cast<uint32_t>(param)));
+    const int32_t tag = static_cast<int32_t>(static_cast<uint32_t>(opword) >> TAG_SHIFT);
+    switch (opword & OPERATION_MASK) {
+        case GET_IMAGE_TAG:
+            if (tag == IMAGE_WIDTH) words[0] = WIDTH;
+            if (tag == IMAGE_LENGTH) words[0] = LENGTH;
+            if (tag == X_RESOLUTION || tag == Y_RESOLUTION) words[0] = RESOLUTION, words[1] = 1;
+            return 0;
+        case PAINT: {
+            const auto* request = reinterpret_cast<const PaintRequest*>(words);
+            OwnedGdiObject paper(CreateSolidBrush(PAPER));
+            OwnedGdiObject ink(CreateSolidBrush(INK));
+            FillRect(request->dc, &request->client, static_cast<HBRUSH>(paper.get()));
+            const auto brush = static_cast<HBRUSH>(ink.get());
+            Bar(request->dc, request->client, MARGIN, HEADING_TOP, HUNDRED / 2, HEADING_HEIGHT, brush);
+            for (int line = 0; line < LINE_COUNT; ++line) {
+                // Every fifth line ends a paragraph short.
+                const int right = line % 5 == 4 ? HUNDRED * 3 / 5 : HUNDRED - MARGIN;
+                Bar(request->dc, request->client, MARGIN, FIRST_LINE + line * LINE_PITCH, right, 1, brush);
+            }
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace drawn_page
+
+// Two scan areas on the front, at 300 dpi: a wide one across the top and a smaller one below.
+void LayTwoAreas(DriverInstance& driver) {
+    constexpr uint16_t WINDOW = 1690, WINDOW_COUNT_FRONT = 1708, X_RESOLUTION = 282, Y_RESOLUTION = 283;
+    constexpr uint16_t X_POSITION = 286, Y_POSITION = 287, IMAGE_WIDTH = 256, IMAGE_LENGTH = 257;
+    constexpr int32_t DPI = 300;
+    struct Area {
+        int32_t x, y, width, length;
+    };
+    constexpr Area kAreas[] = {{150, 150, 2250, 1200}, {150, 1650, 1200, 1350}};
+    driver.SetRational(X_RESOLUTION, 0, {DPI, 1});
+    driver.SetRational(Y_RESOLUTION, 0, {DPI, 1});
+    driver.SetLong(WINDOW_COUNT_FRONT, 0, 2);
+    for (int32_t window = 2; window >= 1; --window) {
+        const Area& area = kAreas[window - 1];
+        driver.SetLong(WINDOW, 0, window);
+        driver.SetLong(X_POSITION, 0, area.x);
+        driver.SetLong(Y_POSITION, 0, area.y);
+        driver.SetLong(IMAGE_WIDTH, 0, area.width);
+        driver.SetLong(IMAGE_LENGTH, 0, area.length);
+    }
+}
 
 // Dialog templates of the test driver that show a failure rather than a dialog.
 const std::set<std::string> kFailingTemplates = {"TESTMISSINGTAG"};
@@ -303,8 +403,14 @@ void ShootModel(Photographer& photographer, const std::string& stage) {
     if (const int32_t result = driver.Start(); result != 0)
         std::printf("KM772ZTP.pxn: the start answered 0x%08x\n", static_cast<unsigned>(result));
     for (const ModelDialog& dialog : kModelDialogs) {
+        if (dialog.drawnPage) {
+            LayTwoAreas(driver);
+            driver.Send(PIX_DRV_SET_PAINT_CALLBACK,
+                        static_cast<int32_t>(reinterpret_cast<uintptr_t>(&drawn_page::Callback)), 1);
+        }
         photographer.Shoot(
-            dialog.name, false, [&] { driver.Send(dialog.message, 0, 0); }, dialog.from);
+            dialog.name, false, [&] { driver.Send(dialog.message, 0, dialog.flags); }, dialog.from);
+        if (dialog.drawnPage) driver.Send(PIX_DRV_SET_PAINT_CALLBACK, 0, 0);
     }
 }
 

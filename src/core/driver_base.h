@@ -104,6 +104,19 @@ using PaintCallback = int32_t(ISISAPI*)(int32_t event, int32_t reserved, int32_t
 constexpr int32_t PAINT_EVENT_INSTALLED = 1;
 constexpr int32_t PAINT_EVENT_REMOVED = 2;
 
+// How the preview's haze veils what lies outside the current scan area: fixed for the life of the
+// driver.
+struct HazeSettings {
+    bool hazeOn = true;
+    bool innerHazeOn = true;
+    int32_t outerAlpha = 128;      // over the whole preview
+    int32_t innerBaseAlpha = 144;  // once more over the first other area ...
+    int32_t innerAlphaStep = 16;   // ... and this much more over each later one
+};
+
+// The colour-pick word while no preview picks a colour.
+constexpr int32_t COLOR_PICK_IDLE = 654321;
+
 // The dialogs a driver names templates for (GetDialogTemplate).
 constexpr int32_t DIALOG_KIND_SETTINGS = 0;
 constexpr int32_t DIALOG_KIND_MORE_SETTINGS = 1;
@@ -618,10 +631,27 @@ public:
     }
 
     // Colour picking (ui/preview/colour_pick.cpp) ---------------------------------------------
-    // Colour picking on the preview: the preview drops (or ends picking on) its image, the
-    // colour-pick flag is set and every control refreshed. Both answer 0.
+    // Colour picking on the preview: the preview control begins (or ends, keeping the colour
+    // when `keep` is non-zero) picking, the preview relayout is asked for and every control
+    // refreshed. Both answer 0.
     int32_t BeginSelectColor();
-    int32_t EndSelectColor(int32_t argument);
+    int32_t EndSelectColor(int32_t keep);
+    // The third argument of the paint callback's pick request; this driver has none to give.
+    virtual int32_t GetColorPickContext(int32_t* value);
+    // COLOR_PICK_IDLE, or the pick mode of the preview that is picking.
+    int32_t ColorPickWord() const { return m_lColorPickWord; }
+    void SetColorPickWord(int32_t word) { m_lColorPickWord = word; }
+
+    // The preview (ui/preview/) -----------------------------------------------------------
+    // The host's paint callback (PIX_DRV_SET_PAINT_CALLBACK) and its user value; none: null.
+    PaintCallback CurrentPaintCallback() const { return m_pPaintCallback; }
+    int32_t PaintUserValue() const { return m_lPaintUserValue; }
+    // A callback that refused to open is not called again.
+    void ForgetPaintCallback() { m_pPaintCallback = nullptr; }
+    // The preview lays itself out anew at its next refresh, changed tags or not.
+    void SetPreviewRelayout() { m_dialog.previewRelayout = true; }
+    bool TakePreviewRelayout() { return std::exchange(m_dialog.previewRelayout, false); }
+    const HazeSettings& Haze() const { return m_haze; }
 
     // Barcode reading (barcode_types.cpp) ----------------------------------------------------
     // The model reads barcodes, and on the current image: on any image when its options say
@@ -736,7 +766,7 @@ protected:
         int32_t flags = 0;
         int32_t inDialog = 0;
         int32_t presetCopy = 0;
-        bool colorPick = false;
+        bool previewRelayout = false;
         bool refreshing = false;
         bool tagDebugMode = false;
         bool previewTaken = false;
@@ -942,7 +972,8 @@ protected:
     ChainEntry m_pixmPipe{};  // the driver's own ISIS module pipe
     int32_t m_lLocalizationNesting = 0;
     std::string m_moduleBaseNameUpper;
-    int32_t m_lColorPickWord = 654321;
+    int32_t m_lColorPickWord = COLOR_PICK_IDLE;
+    const HazeSettings m_haze{};
     OwnedLibrary m_imageLibrary;  // qdimglib.dll, loaded as a data file for its resources
     SDKCapabilities m_caps;
     // The page counters as the scan reported them in its tag messages (tags 1763, 1770, 1771,

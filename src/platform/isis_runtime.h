@@ -10,6 +10,10 @@
 
 extern "C" {
 
+constexpr int32_t QP_NEW_VIEW_FLAGS = 1;
+constexpr int32_t QP_DRAW_FLAG_PREVIEW = 0x8000;
+constexpr int32_t QP_DRAW_MODE_PREVIEW = 2;
+
 // qddflt.dll --------------------------------------------------------------------------------
 
 // The runtime's default handler of a module: answers a message on behalf of the module whose
@@ -89,6 +93,20 @@ void ISISAPI QpAppendRow(uint32_t page, const void* row, int32_t bytes);
 void ISISAPI QpEndPage(uint32_t page);
 // The value a page image stores for a rational tag (282, 283) or a view scale.
 int32_t ISISAPI QpMakeRational(int32_t numerator, int32_t denominator, int32_t flags);
+
+// Views: how a page image is shown in a window (its scale, origin and orientation). A new view
+// in `*view` over `page` (0: none yet); 0, else an ISIS error code. `flags` is 1.
+int32_t ISISAPI QpNewView(uint32_t* view, int32_t flags, uint32_t page);
+void ISISAPI QpFreeView(uint32_t view);
+// Sets a property of the view (274 orientation, 286 and 287 origin, 4096 and 4097 scale, 4098,
+// 4099); `form` is 0 or 1. 0, else an ISIS error code.
+int32_t ISISAPI QpSetViewProperty(uint32_t view, int32_t property, int32_t reserved, int32_t form,
+                                  int32_t value);
+// Draws `page` through `view` into `dc` within `target`, clipped to `clip`; `flags` 0 or
+// QP_DRAW_FLAG_PREVIEW, `mode` QP_DRAW_MODE_PREVIEW. 0 when drawn.
+int32_t ISISAPI QpDrawPage(HWND window, HDC dc, uint32_t page, uint32_t view, int32_t flags,
+                           const RECT* target, const RECT* clip, int32_t reserved1, int32_t reserved2,
+                           int32_t mode, int32_t reserved3, int32_t reserved4);
 
 // qdloc.dll ---------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "common/call_recorder.h"
@@ -73,6 +74,84 @@ int32_t PackFraction(int32_t numerator, int32_t denominator) {
     return static_cast<int32_t>(
         (static_cast<uint32_t>(top) & PACKED_PART_MASK) |
         ((static_cast<uint32_t>(bottom) & PACKED_PART_MASK) << PACKED_DENOMINATOR_SHIFT));
+}
+
+// A view: how a page image is shown, by property (scale, origin, ...).
+struct PageView {
+    uint32_t page = 0;
+    std::map<int32_t, int32_t> properties;
+};
+
+constexpr uint32_t FIRST_VIEW_HANDLE = 0x5E100001;
+HandleTable<PageView> g_views{FIRST_VIEW_HANDLE};
+
+// The tags and view properties the drawing reads.
+constexpr int32_t TAG_WIDTH = 256;
+constexpr int32_t TAG_LENGTH = 257;
+constexpr int32_t TAG_BITS_PER_SAMPLE = 258;
+constexpr int32_t TAG_PHOTOMETRIC = 262;
+constexpr int32_t TAG_SAMPLES_PER_PIXEL = 277;
+constexpr int32_t VIEW_X_ORIGIN = 286;
+constexpr int32_t VIEW_Y_ORIGIN = 287;
+constexpr int32_t VIEW_SCALE = 4096;
+constexpr int32_t WHITE_IS_ZERO = 0;
+constexpr int GREY_LEVELS = 256;
+constexpr int BITS_PER_BYTE = 8;
+constexpr uint32_t DIB_ROW_ALIGNMENT = 4;
+
+// A page image's pixels as a top-down DIB: one-bit and eight-bit grey, and RGB.
+struct PageBitmap {
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> info;  // BITMAPINFO with its colour table
+    int32_t width = 0;
+    int32_t length = 0;
+};
+
+std::optional<PageBitmap> BitmapOf(const PageImage& image) {
+    const auto tag = [&image](int32_t id, int32_t fallback) {
+        const auto found = image.tags.find(id);
+        return found == image.tags.end() ? fallback : found->second;
+    };
+    PageBitmap bitmap;
+    bitmap.width = tag(TAG_WIDTH, 0);
+    bitmap.length = tag(TAG_LENGTH, 0);
+    const int32_t bits = tag(TAG_BITS_PER_SAMPLE, 1);
+    const int32_t samples = tag(TAG_SAMPLES_PER_PIXEL, 1);
+    const bool rgb = samples == 3 && bits == 8;
+    if (bitmap.width <= 0 || bitmap.length <= 0 || !(rgb || (samples == 1 && (bits == 1 || bits == 8))))
+        return std::nullopt;
+    const uint32_t pixelBits = static_cast<uint32_t>(bits * samples);
+    const uint32_t rowBytes = (static_cast<uint32_t>(bitmap.width) * pixelBits + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
+    const uint32_t dibRow = (rowBytes + DIB_ROW_ALIGNMENT - 1) / DIB_ROW_ALIGNMENT * DIB_ROW_ALIGNMENT;
+    bitmap.pixels.assign(static_cast<size_t>(dibRow) * static_cast<uint32_t>(bitmap.length), 0);
+    for (int32_t row = 0; row < bitmap.length; ++row) {
+        const size_t from = static_cast<size_t>(row) * rowBytes;
+        if (from >= image.data.size()) break;
+        const size_t count = std::min<size_t>(rowBytes, image.data.size() - from);
+        uint8_t* to = bitmap.pixels.data() + static_cast<size_t>(row) * dibRow;
+        std::memcpy(to, image.data.data() + from, count);
+        if (rgb) {
+            for (size_t i = 0; i + 2 < count; i += 3) std::swap(to[i], to[i + 2]);
+        }
+    }
+    const int colours = rgb ? 0 : (bits == 1 ? 2 : GREY_LEVELS);
+    bitmap.info.assign(sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD), 0);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(bitmap.info.data());
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = bitmap.width;
+    header->biHeight = -bitmap.length;
+    header->biPlanes = 1;
+    header->biBitCount = static_cast<WORD>(pixelBits);
+    header->biCompression = BI_RGB;
+    auto* table = reinterpret_cast<RGBQUAD*>(bitmap.info.data() + sizeof(BITMAPINFOHEADER));
+    const bool whiteIsZero = tag(TAG_PHOTOMETRIC, bits == 1 ? WHITE_IS_ZERO : 1) == WHITE_IS_ZERO;
+    for (int i = 0; i < colours; ++i) {
+        int level = colours == 2 ? i * (GREY_LEVELS - 1) : i;
+        if (whiteIsZero) level = GREY_LEVELS - 1 - level;
+        const auto value = static_cast<BYTE>(level);
+        table[i] = {value, value, value, 0};
+    }
+    return bitmap;
 }
 
 }  // namespace
@@ -145,7 +224,72 @@ int32_t ISISAPI QpMakeRational(int32_t numerator, int32_t denominator, int32_t /
                   [&](QdpixmCall&) { return PackFraction(numerator, denominator); });
 }
 
+int32_t ISISAPI QpNewView(uint32_t* view, int32_t /*flags*/, uint32_t page) {
+    return Answer({QdpixmOrdinal::NEW_VIEW, 0, 0, 0, 0, 0, 0}, [&](QdpixmCall& call) {
+        if (view == nullptr) return PIX_ERR_PARAM;
+        *view = call.page = g_views.Add(PageView{page, {}});
+        return 0;
+    });
+}
+
+int32_t ISISAPI QpFreeView(uint32_t view) {
+    return Answer({QdpixmOrdinal::FREE_VIEW, view, 0, 0, 0, 0, 0},
+                  [&](QdpixmCall&) { return g_views.Take(view) ? 0 : PIX_ERR_PARAM; });
+}
+
+int32_t ISISAPI QpSetViewProperty(uint32_t view, int32_t property, int32_t /*reserved*/, int32_t /*form*/,
+                                  int32_t value) {
+    return Answer({QdpixmOrdinal::SET_VIEW_PROPERTY, view, property, value, 0, 0, 0}, [&](QdpixmCall&) {
+        return g_views.With(view, PIX_ERR_PARAM, [&](PageView& shown) {
+            shown.properties[property] = value;
+            return 0;
+        });
+    });
+}
+
+// Draws the page at the view's scale (display pixels per image pixel, packed: the numerator in
+// the low half) from its origin, into the target rectangle and within the clip.
+int32_t ISISAPI QpDrawPage(HWND /*window*/, HDC dc, uint32_t page, uint32_t view, int32_t flags, const RECT* target,
+                           const RECT* clip, int32_t, int32_t, int32_t mode, int32_t, int32_t) {
+    return Answer({QdpixmOrdinal::DRAW_PAGE, page, static_cast<int32_t>(view), flags, mode, 0, 0}, [&](QdpixmCall&) {
+        if (dc == nullptr || target == nullptr) return PIX_ERR_PARAM;
+        std::optional<PageView> shown = g_views.Find(view);
+        if (!shown) return PIX_ERR_PARAM;
+        std::optional<PageBitmap> bitmap;
+        if (g_pages.With(page, PIX_ERR_PARAM, [&](PageImage& image) {
+                bitmap = BitmapOf(image);
+                return 0;
+            }) != 0) {
+            return PIX_ERR_PARAM;
+        }
+        if (!bitmap) return PIX_ERR_PARAM;
+        const auto property = [&shown](int32_t id, int32_t fallback) {
+            const auto found = shown->properties.find(id);
+            return found == shown->properties.end() ? fallback : found->second;
+        };
+        const uint32_t scale = static_cast<uint32_t>(property(VIEW_SCALE, 0));
+        uint32_t shownPart = scale & PACKED_PART_MASK;
+        uint32_t wholePart = scale >> PACKED_DENOMINATOR_SHIFT;
+        if (shownPart == 0 || wholePart == 0) shownPart = wholePart = 1;
+        const int width = static_cast<int>(static_cast<int64_t>(bitmap->width) * shownPart / wholePart);
+        const int length = static_cast<int>(static_cast<int64_t>(bitmap->length) * shownPart / wholePart);
+        const int saved = SaveDC(dc);
+        if (clip) IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
+        IntersectClipRect(dc, target->left, target->top, target->right, target->bottom);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        const int drawn = StretchDIBits(dc, target->left - property(VIEW_X_ORIGIN, 0),
+                                        target->top - property(VIEW_Y_ORIGIN, 0), width, length, 0, 0, bitmap->width,
+                                        bitmap->length, bitmap->pixels.data(),
+                                        reinterpret_cast<const BITMAPINFO*>(bitmap->info.data()), DIB_RGB_COLORS,
+                                        SRCCOPY);
+        RestoreDC(dc, saved);
+        return drawn > 0 ? 0 : PIX_ERR_PARAM;
+    });
+}
+
 }  // extern "C"
+
+STANDIN_TEST_EXPORT int32_t ISISAPI StandinLiveViews() { return g_views.Count(); }
 
 STANDIN_TEST_EXPORT int32_t ISISAPI StandinLivePages() { return g_pages.Count(); }
 

@@ -24,9 +24,15 @@ constexpr int32_t APPEND_ROW = 14;
 constexpr int32_t END_PAGE = 15;
 constexpr int32_t APPEND_DATA = 19;
 constexpr int32_t MAKE_RATIONAL = 113;
+constexpr int32_t NEW_VIEW = 20;
+constexpr int32_t FREE_VIEW = 21;
+constexpr int32_t SET_VIEW_PROPERTY = 22;
+constexpr int32_t DRAW_PAGE = 42;
 }  // namespace QdpixmOrdinal
 
-// One call the stand-in received.
+// One call the stand-in received. The views' ordinals record the view where a page would be (the
+// handle made, for NEW_VIEW), and SET_VIEW_PROPERTY the property and value as a tag's; DRAW_PAGE
+// records the page, the view as `tag`, the flags as `value` and the mode as `bytes`.
 struct QdpixmCall {
     int32_t ordinal;
     uint32_t page;    // the page handle passed, or NEW_PAGE: the handle made; 0 for none
@@ -47,6 +53,9 @@ struct QdpixmPageInfo {
     int32_t ended;  // 1 once QpEndPage was called, else 0
 };
 static_assert(sizeof(QdpixmPageInfo) == 12);
+
+// StandinLiveViews(): views made and not yet freed.
+constexpr const char* STANDIN_LIVE_VIEWS = "StandinLiveViews";
 
 // StandinLivePages(): page images made and not yet freed.
 constexpr const char* STANDIN_LIVE_PAGES = "StandinLivePages";

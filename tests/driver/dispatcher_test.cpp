@@ -132,9 +132,8 @@ TEST_F(DispatcherTest, EveryMessageGoesWhereTheCaseTableSends) {
         {PIX_DRV_NETWORK_ADD_CONFIG, NoTag(), false},
         {PIX_DRV_NETWORK_DELETE_CONFIG, NoTag(), false},
         // The modeless dialogs of templates this driver does not have open no window and answer
-        // 0; the area dialog's preview is not in this build. The dialogs that open a window (the
-        // network set-up sheet among them) are the dialog tests'.
-        {PIX_DRV_AREA_DIALOG, NotAvailable(), false},
+        // 0. The dialogs that open a window (the network set-up sheet among them), or the box of a
+        // template the driver lacks, are the dialog tests'.
         {PIX_DRV_EXTENDED_DIALOG, 0, false},
         {PIX_DRV_WIA_DIALOG, 0, false},
         // The chain's business.

@@ -1,6 +1,6 @@
 // The model's dialogs through PixMain: the about and configure dialogs of its module, the
-// configure dialog of a start that finds no device, and the settings and area dialogs, which
-// answer honestly while the parts they are made of are missing.
+// configure dialog of a start that finds no device, and the settings dialog, which answers
+// honestly while the parts it is made of are missing. The area dialog has tests of its own.
 //
 // A dialog that cannot be made shows the runner's "Dialog Error" box instead: the test answers the
 // box and fails.
@@ -184,19 +184,6 @@ TEST_F(ModelDialogsTest, SettingsThatCannotBeShownFailTheMessageAndPutTheTagsBac
     EXPECT_LT(answer, 0) << "not the success of an accepted dialog";
     EXPECT_EQ(Long(TAG_WINDOW), -1);
     EXPECT_EQ(Long(TAG_USE_OLD_AFFECTS), 1);
-}
-
-TEST_F(ModelDialogsTest, TheAreaDialogWithoutItsPreviewSaysNotAvailableWithoutABox) {
-    DialogWatcher dialogError({DIALOG_ERROR}, Press(IDOK), MessageText);
-    ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, -1), 0);
-    int32_t answer = kFailed;
-    {
-        HostCall host([&] { answer = driver.Send(PIX_DRV_AREA_DIALOG, 0, 0); });
-        ASSERT_TRUE(host.Wait());
-    }
-    EXPECT_EQ(ErrorOf(answer), PIX_ERR_NOT_AVAILABLE);
-    EXPECT_EQ(Long(TAG_WINDOW), -1);
-    EXPECT_TRUE(dialogError.Seen().empty());
 }
 
 class ModelUnconfigured : public ModelDriverTest {};

@@ -1,6 +1,6 @@
 // The driver's dialog messages through PixMain of the test driver: the settings dialogs the
 // framework names when a driver names none, the side selector and the old affects rule around
-// them, the dialogs whose parts this build does not hold yet, and the preview scan.
+// them, templates the driver lacks, and the preview scan.
 
 #include <windows.h>
 
@@ -94,38 +94,17 @@ TEST_F(DriverDialogsTest, SettingsDialogsShowBothSidesWithoutOldAffectsAndPutBot
     }
 }
 
-TEST_F(DriverDialogsTest, DialogsWhosePartsAreMissingSayNotAvailableAndChangeNothing) {
-    // No dialog error box may come: the watcher would see it.
-    DialogWatcher dialogError({"Dialog Error"}, Press(IDOK), MessageText);
-    ASSERT_EQ(driver.SetLong(test_tags::USE_OLD_AFFECTS, 0, 1), 0);
-    ASSERT_EQ(driver.SetLong(test_tags::WINDOW, 0, kBackSide), 0);
-    // The area dialog is built around the preview control.
-    for (uint16_t message : {PIX_DRV_AREA_DIALOG}) {
-        SCOPED_TRACE(testing::Message() << std::hex << message);
-        int32_t answer = kReadFailed;
-        {
-            HostCall host([&] { answer = driver.Send(message, 0, 0); });
-            ASSERT_TRUE(host.Wait());
-        }
-        EXPECT_EQ(ResultErrorNumber(answer), PIX_ERR_NOT_AVAILABLE);
-        EXPECT_EQ(Long(test_tags::USE_OLD_AFFECTS), 1);
-        EXPECT_EQ(Long(test_tags::WINDOW), kBackSide);
-        EXPECT_EQ(Long(test_tags::IN_DIALOG), 0);
-        EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
-    }
-    EXPECT_TRUE(dialogError.Seen().empty());
-}
-
 TEST_F(DriverDialogsTest, TemplatesTheDriverLacksAreReportedAfterTheirErrorBox) {
     DialogWatcher dialogError({"Dialog Error"}, Press(IDOK), MessageText);
     struct Case {
         uint16_t message;
         uint32_t answer;
     };
-    // The about and more-settings dialogs always answer 0; a configure dialog that could not
+    // The about, area and more-settings dialogs always answer 0; a configure dialog that could not
     // be made fails its message with the dialog system's -1.
     const Case cases[] = {
         {PIX_DRV_ABOUT_DIALOG, 0},
+        {PIX_DRV_AREA_DIALOG, 0},
         {PIX_DRV_CONFIGURE, 0xFFFF0000u},
     };
     for (const Case& c : cases) {
@@ -197,16 +176,17 @@ struct PageCase {
     // later page takes.
     const char* pages;
     size_t count;
-    int32_t shown;  // the number of the page the paint callback shows; 0 for none
+    int32_t shown;  // the number of the page the paint callback shows; -1 for no callback
 };
 
 // Duplex and back-then-front scan both sides' windows, back-only the back's, anything else
 // the front's. The first page is 1 (-1 for back-only); while the side selector reads 0 each
-// later one counts on from the one before, away from 0. The preview shows page 1.
+// later one counts on from the one before, away from 0. The preview shows page 1; without a
+// page 1 it is handed no page, which its callback refuses to open, so the driver forgets it.
 const PageCase kPageCases[] = {
     {"DuplexTwoFrontsOneBack", 4, 2, 1, nullptr, 3, 1},
     {"BackThenFront", 5, 1, 1, "1,2", 2, 1},
-    {"BackOnlyTwoWindows", 6, 1, 2, "-1,-2", 2, 0},
+    {"BackOnlyTwoWindows", 6, 1, 2, "-1,-2", 2, -1},
     {"FeederFrontsOnly", 3, 2, 3, "1,2", 2, 1},
 };
 

@@ -182,8 +182,6 @@ TEST_F(ModelessDialogTest, AMissingTemplateOpensNothingAndLeavesNothingOpen) {
     }
 }
 
-constexpr DWORD MAX_SYSTEM_HANDLES = 8;
-
 TEST_F(ModelessDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
     const std::string sheetText = std::string(TEST_SHEET_PAGES) + ",Modeless sheet";
     const auto openAndClose = [&](bool sheet) {
@@ -205,10 +203,7 @@ TEST_F(ModelessDialogTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCounts
     EXPECT_EQ(after.gdi, before.gdi);
     EXPECT_EQ(after.user, before.user);
     EXPECT_EQ(after.windows, before.windows);
-    // After a long run of other dialogs in the process, Wine still makes a few kernel objects
-    // of its own now and then within these runs (seen: one in 200); a handle kept per dialog
-    // would be 200.
-    EXPECT_LE(after.handles, before.handles + MAX_SYSTEM_HANDLES);
+    EXPECT_LE(after.handles, before.handles + SHEET_SYSTEM_HANDLES);
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
     EXPECT_EQ(Long(test_tags::DIALOG_NESTING), 0);
 }

@@ -41,6 +41,9 @@
 #include "ui/controls/static_text.h"
 #include "ui/controls/timer.h"
 #include "ui/dialogs/dialog_runner.h"
+#include "ui/preview/preview_classes.h"
+#include "ui/preview/preview_control.h"
+#include "ui/preview/update_control.h"
 
 namespace {
 
@@ -86,6 +89,8 @@ constexpr ControlWindowClass kClasses[] = {
     {"SDKCheckList", 0, COLOR_MENU + 1, Make<SDKCheckListC>},
     {"SDKOwnerDrawListBox", 0, COLOR_BTNFACE + 1, Make<SDKOwnerDrawListBoxC>},
     {"SDKMultiListBox", 0, COLOR_BTNFACE + 1, Make<SDKMultiListBoxC>},
+    {"SDKPreview", CS_DBLCLKS, 0, Make<SDKPreviewC>, 0, 0, LTGRAY_BRUSH},
+    {"SDKUpdate", CS_DBLCLKS, 0, Make<SDKUpdateC>, 0, 0, LTGRAY_BRUSH},
 };
 
 const ControlWindowClass* FindWindowClass(HWND window) {
@@ -186,14 +191,17 @@ SDKCtrlClassRegistrarC::SDKCtrlClassRegistrarC() {
         windowClass.hInstance = static_cast<HINSTANCE>(GetModuleInstance());
         windowClass.cbWndExtra = row.extraBytes;
         if (row.cursor) windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(row.cursor));
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(row.background));
+        windowClass.hbrBackground = row.stockBrush >= 0 ? static_cast<HBRUSH>(GetStockObject(row.stockBrush))
+                                                        : reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(row.background));
         windowClass.lpszClassName = row.name;
         if (RegisterClassA(&windowClass)) m_registered.push_back(row.name);
     }
     m_animationRegistered = RegisterAnimationClass();
+    m_previewRegistered = RegisterPreviewWindowClasses();
 }
 
 SDKCtrlClassRegistrarC::~SDKCtrlClassRegistrarC() {
+    if (m_previewRegistered) UnregisterPreviewWindowClasses();
     if (m_animationRegistered) UnregisterAnimationClass();
     const auto instance = static_cast<HINSTANCE>(GetModuleInstance());
     for (auto name = m_registered.rbegin(); name != m_registered.rend(); ++name)

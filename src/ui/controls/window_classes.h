@@ -29,6 +29,8 @@ struct ControlWindowClass {
     // A system cursor by its number (SYSTEM_CURSOR_...), or 0 for none; the extra window bytes.
     WORD cursor = 0;
     int extraBytes = 0;
+    // A stock brush (GetStockObject's index) in place of the system colour; -1 for none.
+    int stockBrush = -1;
 };
 
 // Every control class, in the order they are registered.
@@ -47,4 +49,5 @@ public:
 private:
     std::vector<const char*> m_registered;
     bool m_animationRegistered = false;  // the animation window class (animate.h)
+    bool m_previewRegistered = false;    // the preview's inner windows (ui/preview/preview_classes.h)
 };

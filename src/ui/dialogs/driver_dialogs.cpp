@@ -12,7 +12,6 @@
 #include "core/scoped.h"
 #include "core/tags/tag_base.h"
 #include "core/text.h"
-#include "ui/controls/window_classes.h"
 
 namespace {
 
@@ -20,18 +19,9 @@ constexpr const char* ABOUT_DIALOG = "ABOUTDIALOG";
 constexpr const char* AREA_DIALOG = "AREADIALOG";
 constexpr const char* CONFIGURE_DIALOG = "CONFIGUREDIALOG";
 constexpr const char* WIA_DIALOG = "WIADIALOG";
-// The scan-area dialog is built around the preview control.
-constexpr const char* PREVIEW_CLASS = "SDKPreview";
 // The configure dialog changes the device at once, so it keeps what it changed.
 constexpr int32_t CONFIGURE_FLAGS = DialogFlag::NoTransaction | DialogFlag::ReportCancel;
 constexpr size_t SCANNER_CHOICE_LIMIT = 511;
-
-bool HasControlClass(const char* name) {
-    for (const ControlWindowClass& row : ControlWindowClasses()) {
-        if (EqualsIgnoringCase(row.name, name)) return true;
-    }
-    return false;
-}
 
 // The side selector reads both sides while a settings dialog runs, and gets its value back
 // however the dialog ends.
@@ -102,7 +92,6 @@ int32_t SDKDriverBaseC::SetMoreDialog(HWND parent) {
 int32_t SDKDriverBaseC::AboutDialog(HWND parent) { return DoDialog(parent, ABOUT_DIALOG, 0); }
 
 int32_t SDKDriverBaseC::AreaDialog(HWND parent, int32_t flags) {
-    if (!HasControlClass(PREVIEW_CLASS)) Raise(PIX_ERR_NOT_AVAILABLE);
     ScopedValue inDialog(m_dialog.inDialog, 1);
     return DoDialog(parent, AREA_DIALOG, flags);
 }

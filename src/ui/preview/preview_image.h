@@ -27,6 +27,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/values.h"
@@ -90,6 +91,8 @@ public:
     virtual void EndColorPick(bool keep);
     // Picks the colour of the image pixel under (x, y) into the pick tags; an ISIS code.
     virtual int32_t PickColor(int32_t x, int32_t y);
+    // While picking: moves the pick point by (dx, dy) window pixels, picks there and repaints.
+    void StepPickPoint(int32_t dx, int32_t dy);
 
     HWND Window() const { return m_window; }
     SDKPreviewC& Owner() const { return m_owner; }
@@ -140,25 +143,51 @@ public:
 
 private:
     // preview_image.cpp's own ---------------------------------------------------------------
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCreate();
+    void CreateLabelFont();
     void ZoomAndScroll();
     void Paint();
     void PaintWindows(HDC dc, const RECT& client);
     void PaintPickCross(HDC dc, const RECT& client);
+    void Scroll(int bar, WPARAM request);
+    void SetScrollPosition(int bar, int position);
+    void OnPickMouse(UINT message, int32_t x, int32_t y);
+    // Calls the driver's paint callback with its user value; `fallback` without a callback.
+    int32_t CallPaint(int32_t tag, int32_t operation, int32_t param, int32_t fallback = 0) const;
+
+    // area_geometry.cpp's own ---------------------------------------------------------------
+    // An area's (or sub-area's) window rectangle; nothing while the page or the client area
+    // has no pixels.
+    std::optional<RECT> AreaWindowRect(int32_t area, int32_t subArea);
+    // The hit flags of one sub-area of the current area, or nothing when it does not hold (x, y).
+    std::optional<uint32_t> SubAreaTest(int32_t x, int32_t y, int32_t subArea, RECT& hit);
 
     // area_editing.cpp's own ----------------------------------------------------------------
+    void StartDrag(EditState state, const RECT& hit, int32_t x, int32_t y, uint32_t flags);
     void MoveStep();
+    void MoveSubAreaStep();
     void ResizeStep();
+    void CompleteNewArea();
+    void SelectArea(int32_t area);
+    void SelectSubArea(int32_t subArea);
+    void ResetArea(int32_t area, int32_t subArea);
+    void MarkOnRulersAfterWrite(int32_t area, const RECT& written);
+    void PaintHandles(HDC dc, const RECT& frame, bool mark);
+    void PaintLabel(HDC dc, int32_t area, const RECT& frame, bool draw);
+    void PaintSubAreas(HDC dc, int32_t area, const RECT& areaFrame);
     void InvalidateArea(int32_t area, int32_t subArea);
     void InvalidateChangedAreas();
     void TakeSnapshot();
+    void RefreshAllControls();
 
     // The fields, in the order of their use by the three files.
     SDKPreviewC& m_owner;
     HWND m_window = nullptr;
-    HFONT m_labelFont = nullptr;  // owned when m_ownsLabelFont
-    bool m_ownsLabelFont = false;
-    RECT m_beforeStep{};   // scan pixels
-    RECT m_dragRect{};     // window pixels
+    HFONT m_labelFont = nullptr;  // m_ownedLabelFont's, or the window's
+    OwnedGdiObject m_ownedLabelFont;
+    RECT m_beforeStep{};  // scan pixels
+    RECT m_dragRect{};    // window pixels
     int32_t m_currentArea = 1;
     int32_t m_currentSubArea = 0;
     EditState m_editState = EditState::Idle;

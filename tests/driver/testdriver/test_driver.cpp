@@ -24,6 +24,7 @@
 #include "gamma_editor.h"
 #include "gamma_tags.h"
 #include "lists_tags.h"
+#include "preview_tags.h"
 #include "pipeline/layers/pipeline_control_tags.h"
 #include "pipeline/queues/scan_queue.h"
 #include "platform/callconv.h"
@@ -151,7 +152,8 @@ public:
     void Open(const char* deviceName) override {
         const std::string name = deviceName ? deviceName : "";
         const size_t refusing = std::strlen(test_tags::REFUSING_DEVICE);
-        if (name.compare(0, refusing, test_tags::REFUSING_DEVICE) == 0) Raise(std::atoi(name.c_str() + refusing));
+        if (name.compare(0, refusing, test_tags::REFUSING_DEVICE) == 0)
+            Raise(std::atoi(name.c_str() + refusing));
         m_bSimulatedDevice = name == "None";
         m_bOtherScanner = !m_bSimulatedDevice;
     }
@@ -165,7 +167,7 @@ public:
     ListTag privateTag{this, "PrivateSetting", test_tags::PRIVATE_FIRST, {0, 1}, 0};
     ListTag useOldAffects{this, "UseOldAffects", test_tags::USE_OLD_AFFECTS, {0, 1}, 1};
     RationalListTag resolution{this, "XResolution", test_tags::XRESOLUTION, {100, 200, 300}, 200};
-    TextListTag pageSize{this, "PageSize", test_tags::PAGE_SIZE, {"Letter", "A4", "Legal"}, "Letter"};
+    PageSizeListTag pageSize{this, "PageSize", test_tags::PAGE_SIZE};
     TextTag scannerId{this, "ScannerID", test_tags::SCANNER_ID, "TESTDRV"};
     SideLimitedTag sideLimited{this,
                                "SideLimited",
@@ -309,11 +311,13 @@ public:
     TextCommandTag openDialog{this, "OpenDialog", test_tags::OPEN_DIALOG, [this](const std::string& name) {
                                   m_dialogResult = DoDialog(nullptr, name.c_str(), m_dialogFlags);
                               }};
-    ProbeTag dialogFlags{this, "DialogFlags", test_tags::DIALOG_FLAGS, Reader(m_dialogFlags), Writer(m_dialogFlags)};
+    ProbeTag dialogFlags{this, "DialogFlags", test_tags::DIALOG_FLAGS, Reader(m_dialogFlags),
+                         Writer(m_dialogFlags)};
     ProbeTag dialogResult{this, "DialogResult", test_tags::DIALOG_RESULT, Reader(m_dialogResult)};
     ProbeTag liveControls{this, "LiveControls", test_tags::LIVE_CONTROLS, [this] {
                               int32_t count = 0;
-                              for (SDKCustCtrlC* control = FirstControl(); control; control = control->next) ++count;
+                              for (SDKCustCtrlC* control = FirstControl(); control; control = control->next)
+                                  ++count;
                               return count;
                           }};
 
@@ -383,18 +387,20 @@ public:
     }
     // ------------------------------------------------------------------------------------------
     // Modeless dialogs and property sheets (sheets.rc) --------------------------------------
-    TextCommandTag openModeless{this, "OpenModeless", test_tags::OPEN_MODELESS, [this](const std::string& name) {
-                                    auto* request = reinterpret_cast<ModelessDialogRequest*>(
-                                        static_cast<uintptr_t>(static_cast<uint32_t>(m_modelessRequest.load())));
-                                    m_dialogResult = DoModelessDialog(nullptr, name.c_str(), request, m_dialogFlags);
-                                }};
+    TextCommandTag openModeless{
+        this, "OpenModeless", test_tags::OPEN_MODELESS, [this](const std::string& name) {
+            auto* request = reinterpret_cast<ModelessDialogRequest*>(
+                static_cast<uintptr_t>(static_cast<uint32_t>(m_modelessRequest.load())));
+            m_dialogResult = DoModelessDialog(nullptr, name.c_str(), request, m_dialogFlags);
+        }};
     ProbeTag modelessRequest{this, "ModelessRequest", test_tags::MODELESS_REQUEST, Reader(m_modelessRequest),
                              Writer(m_modelessRequest)};
     ProbeTag sheetExitAnswer{this, "SheetExitAnswer", test_tags::SHEET_EXIT_ANSWER, Reader(s_sheetExitAnswer),
                              Writer(s_sheetExitAnswer)};
     ProbeTag sheetExitCalls{this, "SheetExitCalls", test_tags::SHEET_EXIT_CALLS, Reader(s_sheetExitCalls),
                             Writer(s_sheetExitCalls)};
-    ProbeTag dialogNesting{this, "DialogNesting", test_tags::DIALOG_NESTING, [this] { return DialogNesting(); }};
+    ProbeTag dialogNesting{this, "DialogNesting", test_tags::DIALOG_NESTING,
+                           [this] { return DialogNesting(); }};
     ProbeTag templatePatch{this, "TemplatePatch", test_tags::TEMPLATE_PATCH, Reader(m_templatePatch),
                            Writer(m_templatePatch)};
     bool UsesTemplatePatch() override { return m_templatePatch != 0; }
@@ -432,22 +438,22 @@ public:
     ListTag gammaSelection{this, "GammaSelection", test_tags::GAMMA_SELECTION, {0, 1, 2, 3}, 0};
     RangeTag activeGrabberIndex{this, "ActiveGrabberIndex", test_tags::ACTIVE_GRABBER_INDEX, -1, 255, 1, -1};
     RangeTag activeGrabberValue{this, "ActiveGrabberValue", test_tags::ACTIVE_GRABBER_VALUE, -1, 255, 1, -1};
-    GammaCurveTag gammaGrabbersGray{this, "GammaGrabbersGray", test_tags::GAMMA_GRABBERS[0], -1, 255,
-                                    GammaCurveTag::EndPoints};
-    GammaCurveTag gammaGrabbersRed{this, "GammaGrabbersRed", test_tags::GAMMA_GRABBERS[1], -1, 255,
-                                   GammaCurveTag::EndPoints};
-    GammaCurveTag gammaGrabbersGreen{this, "GammaGrabbersGreen", test_tags::GAMMA_GRABBERS[2], -1, 255,
-                                     GammaCurveTag::EndPoints};
-    GammaCurveTag gammaGrabbersBlue{this, "GammaGrabbersBlue", test_tags::GAMMA_GRABBERS[3], -1, 255,
-                                    GammaCurveTag::EndPoints};
-    GammaCurveTag softwareGammaGray{this, "SoftwareGammaGray", test_tags::SOFTWARE_GAMMA[0], 0, 255,
-                                    GammaCurveTag::Identity};
-    GammaCurveTag softwareGammaRed{this, "SoftwareGammaRed", test_tags::SOFTWARE_GAMMA[1], 0, 255,
-                                   GammaCurveTag::Identity};
-    GammaCurveTag softwareGammaGreen{this, "SoftwareGammaGreen", test_tags::SOFTWARE_GAMMA[2], 0, 255,
-                                     GammaCurveTag::Identity};
-    GammaCurveTag softwareGammaBlue{this, "SoftwareGammaBlue", test_tags::SOFTWARE_GAMMA[3], 0, 255,
-                                    GammaCurveTag::Identity};
+    GammaCurveTag gammaGrabbersGray{this, "GammaGrabbersGray",     test_tags::GAMMA_GRABBERS[0], -1,
+                                    255,  GammaCurveTag::EndPoints};
+    GammaCurveTag gammaGrabbersRed{this, "GammaGrabbersRed",      test_tags::GAMMA_GRABBERS[1], -1,
+                                   255,  GammaCurveTag::EndPoints};
+    GammaCurveTag gammaGrabbersGreen{this, "GammaGrabbersGreen",    test_tags::GAMMA_GRABBERS[2], -1,
+                                     255,  GammaCurveTag::EndPoints};
+    GammaCurveTag gammaGrabbersBlue{this, "GammaGrabbersBlue",     test_tags::GAMMA_GRABBERS[3], -1,
+                                    255,  GammaCurveTag::EndPoints};
+    GammaCurveTag softwareGammaGray{this, "SoftwareGammaGray",    test_tags::SOFTWARE_GAMMA[0], 0,
+                                    255,  GammaCurveTag::Identity};
+    GammaCurveTag softwareGammaRed{this, "SoftwareGammaRed",     test_tags::SOFTWARE_GAMMA[1], 0,
+                                   255,  GammaCurveTag::Identity};
+    GammaCurveTag softwareGammaGreen{this, "SoftwareGammaGreen",   test_tags::SOFTWARE_GAMMA[2], 0,
+                                     255,  GammaCurveTag::Identity};
+    GammaCurveTag softwareGammaBlue{this, "SoftwareGammaBlue",    test_tags::SOFTWARE_GAMMA[3], 0,
+                                    255,  GammaCurveTag::Identity};
     ListTag linkGammaCurves{this, "LinkGammaCurves", test_tags::LINK_GAMMA_CURVES, {0, 1}, 0};
     SavedGammaListTag gammaList{this, "GammaList", test_tags::GAMMA_LIST};
     TextTag newGammaName{this, "NewGammaName", test_tags::NEW_GAMMA_NAME, ""};
@@ -495,8 +501,8 @@ public:
         if (AddDialogPanel(&record) == 0) Raise(PIX_ERR_PARAM);
     }
     // The list boxes, check list and multi-select list (lists.rc) ---------------------------
-    RationalListTag listDpi{this, "ListDpi", test_tags::LIST_DPI, {75, 100, 150, 200, 240, 300, 400, 600},
-                            300};
+    RationalListTag listDpi{
+        this, "ListDpi", test_tags::LIST_DPI, {75, 100, 150, 200, 240, 300, 400, 600}, 300};
     ListTag listGate{this, "ListGate", test_tags::LIST_GATE, {0, 1, 2, 3}, 0};
     lists::PaperNamesTag listPaper{this, listGate};
     ProbeTag listDoubleClicks{this, "ListDoubleClicks", test_tags::LIST_DOUBLE_CLICKS,
@@ -512,8 +518,8 @@ public:
                                }
                            }};
     lists::WindowState m_listWindows;
-    ListTag listScanType{this, "ListScanType", test_tags::LIST_SCAN_TYPE, {0, 2, 3, 4, 6},
-                         lists::SCAN_FEEDER};
+    ListTag listScanType{
+        this, "ListScanType", test_tags::LIST_SCAN_TYPE, {0, 2, 3, 4, 6}, lists::SCAN_FEEDER};
     ListTag listFrontImage{this, "ListFrontImage", test_tags::LIST_FRONT_IMAGE, {0, 1, 2, 3}, 0};
     ListTag listBackImage{this, "ListBackImage", test_tags::LIST_BACK_IMAGE, {0, 1, 2, 3}, 0};
     ListTag listPaperSource{this, "ListPaperSource", test_tags::LIST_PAPER_SOURCE, {0, 1, 2, 3, 4}, 1};
@@ -535,12 +541,23 @@ public:
     lists::MarksTag listMarks{this, "ListMarks", test_tags::LIST_MARKS, 1, listMarkCount};
     lists::MarksTag listFlags{this, "ListFlags", test_tags::LIST_FLAGS, 0, listMarkCount};
     bool LinkListWindows() {
-        m_listWindows = {&listScanType, &listFrontImage, &listBackImage, &listPaperSource,
-                         &listFrontFirst, &listBackFirst, &listImageMode};
+        m_listWindows = {&listScanType,   &listFrontImage, &listBackImage, &listPaperSource,
+                         &listFrontFirst, &listBackFirst,  &listImageMode};
         return true;
     }
     // The double-click functions of lists.rc (exported by lists.def).
     inline static std::atomic<int32_t> s_listDoubleClicks{0};
+    // ------------------------------------------------------------------------------------------
+
+    // The preview (preview_dialogs.rc) ---------------------------------------------------------
+    RangeTag zoomLevel{this, "ZoomLevel", test_tags::ZOOM_LEVEL, -100, 100, 1, 0};
+    ListTag pickMode{this, "PickMode", test_tags::PICK_MODE, {0, 1}, 0};
+    RangeTag pickWord{this, "PickWord", test_tags::PICK_WORD, 0, 1000, 1, test_tags::PICK_WORD_DEFAULT};
+    RangeTag pickRed{this, "PickRed", test_tags::PICK_RED, 0, 255, 1, 0};
+    RangeTag pickGreen{this, "PickGreen", test_tags::PICK_GREEN, 0, 255, 1, 0};
+    RangeTag pickBlue{this, "PickBlue", test_tags::PICK_BLUE, 0, 255, 1, 0};
+    ProbeTag colorPickWord{this, "ColorPickWord", test_tags::COLOR_PICK_WORD,
+                           [this] { return ColorPickWord(); }};
     // ------------------------------------------------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {
@@ -566,7 +583,8 @@ public:
             ScanQueue().PutBuffer(std::make_unique<SDKMsgDataC<8192>>());
         if (Stray(test_tags::STRAY_TAGS_BEFORE_PAGE)) {
             ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(test_tags::SCAN_TYPE, SIMPLEX));
-            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(test_tags::STEPPED, test_tags::STRAY_STEPPED));
+            ScanQueue().PutBuffer(
+                std::make_unique<SDKMsgTagLongC>(test_tags::STEPPED, test_tags::STRAY_STEPPED));
         }
     }
 
@@ -577,12 +595,15 @@ public:
             ScanQueue().PutBuffer(std::make_unique<SDKMsgWindowStartC>(1));
         const bool uncompressedMark = Stray(test_tags::STRAY_UNCOMPRESSED_MARK);
         if (uncompressedMark || Stray(test_tags::STRAY_COMPRESSED)) {
-            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(test_tags::COMPRESSION, test_tags::STRAY_COMPRESSION));
+            ScanQueue().PutBuffer(
+                std::make_unique<SDKMsgTagLongC>(test_tags::COMPRESSION, test_tags::STRAY_COMPRESSION));
         }
         if (uncompressedMark) {
-            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(PipelineControlTag::UncompressedFromCompressed, 1));
+            ScanQueue().PutBuffer(
+                std::make_unique<SDKMsgTagLongC>(PipelineControlTag::UncompressedFromCompressed, 1));
         }
-        if (Stray(test_tags::STRAY_BARCODE_READY)) ScanQueue().PutBuffer(std::make_unique<SDKMsgBardataReadyC>());
+        if (Stray(test_tags::STRAY_BARCODE_READY))
+            ScanQueue().PutBuffer(std::make_unique<SDKMsgBardataReadyC>());
     }
 
     void ScanReadData(std::unique_ptr<SDKMsgC>& message, uint32_t) override {
@@ -591,8 +612,10 @@ public:
             ScanQueue().PutBuffer(std::make_unique<SDKMsgWindowStartC>(1));
         }
         if (m_sideBytesSent > 0 && Stray(test_tags::STRAY_EXTENTS_IN_DATA)) {
-            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(test_tags::IMAGE_WIDTH, test_tags::STRAY_WIDTH));
-            ScanQueue().PutBuffer(std::make_unique<SDKMsgTagLongC>(test_tags::IMAGE_LENGTH, test_tags::STRAY_LENGTH));
+            ScanQueue().PutBuffer(
+                std::make_unique<SDKMsgTagLongC>(test_tags::IMAGE_WIDTH, test_tags::STRAY_WIDTH));
+            ScanQueue().PutBuffer(
+                std::make_unique<SDKMsgTagLongC>(test_tags::IMAGE_LENGTH, test_tags::STRAY_LENGTH));
         }
         const int32_t pageBytes = m_pageBytes;
         if (m_sideBytesSent >= pageBytes) Raise(PIX_ERR_ENDZONE);
@@ -748,6 +771,8 @@ __asm__(".section .drectve\n\t.ascii \" -export:" TEST_GAMMA_DIALOG "_start=Test
 
 // The driver of the Citrix tests (citrix_driver.cpp).
 SDKDriverBaseC* NewCitrixTestDriver();
+// The driver of the scan-area tests (area_driver.cpp).
+SDKDriverBaseC* NewAreaTestDriver();
 
 // The push functions of controls_b.rc, exported by controls_b.def: the plain one under its own
 // name, the decorated one only as "_TestPushDecorated@8".
@@ -773,6 +798,8 @@ extern "C" int32_t ISISAPI TestListDecorated(SDKDriverBaseC*, HWND) {
 
 SDKDriverBaseC* CreateDriverObject() {
     if (GetEnvironmentVariableA(test_tags::REFUSE_DRIVER_VARIABLE, nullptr, 0) != 0) return nullptr;
-    if (GetEnvironmentVariableA(test_tags::CITRIX_DRIVER_VARIABLE, nullptr, 0) != 0) return NewCitrixTestDriver();
+    if (GetEnvironmentVariableA(test_tags::CITRIX_DRIVER_VARIABLE, nullptr, 0) != 0)
+        return NewCitrixTestDriver();
+    if (GetEnvironmentVariableA(test_tags::AREA_DRIVER_VARIABLE, nullptr, 0) != 0) return NewAreaTestDriver();
     return new TestDriver;
 }

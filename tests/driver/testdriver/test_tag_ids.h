@@ -227,6 +227,36 @@ constexpr uint16_t LIST_MARK_COUNT = 8030;
 constexpr uint16_t LIST_MARKS = 8031;
 constexpr uint16_t LIST_FLAGS = 8032;
 
+// The preview (preview_dialogs.rc) -------------------------------------------------------------
+// Tags this model leaves out, which the zoom and colour picking use where a driver has them.
+constexpr uint16_t ZOOM_LEVEL = 5780;
+constexpr uint16_t PICK_MODE = 5813;  // set to 1 while a colour is picked
+constexpr uint16_t PICK_WORD = 5814;  // the driver's colour-pick word while picking
+constexpr uint16_t PICK_RED = 5856;
+constexpr uint16_t PICK_GREEN = 5857;
+constexpr uint16_t PICK_BLUE = 5858;
+constexpr int32_t PICK_WORD_DEFAULT = 7;
+// Probes.
+constexpr uint16_t COLOR_PICK_WORD = 7900;  // the driver's colour-pick word
+
+// The scan-area driver (made instead of the test driver while AREA_DRIVER_VARIABLE is set) ---
+// Two areas a side and two sub-areas an area, in inches on a letter page, the areas' labels
+// left to the preview (the side selector has no value texts). The ids of the side tags are the
+// standard ones; the inch tags, which hosts do not see, are published here for the tests.
+constexpr const char* AREA_DRIVER_VARIABLE = "TESTDRV_AREA_DRIVER";
+constexpr uint16_t SUB_WINDOW = 1709;
+constexpr uint16_t SUB_WINDOW_COUNT = 1711;
+constexpr uint16_t SNAP_COORDS = 7950;
+constexpr uint16_t UNITS = 7951;
+constexpr uint16_t X_POSITION_INCH = 7952;
+constexpr uint16_t Y_POSITION_INCH = 7953;
+constexpr uint16_t IMAGE_WIDTH_INCH = 7954;
+constexpr uint16_t IMAGE_LENGTH_INCH = 7955;
+constexpr int32_t AREA_DRIVER_AREAS_A_SIDE = 2;
+constexpr int32_t AREA_DRIVER_SUB_AREAS = 2;
+constexpr const char* AREA_DRIVER_EMPTY_PAGE = "Empty";  // a page size of 0 by 0 inches
+// End of the scan-area driver's block ----------------------------------------------------------
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -309,7 +339,8 @@ constexpr uint16_t kPublished[] = {
     LOADED_TABLE_COUNT, LOADED_TABLE_UNCOUNTED, DITHER_PATTERN, DITHER_HEIGHT, DITHER_WIDTH,
     DITHER_PATTERN_UNSIZED,
     TRAY_CHOICE, SUPPORT_LINK, TOOLS_OFFERED, CHECK_TOOL, MARK_COLOUR, COLOUR_CALLS, SHIP_DATE, DATE_STYLE, DOCK_PANEL, PANEL_STATUS, SHOW_NOTES, DATE_CHANGES,
-    LIST_DPI, LIST_GATE, LIST_PAPER, LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_SCAN_TYPE, LIST_FRONT_IMAGE, LIST_BACK_IMAGE, LIST_PAPER_SOURCE, LIST_WINDOWS, LIST_FRONT_FIRST, LIST_FRONT_SECOND, LIST_BACK_FIRST, LIST_BACK_SECOND, LIST_IMAGE_MODE, LIST_COLOUR, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED, LIST_MARK_COUNT, LIST_MARKS, LIST_FLAGS};
+    LIST_DPI, LIST_GATE, LIST_PAPER, LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_SCAN_TYPE, LIST_FRONT_IMAGE, LIST_BACK_IMAGE, LIST_PAPER_SOURCE, LIST_WINDOWS, LIST_FRONT_FIRST, LIST_FRONT_SECOND, LIST_BACK_FIRST, LIST_BACK_SECOND, LIST_IMAGE_MODE, LIST_COLOUR, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED, LIST_MARK_COUNT, LIST_MARKS, LIST_FLAGS,
+    ZOOM_LEVEL, PICK_MODE, PICK_WORD, PICK_RED, PICK_GREEN, PICK_BLUE, COLOR_PICK_WORD};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -329,7 +360,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 DIALOG_NESTING, TEMPLATE_PATCH,
                                 PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG,
     COLOUR_CALLS, DOCK_PANEL, PANEL_STATUS, DATE_CHANGES,
-    LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED};
+    LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED,
+    COLOR_PICK_WORD};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
