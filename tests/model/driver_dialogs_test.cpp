@@ -191,14 +191,15 @@ class ModelUnconfigured : public ModelDriverTest {};
 TEST_F(ModelUnconfigured, AStartWithNoDeviceChosenOffersTheConfigureDialog) {
     std::ofstream(setscan.CommonPath(), std::ios::binary | std::ios::trunc) << "";
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, setscan.CommonPath().c_str());
-    // The user cancels the dialog, or answers the box that says it cannot be made.
+    // The user cancels the dialog; a box saying it cannot be made is answered and fails the test.
     DialogWatcher configure({CONFIGURE_CAPTION}, Press(IDCANCEL));
     DialogWatcher dialogError({DIALOG_ERROR}, Press(IDOK), MessageText);
     VirtualScanner scanner;
     isishost::DriverInstance driver(module);
     ASSERT_EQ(driver.Load(), 0);
     EXPECT_EQ(ErrorOf(driver.Start()), PIX_ERR_NOTCONFIGURED);
-    EXPECT_EQ(configure.Seen().size() + dialogError.Seen().size(), 1u);
+    EXPECT_EQ(configure.Seen().size(), 1u);
+    EXPECT_TRUE(dialogError.Seen().empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/scoped.h"
 #include "core/tags/tag_base.h"
 #include "core/text.h"
+#include "ui/dialogs/modeless_dialog.h"
 
 namespace {
 
@@ -125,16 +126,22 @@ int32_t SDKDriverBaseC::ExtendedDialog(HWND parent, ModelessDialogRequest* reque
         CopyPresetsToTemp();
     }
     flags = isSheet ? flags | DialogFlag::PropertySheet : 0;
+    // No sheet came to end the copy: it goes, and the presets stay as they were.
+    const auto endCopy = [&] {
+        if (!presetCopy) return;
+        m_dialog.presetCopy = 0;
+        CodeOf([this] { RemovePresetTemp(); });
+    };
+    int32_t answer = 0;
     try {
-        return DoModelessDialog(parent, text.c_str(), request, flags);
+        answer = DoModelessDialog(parent, text.c_str(), request, flags);
     } catch (IsisError) {
-        // No sheet came to end the copy.
-        if (presetCopy) {
-            m_dialog.presetCopy = 0;
-            CodeOf([this] { RemovePresetTemp(); });
-        }
+        endCopy();
         throw;
     }
+    // Without a request to hand the sheet to, or when none could be made, nothing is open either.
+    if (!request || !request->window || !IsWindow(request->window)) endCopy();
+    return answer;
 }
 
 int32_t SDKDriverBaseC::WiaDialog(HWND parent, ModelessDialogRequest* request) {
