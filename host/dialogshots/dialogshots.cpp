@@ -293,6 +293,9 @@ public:
                                     TextOf(GetDlgItem(window, MESSAGE_TEXT_ID)).c_str());
                     }
                     Close(window, IDOK);
+                } else if (expectFailure) {
+                    // A template made to fail gets no picture, whatever its failure leaves.
+                    Close(window, IDCANCEL);
                 } else if (from.page >= 0) {
                     PressOnPage(window, from);
                     from = {};
