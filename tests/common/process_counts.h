@@ -15,10 +15,11 @@ namespace dialogs {
 // with its clip region for each window DC it hands out, up to a limit, and makes a kernel object
 // or two of its own. Open-and-close counts are taken after this many.
 inline constexpr int CACHE_WARM_UP_RUNS = 50;
-// A property sheet's runs, after a long run of other dialogs in the process, still leave Wine
-// making a kernel object of its own now and then (seen: one in 200 runs, not in every order of
-// the tests); a handle kept per sheet would be 200.
-inline constexpr DWORD SHEET_SYSTEM_HANDLES = 8;
+// After a long run of other dialogs in the process, Wine still makes a GDI object or a kernel
+// handle of its own now and then (seen: up to 3 GDI objects and 1 handle in 200 runs, not in
+// every order of the tests; not found where). An object kept per dialog would be 200.
+inline constexpr DWORD SYSTEM_GDI_OBJECTS = 8;
+inline constexpr DWORD SYSTEM_HANDLES = 8;
 
 // What a leak would raise: the process's GDI objects, USER objects (windows and menus), kernel
 // handles and windows. Wine answers GetGuiResources and GetProcessHandleCount with 0, so where

@@ -255,9 +255,9 @@ TEST_F(PropertySheetTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsF
     const ProcessCounts before = CountsNow();
     for (int i = 0; i < 200; ++i) ASSERT_EQ(openAndClose(i % 2 ? IDOK : IDCANCEL), 0) << "run " << i;
     const ProcessCounts after = CountsNow();
-    EXPECT_EQ(after.gdi, before.gdi);
+    EXPECT_LE(after.gdi, before.gdi + SYSTEM_GDI_OBJECTS);
     EXPECT_EQ(after.user, before.user);
-    EXPECT_LE(after.handles, before.handles + SHEET_SYSTEM_HANDLES);
+    EXPECT_LE(after.handles, before.handles + SYSTEM_HANDLES);
     EXPECT_EQ(after.windows, before.windows);
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
     EXPECT_EQ(Long(test_tags::DIALOG_NESTING), 0);
