@@ -135,6 +135,7 @@ constexpr int32_t OpenOnSecondPage = 0x400;    // sheet: opens on page index 1, 
 constexpr int32_t HelpButton = 0x2000;         // sheet: a Help button where HTML help is available
 constexpr int32_t ApplyButton = 0x4000;        // sheet: an Apply button
 constexpr int32_t PresetFolderCopy = 0x800;    // work on a copy of the presets folder
+constexpr int32_t NoPresetFolderCopy = 0x1000; // a model's template operation adds no PresetFolderCopy
 }  // namespace DialogFlag
 
 class SDKDriverBaseC : public virtual SDKDevC {

@@ -107,6 +107,7 @@ struct ModelGlobalsC {
     std::string barcodeResultsPath;  // TmBarcode.csv under the common application data folder
 
     // Dialogs ------------------------------------------------------------------------------
+    HWND sheet = nullptr;  // the settings sheet, recorded by the first page that starts
     std::array<HWND, static_cast<size_t>(ModelPage::Count)> pages{};
     uint8_t paperWaitAnswer = 0;  // the answer of the paper-wait dialog
 

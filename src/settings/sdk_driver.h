@@ -83,6 +83,8 @@ public:
     void WriteIsisTagIni();
     // The model's configuration table (engine/config_table.cpp).
     ConfigRow* GetConfigTable() override;
+    // Every dialog kind opens the model's settings sheet (engine/pages/page_handlers.cpp).
+    void GetDialogTemplate(int32_t kind, std::string& text, bool& isSheet, int32_t& flags) override;
     // The model reads no filter list: its filter manager stays empty.
     void LoadFilterList() override {}
 

@@ -9,7 +9,7 @@
 #include "core/isis_tag_ids.h"
 #include "core/scanner_choice.h"
 #include "core/text.h"
-#include "engine/pages/main_page.h"
+#include "engine/pages/property_pages.h"
 #include "engine/scanner_device.h"
 #include "resources/ppg_scanner.h"
 #include "settings/sdk_driver.h"
