@@ -1,13 +1,11 @@
 // The model's dialogs through PixMain: the about and configure dialogs of its module, the
-// configure dialog of a start that finds no device, and the settings sheet. The area dialog has
-// tests of its own.
+// configure dialog of a start that finds no device. The area dialog and the settings sheet have
+// tests of their own.
 //
 // A dialog that cannot be made shows the runner's "Dialog Error" box instead: the test answers the
 // box and fails.
 
 #include <windows.h>
-#include <commctrl.h>
-#include <prsht.h>
 
 #include <fstream>
 #include <string>
@@ -27,8 +25,6 @@ constexpr uint16_t TAG_USE_OLD_AFFECTS = 5374;
 constexpr const char* DIALOG_ERROR = "Dialog Error";
 constexpr const char* ABOUT_CAPTION = "About";
 constexpr const char* CONFIGURE_CAPTION = "Configure Device Settings";
-// The sheet is named after the scanner its first page finds.
-constexpr const char* SETTINGS_CAPTION = "KM772ZTP";
 constexpr uint16_t TAG_SCANNER_CHOICE = 1537;  // Config_1
 // The virtual scanner as a still-image device, the way a USB scanner of the model is listed.
 constexpr const wchar_t* STILL_IMAGE_NAME = L"{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0007";
@@ -36,10 +32,6 @@ constexpr const char* STILL_IMAGE_CHOICE = "KM772ZTP on STI - 0007";
 constexpr int IDC_CONFIGURE_DEVICE = 1000;
 constexpr int IDC_CONFIGURE_ABOUT = 1003;
 constexpr uint32_t CANCEL_ANSWER = 0xEE520000u;  // PIX_ERR_CANCEL in the high half
-constexpr uint32_t CANCEL_ANSWER_LOW = 0xFFFFEE52u;  // PIX_ERR_CANCEL as the whole answer
-namespace DialogFlag {
-constexpr int32_t ReportCancel = 0x04;
-}
 
 // The text a control shows: its inner window's, where it has one.
 std::string ShownText(HWND dialog, int id) {
@@ -179,44 +171,6 @@ TEST_F(ModelDialogsTest, CancellingConfigureFailsTheMessageWithTheCancel) {
     }
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(asked.Seen().empty()) << "the start asked for a scanner again";
-}
-
-// The sheet's tabs, in their order.
-std::vector<std::string> TabTexts(HWND sheet) {
-    const auto tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-    std::vector<std::string> texts;
-    const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[64] = "";
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(tab, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
-        texts.push_back(text);
-    }
-    return texts;
-}
-
-TEST_F(ModelDialogsTest, TheSettingsSheetShowsTheEightPagesAndCancelPutsTheTagsBack) {
-    ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, -1), 0);
-    int32_t answer = kFailed;
-    HostCall host([&] { answer = driver.Send(PIX_DRV_SET_DIALOG, 0, DialogFlag::ReportCancel); });
-    const Opened sheet = WaitForDialog(SETTINGS_CAPTION);
-    ASSERT_MADE(sheet);
-    const std::vector<std::string> tabs = TabTexts(sheet.window);
-    const int32_t windowWhileOpen = Long(TAG_WINDOW);
-    const int32_t holdWhileOpen = Long(TAG_USE_OLD_AFFECTS);
-    // A sheet's modal loop wakes for posted messages only.
-    PostClick(sheet.window, IDCANCEL);
-    ASSERT_TRUE(host.Wait());
-    EXPECT_EQ(tabs, (std::vector<std::string>{"Main", "Dropout", "Layout", "Scanner", "Rotation", "Enhancement",
-                                              "Imprinter", "About"}));
-    EXPECT_EQ(windowWhileOpen, 0);
-    EXPECT_EQ(holdWhileOpen, 0);
-    EXPECT_EQ(static_cast<uint32_t>(answer), CANCEL_ANSWER_LOW);
-    EXPECT_EQ(Long(TAG_WINDOW), -1);
-    EXPECT_EQ(Long(TAG_USE_OLD_AFFECTS), 1);
 }
 
 class ModelUnconfigured : public ModelDriverTest {};
