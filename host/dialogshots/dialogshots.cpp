@@ -330,12 +330,29 @@ public:
 private:
     // The sheet's loop wakes for posted messages only; the dialog runs modal on its thread.
     static void PressOnPage(HWND sheet, OpenedFrom from) {
-        PostMessageA(sheet, PSM_SETCURSEL, from.page, 0);
-        Sleep(SETTLE_MS);
+        ShowPage(sheet, from.page);
         const auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
         const HWND control = page ? GetDlgItem(page, from.button) : nullptr;
         const HWND button = control ? GetDlgItem(control, from.button) : nullptr;
         if (button) PostMessageA(button, BM_CLICK, 0, 0);
+    }
+
+    // Chooses a page as a click on its tab would, and waits until the sheet shows it and has
+    // painted it: a page is made the first time it is chosen, which takes its time. The sheet's
+    // loop wakes for posted messages only.
+    static void ShowPage(HWND sheet, int page) {
+        PostMessageA(sheet, PSM_SETCURSEL, page, 0);
+        const HWND tab = FindWindowExA(sheet, nullptr, TAB_CLASS, nullptr);
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < WAIT_MS) {
+            const auto shown = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            const auto wanted = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_INDEXTOHWND, page, 0));
+            if (tab && SendMessageA(tab, TCM_GETCURSEL, 0, 0) == page && shown && shown == wanted &&
+                IsWindowVisible(shown))
+                break;
+            Sleep(POLL_MS);
+        }
+        Sleep(SETTLE_MS);
     }
 
     // A sheet shows its first page when it opens; the others are chosen as a click on their tab
@@ -351,9 +368,7 @@ private:
             item.pszText = text;
             item.cchTextMax = sizeof text;
             SendMessageA(tab, TCM_GETITEMA, page, reinterpret_cast<LPARAM>(&item));
-            // The sheet's loop wakes for posted messages only.
-            PostMessageA(sheet, PSM_SETCURSEL, page, 0);
-            Sleep(SETTLE_MS);
+            ShowPage(sheet, page);
             const std::string pageName = name + "-" + FileNamePart(text);
             if (!Picture(sheet, m_folder + "\\" + pageName + ".bmp")) {
                 std::printf("%s: the page could not be pictured\n", pageName.c_str());
