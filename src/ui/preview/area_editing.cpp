@@ -20,6 +20,7 @@
 
 #include "core/driver_base.h"
 #include "platform/gdi_objects.h"
+#include "ui/preview/area_keyboard.h"
 #include "ui/preview/area_math.h"
 #include "ui/preview/area_tags.h"
 #include "ui/preview/preview_control.h"
@@ -56,9 +57,6 @@ AreaMath::AreaCounts CountsOf(const SDKTagPointers& tags) {
     return {LongOr(tags.windowCountFront, 0), LongOr(tags.windowCountBack, 0),
             ChoiceMaximum(tags.windowCountFront, 0), ChoiceMaximum(tags.windowCountBack, 0)};
 }
-
-// The sub-areas of the selected area: SubWindowCount is their number plus one.
-int32_t SubAreaCount(const SDKTagPointers& tags) { return std::max(0, LongOr(tags.subWindowCount, 0) - 1); }
 
 SIZE SizeOf(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
 
@@ -269,7 +267,7 @@ void SDKPrevImgC::CompleteNewArea() {
     Select(tags, *area, 0);
     SetLong(tags.subWindowCount, 0);
     WriteAreaRect(*scan, *area, 0, AreaMath::WRITE_MODE_MOVE);
-    SelectArea(*area);
+    AreaKeyboard::SelectArea(KeyboardSelection(), *area);
 }
 
 // Drag steps ------------------------------------------------------------------------------
@@ -394,89 +392,15 @@ void SDKPrevImgC::InsertSubArea() {
 }
 
 void SDKPrevImgC::DeleteCurrent() {
-    if (Owner().IsSingleArea()) return;
-    const SDKTagPointers& tags = Driver().FrameworkTags();
-    if (m_currentSubArea > 0) {
-        // Only the last sub-area goes.
-        SetLong(tags.window, m_currentArea);
-        const int32_t subAreas = SubAreaCount(tags);
-        if (m_currentSubArea == subAreas) {
-            SetLong(tags.subWindowCount, subAreas);
-            SetLong(tags.subWindow, 0);
-            m_currentSubArea = 0;
-            InvalidateRect(m_window, nullptr, FALSE);
-        } else {
-            MessageBeep(0);
-        }
-        RefreshAllControls();
-        return;
-    }
-    const int32_t area = m_currentArea;
-    const int32_t fronts = LongOr(tags.windowCountFront, 0);
-    const int32_t backs = LongOr(tags.windowCountBack, 0);
-    if (area == fronts) {
-        if (fronts < 2) return ResetArea(area, 0);
-        SetLong(tags.windowCountFront, fronts - 1);
-        return SelectArea(area - 1);
-    }
-    if (area == WINDOW_BOTH && fronts == 1 && backs == 1) return ResetArea(WINDOW_BOTH, 0);
-    if (area == -backs || (area == WINDOW_BOTH && backs == 0)) {
-        if (backs < 2) return ResetArea(area, 0);
-        SetLong(tags.windowCountBack, backs - 1);
-        return SelectArea(area + 1);
-    }
-    MessageBeep(0);
+    if (!Owner().IsSingleArea()) AreaKeyboard::DeleteCurrent(KeyboardSelection());
 }
 
 void SDKPrevImgC::KeyboardStep(bool next, StepLevel level) {
-    if (Owner().IsSingleArea() || m_currentArea == WINDOW_BOTH) return;
-    const SDKTagPointers& tags = Driver().FrameworkTags();
-    Select(tags, m_currentArea, m_currentSubArea);
-    const int32_t subAreas = SubAreaCount(tags);
-    const int32_t sub = m_currentSubArea;
-    switch (level) {
-        case StepLevel::Tab:
-            if (next && sub + 1 <= subAreas) return SelectSubArea(sub + 1);
-            if (!next && sub - 1 > 0) return SelectSubArea(sub - 1);
-            break;
-        case StepLevel::Across:
-            if (subAreas == 0) break;
-            if (next) return SelectSubArea(sub + 1 > subAreas ? 1 : sub + 1);
-            return SelectSubArea(sub > 1 ? sub - 1 : subAreas);
-        case StepLevel::Down:
-            break;
-    }
-    const int32_t fronts = LongOr(tags.windowCountFront, 0);
-    const int32_t backs = LongOr(tags.windowCountBack, 0);
-    SelectArea(next ? AreaMath::NextArea(m_currentArea, fronts, backs)
-                    : AreaMath::PreviousArea(m_currentArea, fronts, backs));
+    if (!Owner().IsSingleArea()) AreaKeyboard::Step(KeyboardSelection(), next, level);
 }
 
-void SDKPrevImgC::SelectArea(int32_t area) {
-    m_currentArea = area;
-    m_currentSubArea = 0;
-    Select(Driver().FrameworkTags(), area, 0);
-    InvalidateRect(m_window, nullptr, FALSE);
-    RefreshAllControls();
-}
-
-void SDKPrevImgC::SelectSubArea(int32_t subArea) {
-    m_currentSubArea = subArea;
-    SetLong(Driver().FrameworkTags().subWindow, subArea);
-    InvalidateRect(m_window, nullptr, FALSE);
-    RefreshAllControls();
-}
-
-// The whole page.
-void SDKPrevImgC::ResetArea(int32_t area, int32_t subArea) {
-    const SDKTagPointers& tags = Driver().FrameworkTags();
-    Select(tags, area, subArea);
-    SetRational(tags.xPositionInch, SDKRatC::Exact(0, 1));
-    SetRational(tags.yPositionInch, SDKRatC::Exact(0, 1));
-    SetRational(tags.imageWidthInch, RationalChoiceMaximum(tags.imageWidthInch));
-    SetRational(tags.imageLengthInch, RationalChoiceMaximum(tags.imageLengthInch));
-    InvalidateRect(m_window, nullptr, FALSE);
-    RefreshAllControls();
+AreaKeyboard::Selection SDKPrevImgC::KeyboardSelection() {
+    return {Driver(), m_window, m_currentArea, m_currentSubArea};
 }
 
 // Drawing ---------------------------------------------------------------------------------
