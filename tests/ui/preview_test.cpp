@@ -440,4 +440,27 @@ TEST_F(PreviewPageTest, AfterAPreviewScanThePageIsDrawnThroughAView) {
     EXPECT_EQ(liveViews(), 0) << "the callback's view goes when the callback is replaced";
 }
 
+// The callback answers an image tag the page cannot give with 0 and leaves the caller's words as
+// they were; a tag it does not serve is refused.
+TEST_F(PreviewPageTest, AnImageTagThePageLacksAnswersNothingAndLeavesTheWords) {
+    constexpr int32_t NO_SUCH_TAG = -4502;
+    const struct {
+        const char* name;
+        int32_t tag;
+        int32_t answer;
+        int32_t word;
+    } cases[] = {
+        {"the width the page holds", PaintTag::ImageWidth, 0, test_tags::PAGE_TAG_WIDTH},
+        {"a length it lacks", PaintTag::ImageLength, 0, test_tags::PAGE_TAG_UNREAD},
+        {"a resolution it lacks", PaintTag::XResolution, 0, test_tags::PAGE_TAG_UNREAD},
+        {"the view origin: not an image tag", PaintTag::XOrigin, NO_SUCH_TAG, test_tags::PAGE_TAG_UNREAD},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(driver.SetLong(test_tags::PAGE_TAG_ASK, 0, c.tag), 0);
+        EXPECT_EQ(Long(test_tags::PAGE_TAG_ANSWER), c.answer);
+        EXPECT_EQ(Long(test_tags::PAGE_TAG_WORD), c.word);
+    }
+}
+
 }  // namespace
