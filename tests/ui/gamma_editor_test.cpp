@@ -180,6 +180,37 @@ TEST_F(GammaEditorTest, TheReadMessagesFillTheirTagsFromTheFileTheUserPicks) {
     EXPECT_TRUE(FindWindows({OPEN_FILE_CAPTION}).empty());
 }
 
+// A loader's push function answers 0 whatever the loader met, and what the loader raised is shown
+// to the user: the dither dialog's Cancel, a pattern whose width is not its height (the driver
+// has no size tags for it). A good file fills the pattern without a word.
+TEST_F(GammaEditorTest, TheDitherPushFunctionAnswersZeroAndShowsWhatTheLoaderRaised) {
+    const std::string square = TempFile("square.pxh", "Square\r\n2x2\r\n1,2\r\n3,4\r\n");
+    const std::string oblong = TempFile("oblong.pxh", "Oblong\r\n2x4\r\n1,2\r\n3,4\r\n");
+    const struct {
+        const char* name;
+        std::string path;  // empty: Cancel
+        size_t errorsShown;
+        std::vector<int32_t> pattern;
+    } cases[] = {
+        {"cancelled", "", 1, {9}},
+        {"width and height differ", oblong, 1, {9}},
+        {"a square pattern", square, 0, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(driver.SetLong(test_tags::DITHER_A_PATTERN, 0, 9), 0);
+        DialogWatcher error({"Scanner Error"}, Press(IDOK), MessageText);
+        int32_t written = kReadFailed;
+        HostCall host([&] { written = driver.SetLong(test_tags::LOADER_EXPORT_CALL, 0, 1); });
+        if (const HWND dialog = WaitForWindow({OPEN_FILE_CAPTION})) AnswerOpenFile(dialog, c.path);
+        ASSERT_TRUE(host.Wait());
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(Long(test_tags::LOADER_EXPORT_CALL), 0) << "the push function's answer";
+        EXPECT_EQ(error.Seen().size(), c.errorsShown);
+        EXPECT_EQ(Entries(test_tags::DITHER_A_PATTERN, static_cast<int>(c.pattern.size())), c.pattern);
+    }
+}
+
 TEST_F(GammaEditorTest, DamagedTruncatedAndOversizedFilesAreRefusedOrGiveWhatTheyHold) {
     auto openFileCalls = [] {
         int count = 0;

@@ -97,6 +97,7 @@ PushFunction FindPushFunction(const std::string& name) {
     if (name.empty()) return nullptr;
     const auto module = static_cast<HMODULE>(GetModuleInstance());
     FARPROC entry = GetProcAddress(module, name.c_str());
-    if (!entry && name.size() <= DECORATED_NAME_LIMIT) entry = GetProcAddress(module, ("_" + name + "@8").c_str());
+    if (!entry && name.size() <= DECORATED_NAME_LIMIT)
+        entry = GetProcAddress(module, ("_" + name + "@8").c_str());
     return entry ? reinterpret_cast<PushFunction>(reinterpret_cast<void*>(entry)) : nullptr;
 }

@@ -20,6 +20,7 @@
 #include "core/driver_base.h"
 #include "core/messages.h"
 #include "core/tags/tag.h"
+#include "core/text.h"
 #include "controls_a_tags.h"
 #include "gamma_editor.h"
 #include "gamma_tags.h"
@@ -565,6 +566,9 @@ public:
                         [this](int32_t tag) { AskPageTag(tag); }};
     ProbeTag pageTagAnswer{this, "PageTagAnswer", test_tags::PAGE_TAG_ANSWER, Reader(m_pageTagAnswer)};
     ProbeTag pageTagWord{this, "PageTagWord", test_tags::PAGE_TAG_WORD, Reader(m_pageTagWord)};
+    LoadedTableTag ditherAPattern{this, "DitherAPattern", test_tags::DITHER_A_PATTERN};
+    ProbeTag loaderExportCall{this, "LoaderExportCall", test_tags::LOADER_EXPORT_CALL, Reader(m_loaderAnswer),
+                              [this](int32_t) { CallDitherLoader(); }};
     // ------------------------------------------------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {
@@ -677,6 +681,14 @@ private:
         m_pageTagWord = words[0];
         QpFreePage(page);
     }
+    // The dither loader's push function, found among the module's exports as a template finds it.
+    void CallDitherLoader() {
+        using PushFunction = int32_t(ISISAPI*)(SDKDriverBaseC*, HWND);
+        const auto function = reinterpret_cast<PushFunction>(reinterpret_cast<void*>(
+            GetProcAddress(static_cast<HMODULE>(GetModuleInstance()), test_tags::DITHER_A_EXPORT)));
+        if (!function) Raise(PIX_ERR_NOTAG);
+        m_loaderAnswer = function(this, nullptr);
+    }
     // The scripted fault, once, when the scan reaches its step at its side.
     void Fault(int32_t step, int32_t side) {
         if (m_faultStep != step || m_faultSide != side) return;
@@ -701,6 +713,7 @@ private:
     std::atomic<int32_t> m_pageTagAsked{0};
     std::atomic<int32_t> m_pageTagAnswer{0};
     std::atomic<int32_t> m_pageTagWord{0};
+    std::atomic<int32_t> m_loaderAnswer{0};
 
     std::atomic<int32_t> m_pageBytes{10000};
     std::atomic<int32_t> m_pieceBytes{8192};
