@@ -483,6 +483,44 @@ TEST_F(AreaEditingTest, AnAreaMovedOverItsSubAreasKeepsThemInsideIt) {
     EXPECT_LE(sub.bottom, area.bottom - area.top);
 }
 
+// A sub-area dragged moves in the paint of its area, which draws a one-pixel black band where it
+// goes; once the drag has ended no band is drawn.
+TEST_F(AreaEditingTest, ADraggedSubAreaIsDrawnWithABandWhereItGoes) {
+    constexpr int SHIFT = 10;
+    const RECT subArea{200, 200, 700, 900};  // relative to its area
+    SetArea(1, 0, kArea);
+    SetArea(1, 1, subArea);
+    Select(1);
+    ASSERT_EQ(driver.SetLong(test_tags::SUB_WINDOW_COUNT, 0, 2), 0);
+    ASSERT_EQ(driver.SetLong(test_tags::SUB_WINDOW, 0, 1), 0);
+    COLORREF during = CLR_INVALID, after = CLR_INVALID;
+    ASSERT_EQ(Edit([&](const Preview& p) {
+                  const RECT area = p.Frame(kArea);
+                  RECT frame = p.Frame(subArea);
+                  OffsetRect(&frame, area.left, area.top);
+                  const POINT grab = Inside(frame);
+                  // Where the band's left edge lies, clear of the handles.
+                  const POINT edge{frame.left + SHIFT, frame.top + SHIFT + (frame.bottom - frame.top) / 4};
+                  const auto send = [&](WPARAM keys, POINT at) {
+                      SendMessageA(p.image, WM_MOUSEMOVE, keys, MAKELPARAM(at.x, at.y));
+                  };
+                  send(MK_LBUTTON, grab);  // the drag starts over the current sub-area
+                  send(MK_LBUTTON, {grab.x + SHIFT, grab.y + SHIFT});
+                  during = PixelOf(p.image, edge.x, edge.y);
+                  send(0, {grab.x + SHIFT, grab.y + SHIFT});  // the button is up: the drag ends
+                  InvalidateRect(p.image, nullptr, FALSE);
+                  after = PixelOf(p.image, edge.x, edge.y);
+              }),
+              0);
+    EXPECT_EQ(during, RGB(0, 0, 0)) << "the band";
+    EXPECT_NE(after, RGB(0, 0, 0)) << "no band once the drag is over";
+    Select(1);
+    ASSERT_EQ(driver.SetLong(test_tags::SUB_WINDOW, 0, 1), 0);
+    const RECT moved = AreaPixels(1, 1);
+    EXPECT_GT(moved.left, subArea.left) << "the sub-area went with the pointer";
+    EXPECT_GT(moved.top, subArea.top);
+}
+
 TEST_F(AreaEditingTest, InSingleAreaModeTheKeysDoNothingAndADragMovesTheSelection) {
     ASSERT_EQ(driver.SetLong(test_tags::SNAP_COORDS, 0, 0), 0);
     SetArea(1, 0, kArea);

@@ -165,7 +165,7 @@ private:
     // area_editing.cpp's own ----------------------------------------------------------------
     void StartDrag(EditState state, const RECT& hit, int32_t x, int32_t y, uint32_t flags);
     void MoveStep();
-    void MoveSubAreaStep();
+    std::optional<RECT> MoveSubAreaStep();
     void ResizeStep();
     void CompleteNewArea();
     AreaKeyboard::Selection KeyboardSelection();
