@@ -403,6 +403,22 @@ TEST_F(AreaEditingTest, InsertAddsAnAreaInsideTheCurrentOneAndDeleteTakesTheLast
     EXPECT_EQ(page.bottom, PAGE_LENGTH);
 }
 
+// An area too narrow (or too low) for the inset on both sides gives the new area its own extent on
+// that axis, never an inverted one.
+TEST_F(AreaEditingTest, InsertOnANarrowAreaKeepsItsExtentOnThatAxis) {
+    ASSERT_EQ(driver.SetLong(test_tags::SNAP_COORDS, 0, 0), 0);
+    const RECT narrow{600, 300, 630, 1800};  // 30 scan pixels wide
+    SetArea(1, 0, narrow);
+    Select(1);
+    ASSERT_EQ(Edit([](const Preview& p) { p.Key(VK_INSERT); }), 0);
+    ASSERT_EQ(Long(test_tags::WINDOW_COUNT_FRONT), 2);
+    const RECT inner = AreaPixels(2);
+    EXPECT_EQ(inner.left, narrow.left);
+    EXPECT_EQ(inner.right, narrow.right);
+    EXPECT_EQ(inner.top, narrow.top + INSERT_INSET);
+    EXPECT_EQ(inner.bottom, narrow.bottom - INSERT_INSET);
+}
+
 TEST_F(AreaEditingTest, DeleteBeepsOnAnAreaThatIsNotTheLastOfItsSide) {
     ASSERT_EQ(driver.SetLong(test_tags::WINDOW_COUNT_FRONT, 0, 2), 0);
     Select(1);
