@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog_test.h"
+#include "dialog_watcher.h"
 #include "paint_recorder.h"
 #include "qdpixm/qdpixm_standin.h"
 #include "screen_pixels.h"
@@ -371,6 +372,29 @@ TEST_F(PreviewTest, AStormOfInputOnThePreviewAndTheZoomView) {
             EXPECT_EQ(Long(test_tags::COLOR_PICK_WORD), COLOR_PICK_IDLE) << "a closed preview picks no more";
         }
     }
+}
+
+// Failures while the preview is made (its refreshes fail) are shown, and the tags the preview saved
+// for its making come back once: the dialog's own saved values are still there for its Cancel.
+TEST_F(PreviewTest, AFailureWhileThePreviewIsMadeLeavesTheDialogsCancelIntact) {
+    constexpr int32_t BEFORE = 40, DURING = 90;
+    constexpr int32_t READS_THAT_FAIL = 2;  // the base's first refresh and the one after the children
+    SetPaintCallback();
+    ASSERT_EQ(driver.SetLong(test_tags::CONTRAST, 0, BEFORE), 0);
+    ASSERT_EQ(driver.SetLong(test_tags::SNAP_FAULTS, 0, READS_THAT_FAIL), 0);
+    DialogWatcher errors({"Scanner Error"}, Press(IDOK), MessageText);
+    int32_t inDialog = -1;
+    const int32_t answer = Run(TEST_PREVIEW_DIALOG, TEST_PREVIEW_CAPTION, SHOW_IMAGE, [&](HWND dialog) {
+        EXPECT_NE(ChildOfClass(GetDlgItem(dialog, IDC_TEST_PREVIEW), "SDKPrevImg"), nullptr);
+        ASSERT_EQ(driver.SetLong(test_tags::CONTRAST, 0, DURING), 0);
+        inDialog = Long(test_tags::CONTRAST);
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(Long(test_tags::SNAP_FAULTS), 0) << "both failing reads were made";
+    EXPECT_FALSE(errors.Seen().empty()) << "the failure is shown";
+    EXPECT_EQ(inDialog, DURING);
+    EXPECT_EQ(Long(test_tags::CONTRAST), BEFORE) << "Cancel restores what the dialog saved";
 }
 
 TEST_F(PreviewTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {

@@ -569,6 +569,11 @@ public:
     LoadedTableTag ditherAPattern{this, "DitherAPattern", test_tags::DITHER_A_PATTERN};
     ProbeTag loaderExportCall{this, "LoaderExportCall", test_tags::LOADER_EXPORT_CALL, Reader(m_loaderAnswer),
                               [this](int32_t) { CallDitherLoader(); }};
+    ProbeTag snapCoords{this, "SnapCoords", 0, [this] {
+                            if (m_snapFaults > 0 && m_snapFaults-- > 0) Raise(test_tags::SNAP_FAULT_CODE);
+                            return 0;
+                        }};
+    ProbeTag snapFaults{this, "SnapFaults", test_tags::SNAP_FAULTS, Reader(m_snapFaults), Writer(m_snapFaults)};
     // ------------------------------------------------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {
@@ -714,6 +719,7 @@ private:
     std::atomic<int32_t> m_pageTagAnswer{0};
     std::atomic<int32_t> m_pageTagWord{0};
     std::atomic<int32_t> m_loaderAnswer{0};
+    std::atomic<int32_t> m_snapFaults{0};
 
     std::atomic<int32_t> m_pageBytes{10000};
     std::atomic<int32_t> m_pieceBytes{8192};
