@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -574,6 +575,65 @@ TEST_F(GammaEditorTest, AnOwnerDrawnWindowWithoutItsFunctionIsAPlainWindow) {
         });
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
+}
+
+// Random mouse, key and focus input on the two curve views and the histogram, in grey and in
+// colour: nothing may crash, the dialog must close, and every point and table entry stays in its
+// range.
+TEST_F(GammaEditorTest, AStormOfInputOnTheGammaViews) {
+    constexpr unsigned SEEDS = 3, STEPS = 300;
+    constexpr int32_t NO_POINT = -1, LARGEST = 255;
+    for (unsigned seed = 1; seed <= SEEDS; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        ASSERT_EQ(driver.SetLong(test_tags::SAMPLES_PER_PIXEL, 0, seed % 2 ? 1 : 3), 0);
+        ASSERT_EQ(driver.SetLong(test_tags::GAMMA_SELECTION, 0, static_cast<int32_t>(seed % 4)), 0);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const int32_t answer = Run(TEST_GAMMA_DIALOG, TEST_GAMMA_CAPTION, 0, [&](HWND dialog) {
+            const HWND views[] = {GetDlgItem(dialog, IDC_G_CURVE), GetDlgItem(dialog, IDC_G_DISPLAY_CURVE),
+                                  GetDlgItem(dialog, IDC_G_HISTOGRAM)};
+            // Escape would close the dialog: the storm has the rest of the keyboard.
+            static constexpr WPARAM kKeys[] = {VK_LEFT,  VK_RIGHT, VK_UP,   VK_DOWN, VK_TAB,
+                                               VK_SHIFT, VK_HOME,  VK_NEXT, 'A',     VK_F2};
+            static constexpr UINT kMouse[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN,
+                                              WM_LBUTTONDBLCLK};
+            for (unsigned step = 0; step < STEPS; ++step) {
+                const HWND view = views[pick(static_cast<int>(std::size(views)))];
+                RECT client{};
+                GetClientRect(view, &client);
+                const LPARAM point = MAKELPARAM(pick(client.right + 40) - 20, pick(client.bottom + 40) - 20);
+                switch (pick(4)) {
+                    case 0:
+                    case 1:
+                        SendMessageTimeout(view, kMouse[pick(std::size(kMouse))], pick(2) ? MK_LBUTTON : 0,
+                                           point, SMTO_NORMAL, 1000, nullptr);
+                        break;
+                    case 2:
+                        SendMessageTimeout(view, WM_KEYDOWN, kKeys[pick(std::size(kKeys))], 1 + pick(3),
+                                           SMTO_NORMAL, 1000, nullptr);
+                        break;
+                    default:
+                        SendMessageTimeout(view, pick(2) ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, SMTO_NORMAL,
+                                           1000, nullptr);
+                        break;
+                }
+            }
+            SendMessageTimeout(views[0], WM_LBUTTONUP, 0, 0, SMTO_NORMAL, 1000, nullptr);
+            PostClick(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(answer, 0);
+        for (int channel = 0; channel < 4; ++channel) {
+            SCOPED_TRACE(channel);
+            const std::vector<int32_t> points = Entries(test_tags::GAMMA_GRABBERS[channel], 256);
+            const std::vector<int32_t> table = Entries(test_tags::SOFTWARE_GAMMA[channel], 256);
+            EXPECT_TRUE(std::all_of(points.begin(), points.end(),
+                                    [](int32_t v) { return v >= NO_POINT && v <= LARGEST; }));
+            EXPECT_TRUE(
+                std::all_of(table.begin(), table.end(), [](int32_t v) { return v >= 0 && v <= LARGEST; }));
+        }
+        const int32_t active = Long(test_tags::ACTIVE_GRABBER_INDEX);
+        EXPECT_TRUE(active >= NO_POINT && active <= LARGEST) << active;
+    }
 }
 
 }  // namespace
