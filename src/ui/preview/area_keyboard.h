@@ -8,8 +8,9 @@
 //                areas
 //   Left, Right  previous, next sub-area round 1 .. f; the area step where there are none
 //   Up, Down     previous, next area: front 1 .. n, back -1 .. -m, and round again
-//   Delete       the current sub-area when it is the last; else the current area when it is the
-//                last of its side (the only one is reset to the whole page); a beep otherwise
+//   Delete       a current sub-area when it is the last one (a beep for another); without one,
+//                the current area when it is the last of its side (the only one is reset to the
+//                whole page), and a beep for any other
 //
 // Nothing steps while both sides are current (area 0).
 //
@@ -24,7 +25,7 @@ class SDKDriverBaseC;
 
 namespace AreaKeyboard {
 
-// WM_CHAR's Tab, which steps the areas (the key itself moves on through the dialog).
+// The character of Tab (WM_CHAR), which steps the areas.
 constexpr WPARAM TAB_CHARACTER = 9;
 
 enum class StepLevel : int32_t { Tab = 0, Across = 1, Down = 2 };
