@@ -573,7 +573,8 @@ public:
                             if (m_snapFaults > 0 && m_snapFaults-- > 0) Raise(test_tags::SNAP_FAULT_CODE);
                             return 0;
                         }};
-    ProbeTag snapFaults{this, "SnapFaults", test_tags::SNAP_FAULTS, Reader(m_snapFaults), Writer(m_snapFaults)};
+    ProbeTag snapFaults{this, "SnapFaults", test_tags::SNAP_FAULTS, Reader(m_snapFaults),
+                        Writer(m_snapFaults)};
     // ------------------------------------------------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {

@@ -239,7 +239,7 @@ constexpr int32_t PICK_WORD_DEFAULT = 7;
 // Probes.
 constexpr uint16_t COLOR_PICK_WORD = 7900;  // the driver's colour-pick word
 
-// The driver's preview-page callback and the loaders' push functions (8500-8599) ------------------------------------------
+// The preview-page callback, the loaders' push functions, a failing refresh (8500-8599) -----------
 // Set to a tag id: the callback is asked for that image tag of a page that holds only its width
 // (PAGE_TAG_WIDTH), into answer words marked PAGE_TAG_UNREAD; the probes read its answer and the
 // first answer word.
