@@ -12,10 +12,15 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "control_input.h"
 #include "dialog_test.h"
+#include "paint_recorder.h"
+#include "screen_pixels.h"
 #include "testdriver/area_dialogs.h"
+#include "testdriver/zoom_areas.h"
 
 namespace {
 
@@ -398,6 +403,22 @@ TEST_F(AreaEditingTest, InsertAddsAnAreaInsideTheCurrentOneAndDeleteTakesTheLast
     EXPECT_EQ(page.bottom, PAGE_LENGTH);
 }
 
+// An area too narrow (or too low) for the inset on both sides gives the new area its own extent on
+// that axis, never an inverted one.
+TEST_F(AreaEditingTest, InsertOnANarrowAreaKeepsItsExtentOnThatAxis) {
+    ASSERT_EQ(driver.SetLong(test_tags::SNAP_COORDS, 0, 0), 0);
+    const RECT narrow{600, 300, 630, 1800};  // 30 scan pixels wide
+    SetArea(1, 0, narrow);
+    Select(1);
+    ASSERT_EQ(Edit([](const Preview& p) { p.Key(VK_INSERT); }), 0);
+    ASSERT_EQ(Long(test_tags::WINDOW_COUNT_FRONT), 2);
+    const RECT inner = AreaPixels(2);
+    EXPECT_EQ(inner.left, narrow.left);
+    EXPECT_EQ(inner.right, narrow.right);
+    EXPECT_EQ(inner.top, narrow.top + INSERT_INSET);
+    EXPECT_EQ(inner.bottom, narrow.bottom - INSERT_INSET);
+}
+
 TEST_F(AreaEditingTest, DeleteBeepsOnAnAreaThatIsNotTheLastOfItsSide) {
     ASSERT_EQ(driver.SetLong(test_tags::WINDOW_COUNT_FRONT, 0, 2), 0);
     Select(1);
@@ -476,6 +497,44 @@ TEST_F(AreaEditingTest, AnAreaMovedOverItsSubAreasKeepsThemInsideIt) {
     EXPECT_GE(sub.left, 0);
     EXPECT_LE(sub.right, area.right - area.left);
     EXPECT_LE(sub.bottom, area.bottom - area.top);
+}
+
+// A sub-area dragged moves in the paint of its area, which draws a one-pixel black band where it
+// goes; once the drag has ended no band is drawn.
+TEST_F(AreaEditingTest, ADraggedSubAreaIsDrawnWithABandWhereItGoes) {
+    constexpr int SHIFT = 10;
+    const RECT subArea{200, 200, 700, 900};  // relative to its area
+    SetArea(1, 0, kArea);
+    SetArea(1, 1, subArea);
+    Select(1);
+    ASSERT_EQ(driver.SetLong(test_tags::SUB_WINDOW_COUNT, 0, 2), 0);
+    ASSERT_EQ(driver.SetLong(test_tags::SUB_WINDOW, 0, 1), 0);
+    COLORREF during = CLR_INVALID, after = CLR_INVALID;
+    ASSERT_EQ(Edit([&](const Preview& p) {
+                  const RECT area = p.Frame(kArea);
+                  RECT frame = p.Frame(subArea);
+                  OffsetRect(&frame, area.left, area.top);
+                  const POINT grab = Inside(frame);
+                  // Where the band's left edge lies, clear of the handles.
+                  const POINT edge{frame.left + SHIFT, frame.top + SHIFT + (frame.bottom - frame.top) / 4};
+                  const auto send = [&](WPARAM keys, POINT at) {
+                      SendMessageA(p.image, WM_MOUSEMOVE, keys, MAKELPARAM(at.x, at.y));
+                  };
+                  send(MK_LBUTTON, grab);  // the drag starts over the current sub-area
+                  send(MK_LBUTTON, {grab.x + SHIFT, grab.y + SHIFT});
+                  during = PixelOf(p.image, edge.x, edge.y);
+                  send(0, {grab.x + SHIFT, grab.y + SHIFT});  // the button is up: the drag ends
+                  InvalidateRect(p.image, nullptr, FALSE);
+                  after = PixelOf(p.image, edge.x, edge.y);
+              }),
+              0);
+    EXPECT_EQ(during, RGB(0, 0, 0)) << "the band";
+    EXPECT_NE(after, RGB(0, 0, 0)) << "no band once the drag is over";
+    Select(1);
+    ASSERT_EQ(driver.SetLong(test_tags::SUB_WINDOW, 0, 1), 0);
+    const RECT moved = AreaPixels(1, 1);
+    EXPECT_GT(moved.left, subArea.left) << "the sub-area went with the pointer";
+    EXPECT_GT(moved.top, subArea.top);
 }
 
 TEST_F(AreaEditingTest, InSingleAreaModeTheKeysDoNothingAndADragMovesTheSelection) {
@@ -585,3 +644,85 @@ TEST_F(AreaEditingTest, RandomInputKeepsEveryAreaOnThePage) {
 }
 
 }  // namespace
+
+// The update control's keys, sent to it as the dialog would: the zoom view's current area steps
+// as the preview's does, Tab steps and answers 0, Delete takes the last area of a side and answers
+// 0; the arrows then still reach the view.
+class ZoomKeysTest : public AreaEditingTest {
+protected:
+    void TearDown() override { driver.Send(PIX_DRV_SET_PAINT_CALLBACK, 0, 0); }
+
+    // Sends `input` to the update control of the zoom template; the answers in order.
+    std::vector<LRESULT> SendKeys(const std::vector<std::pair<UINT, WPARAM>>& input) {
+        std::vector<LRESULT> answers;
+        Run(TEST_ZOOM_AREAS_DIALOG, TEST_ZOOM_AREAS_CAPTION, DIALOG_FLAG_PREVIEW_IMAGE, [&](HWND dialog) {
+            const HWND control = GetDlgItem(dialog, IDC_TEST_ZOOM_AREAS);
+            ASSERT_NE(control, nullptr);
+            for (const auto& [message, key] : input)
+                answers.push_back(SendMessageA(control, message, key, 1));
+            PostClick(dialog, IDOK);
+        });
+        return answers;
+    }
+};
+
+TEST_F(ZoomKeysTest, TheUpdateControlsKeysStepAndDeleteTheAreas) {
+    const std::pair<UINT, WPARAM> shiftDown{WM_KEYDOWN, VK_SHIFT}, shiftUp{WM_KEYUP, VK_SHIFT};
+    const std::pair<UINT, WPARAM> tab{WM_CHAR, '\t'}, del{WM_KEYDOWN, VK_DELETE};
+    const struct {
+        const char* name;
+        int32_t from;
+        std::vector<std::pair<UINT, WPARAM>> input;
+        int32_t window;
+        int32_t fronts;
+    } cases[] = {
+        {"Right: the next front area", 1, {{WM_KEYDOWN, VK_RIGHT}}, 2, 2},
+        {"Down from the last front area: the back", 2, {{WM_KEYDOWN, VK_DOWN}}, -1, 2},
+        {"Left from the first: the last back area", 1, {{WM_KEYDOWN, VK_LEFT}}, -1, 2},
+        {"Tab: the next area", 1, {tab}, 2, 2},
+        {"Shift and Tab: the previous", 2, {shiftDown, tab, shiftUp}, 1, 2},
+        {"Delete on the last front area", 2, {del}, 1, 1},
+        {"Delete on the first of two: a beep", 1, {del}, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(driver.SetLong(test_tags::WINDOW_COUNT_FRONT, 0, 2), 0);
+        Select(c.from);
+        const std::vector<LRESULT> answers = SendKeys(c.input);
+        ASSERT_EQ(answers.size(), c.input.size());
+        for (size_t i = 0; i < answers.size(); ++i) {
+            if (c.input[i] == tab || c.input[i] == del) {
+                EXPECT_EQ(answers[i], 0) << "input " << i;
+            }
+        }
+        EXPECT_EQ(Long(test_tags::WINDOW), c.window);
+        EXPECT_EQ(Long(test_tags::WINDOW_COUNT_FRONT), c.fronts);
+    }
+}
+
+// After the step the key goes on to the view: zoomed in, Right moves the view a page across.
+TEST_F(ZoomKeysTest, AnArrowStepsTheAreaAndThenScrollsTheZoomedView) {
+    ASSERT_EQ(driver.SetLong(test_tags::WINDOW_COUNT_FRONT, 0, 2), 0);
+    Select(1);
+    paint_test::PaintRecorder::Instance().Reset();
+    ASSERT_EQ(driver.Send(PIX_DRV_SET_PAINT_CALLBACK, paint_test::PaintRecorder::Address(), 1), 0);
+    int32_t originBefore = -1, originAfter = -1;
+    Run(TEST_ZOOM_AREAS_DIALOG, TEST_ZOOM_AREAS_CAPTION, DIALOG_FLAG_PREVIEW_IMAGE, [&](HWND dialog) {
+        const HWND control = GetDlgItem(dialog, IDC_TEST_ZOOM_AREAS);
+        const HWND view = FindWindowExA(control, nullptr, "SDKUpdateImg", nullptr);
+        ASSERT_NE(view, nullptr);
+        // A quarter of the width dragged: four times the zoom.
+        const int quarter = ClientSizeOf(view).cx / 4;
+        SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 0));
+        SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(quarter, quarter));
+        SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(quarter, quarter));
+        SendMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(quarter, quarter));
+        originBefore = paint_test::PaintRecorder::Instance().LastView(PaintTag::XOrigin, -1);
+        SendMessageA(control, WM_KEYDOWN, VK_RIGHT, 1);
+        originAfter = paint_test::PaintRecorder::Instance().LastView(PaintTag::XOrigin, -1);
+        PostClick(dialog, IDOK);
+    });
+    EXPECT_EQ(Long(test_tags::WINDOW), 2);
+    EXPECT_GE(originBefore, 0);
+    EXPECT_GT(originAfter, originBefore) << "the view moved across";
+}

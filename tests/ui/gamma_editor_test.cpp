@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,6 +179,37 @@ TEST_F(GammaEditorTest, TheReadMessagesFillTheirTagsFromTheFileTheUserPicks) {
     EXPECT_EQ(driver.Send(PIX_DRV_READDITHERFILE, TagParam(1354), 0), Raised(PIX_ERR_NOTAG));
     EXPECT_LT(GetTickCount() - start, 1000u);
     EXPECT_TRUE(FindWindows({OPEN_FILE_CAPTION}).empty());
+}
+
+// A loader's push function answers 0 whatever the loader met, and what the loader raised is shown
+// to the user: the dither dialog's Cancel, a pattern whose width is not its height (the driver
+// has no size tags for it). A good file fills the pattern without a word.
+TEST_F(GammaEditorTest, TheDitherPushFunctionAnswersZeroAndShowsWhatTheLoaderRaised) {
+    const std::string square = TempFile("square.pxh", "Square\r\n2x2\r\n1,2\r\n3,4\r\n");
+    const std::string oblong = TempFile("oblong.pxh", "Oblong\r\n2x4\r\n1,2\r\n3,4\r\n");
+    const struct {
+        const char* name;
+        std::string path;  // empty: Cancel
+        size_t errorsShown;
+        std::vector<int32_t> pattern;
+    } cases[] = {
+        {"cancelled", "", 1, {9}},
+        {"width and height differ", oblong, 1, {9}},
+        {"a square pattern", square, 0, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(driver.SetLong(test_tags::DITHER_A_PATTERN, 0, 9), 0);
+        DialogWatcher error({"Scanner Error"}, Press(IDOK), MessageText);
+        int32_t written = kReadFailed;
+        HostCall host([&] { written = driver.SetLong(test_tags::LOADER_EXPORT_CALL, 0, 1); });
+        if (const HWND dialog = WaitForWindow({OPEN_FILE_CAPTION})) AnswerOpenFile(dialog, c.path);
+        ASSERT_TRUE(host.Wait());
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(Long(test_tags::LOADER_EXPORT_CALL), 0) << "the push function's answer";
+        EXPECT_EQ(error.Seen().size(), c.errorsShown);
+        EXPECT_EQ(Entries(test_tags::DITHER_A_PATTERN, static_cast<int>(c.pattern.size())), c.pattern);
+    }
 }
 
 TEST_F(GammaEditorTest, DamagedTruncatedAndOversizedFilesAreRefusedOrGiveWhatTheyHold) {
@@ -543,6 +575,65 @@ TEST_F(GammaEditorTest, AnOwnerDrawnWindowWithoutItsFunctionIsAPlainWindow) {
         });
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
+}
+
+// Random mouse, key and focus input on the two curve views and the histogram, in grey and in
+// colour: nothing may crash, the dialog must close, and every point and table entry stays in its
+// range.
+TEST_F(GammaEditorTest, AStormOfInputOnTheGammaViews) {
+    constexpr unsigned SEEDS = 3, STEPS = 300;
+    constexpr int32_t NO_POINT = -1, LARGEST = 255;
+    for (unsigned seed = 1; seed <= SEEDS; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        ASSERT_EQ(driver.SetLong(test_tags::SAMPLES_PER_PIXEL, 0, seed % 2 ? 1 : 3), 0);
+        ASSERT_EQ(driver.SetLong(test_tags::GAMMA_SELECTION, 0, static_cast<int32_t>(seed % 4)), 0);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const int32_t answer = Run(TEST_GAMMA_DIALOG, TEST_GAMMA_CAPTION, 0, [&](HWND dialog) {
+            const HWND views[] = {GetDlgItem(dialog, IDC_G_CURVE), GetDlgItem(dialog, IDC_G_DISPLAY_CURVE),
+                                  GetDlgItem(dialog, IDC_G_HISTOGRAM)};
+            // Escape would close the dialog: the storm has the rest of the keyboard.
+            static constexpr WPARAM kKeys[] = {VK_LEFT,  VK_RIGHT, VK_UP,   VK_DOWN, VK_TAB,
+                                               VK_SHIFT, VK_HOME,  VK_NEXT, 'A',     VK_F2};
+            static constexpr UINT kMouse[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN,
+                                              WM_LBUTTONDBLCLK};
+            for (unsigned step = 0; step < STEPS; ++step) {
+                const HWND view = views[pick(static_cast<int>(std::size(views)))];
+                RECT client{};
+                GetClientRect(view, &client);
+                const LPARAM point = MAKELPARAM(pick(client.right + 40) - 20, pick(client.bottom + 40) - 20);
+                switch (pick(4)) {
+                    case 0:
+                    case 1:
+                        SendMessageTimeout(view, kMouse[pick(std::size(kMouse))], pick(2) ? MK_LBUTTON : 0,
+                                           point, SMTO_NORMAL, 1000, nullptr);
+                        break;
+                    case 2:
+                        SendMessageTimeout(view, WM_KEYDOWN, kKeys[pick(std::size(kKeys))], 1 + pick(3),
+                                           SMTO_NORMAL, 1000, nullptr);
+                        break;
+                    default:
+                        SendMessageTimeout(view, pick(2) ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, SMTO_NORMAL,
+                                           1000, nullptr);
+                        break;
+                }
+            }
+            SendMessageTimeout(views[0], WM_LBUTTONUP, 0, 0, SMTO_NORMAL, 1000, nullptr);
+            PostClick(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(answer, 0);
+        for (int channel = 0; channel < 4; ++channel) {
+            SCOPED_TRACE(channel);
+            const std::vector<int32_t> points = Entries(test_tags::GAMMA_GRABBERS[channel], 256);
+            const std::vector<int32_t> table = Entries(test_tags::SOFTWARE_GAMMA[channel], 256);
+            EXPECT_TRUE(std::all_of(points.begin(), points.end(),
+                                    [](int32_t v) { return v >= NO_POINT && v <= LARGEST; }));
+            EXPECT_TRUE(
+                std::all_of(table.begin(), table.end(), [](int32_t v) { return v >= 0 && v <= LARGEST; }));
+        }
+        const int32_t active = Long(test_tags::ACTIVE_GRABBER_INDEX);
+        EXPECT_TRUE(active >= NO_POINT && active <= LARGEST) << active;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dialog_test.h"
+#include "dialog_watcher.h"
 #include "paint_recorder.h"
 #include "qdpixm/qdpixm_standin.h"
 #include "screen_pixels.h"
@@ -373,6 +374,29 @@ TEST_F(PreviewTest, AStormOfInputOnThePreviewAndTheZoomView) {
     }
 }
 
+// Failures while the preview is made (its refreshes fail) are shown, and the tags the preview saved
+// for its making come back once: the dialog's own saved values are still there for its Cancel.
+TEST_F(PreviewTest, AFailureWhileThePreviewIsMadeLeavesTheDialogsCancelIntact) {
+    constexpr int32_t BEFORE = 40, DURING = 90;
+    constexpr int32_t READS_THAT_FAIL = 2;  // the base's first refresh and the one after the children
+    SetPaintCallback();
+    ASSERT_EQ(driver.SetLong(test_tags::CONTRAST, 0, BEFORE), 0);
+    ASSERT_EQ(driver.SetLong(test_tags::SNAP_FAULTS, 0, READS_THAT_FAIL), 0);
+    DialogWatcher errors({"Scanner Error"}, Press(IDOK), MessageText);
+    int32_t inDialog = -1;
+    const int32_t answer = Run(TEST_PREVIEW_DIALOG, TEST_PREVIEW_CAPTION, SHOW_IMAGE, [&](HWND dialog) {
+        EXPECT_NE(ChildOfClass(GetDlgItem(dialog, IDC_TEST_PREVIEW), "SDKPrevImg"), nullptr);
+        ASSERT_EQ(driver.SetLong(test_tags::CONTRAST, 0, DURING), 0);
+        inDialog = Long(test_tags::CONTRAST);
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(Long(test_tags::SNAP_FAULTS), 0) << "both failing reads were made";
+    EXPECT_FALSE(errors.Seen().empty()) << "the failure is shown";
+    EXPECT_EQ(inDialog, DURING);
+    EXPECT_EQ(Long(test_tags::CONTRAST), BEFORE) << "Cancel restores what the dialog saved";
+}
+
 TEST_F(PreviewTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
     SetPaintCallback();
     const auto openAndClose = [this] {
@@ -438,6 +462,29 @@ TEST_F(PreviewPageTest, AfterAPreviewScanThePageIsDrawnThroughAView) {
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("qdpixm.dll"), STANDIN_LIVE_VIEWS)));
     ASSERT_NE(liveViews, nullptr);
     EXPECT_EQ(liveViews(), 0) << "the callback's view goes when the callback is replaced";
+}
+
+// The callback answers an image tag the page cannot give with 0 and leaves the caller's words as
+// they were; a tag it does not serve is refused.
+TEST_F(PreviewPageTest, AnImageTagThePageLacksAnswersNothingAndLeavesTheWords) {
+    constexpr int32_t NO_SUCH_TAG = -4502;
+    const struct {
+        const char* name;
+        int32_t tag;
+        int32_t answer;
+        int32_t word;
+    } cases[] = {
+        {"the width the page holds", PaintTag::ImageWidth, 0, test_tags::PAGE_TAG_WIDTH},
+        {"a length it lacks", PaintTag::ImageLength, 0, test_tags::PAGE_TAG_UNREAD},
+        {"a resolution it lacks", PaintTag::XResolution, 0, test_tags::PAGE_TAG_UNREAD},
+        {"the view origin: not an image tag", PaintTag::XOrigin, NO_SUCH_TAG, test_tags::PAGE_TAG_UNREAD},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(driver.SetLong(test_tags::PAGE_TAG_ASK, 0, c.tag), 0);
+        EXPECT_EQ(Long(test_tags::PAGE_TAG_ANSWER), c.answer);
+        EXPECT_EQ(Long(test_tags::PAGE_TAG_WORD), c.word);
+    }
 }
 
 }  // namespace

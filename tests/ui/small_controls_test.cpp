@@ -17,12 +17,14 @@
 #include "dialog_test.h"
 #include "picture_controls_test.h"
 #include "testdriver/controls_i.h"
+#include "testdriver/push_names.h"
 
 namespace {
 
 using namespace dialogs;
 
 constexpr int32_t PUSH_DECORATED_CALL = 100;  // what the decorated push function adds to PushCalls
+constexpr int32_t PUSH_PLAIN_CALL = 1;        // and the plain one
 constexpr int TRAY_PICTURE_SIZE = 16;
 // The trays' fill colours: the image library's TRAY1 and TRAY3, the driver's TRAY2 (the driver's
 // own TRAY1 is grey and must not be seen).
@@ -224,6 +226,38 @@ TEST_F(SmallControlsTest, TheStaticPushFunctionCallsItsDecoratedExportAndFollows
     EXPECT_EQ(callsAfterClick, PUSH_DECORATED_CALL);
     EXPECT_EQ(Long(test_tags::PUSH_WINDOW_ID), IDC_I_PUSH_STATIC);
     EXPECT_EQ(visible, (std::vector<bool>{true, false, true}));
+}
+
+// The exact name is looked up at every length, the decorated form only up to 124 characters, and
+// a name found under neither form only refreshes. Without a name the control is disabled when it
+// is made and enabled by the next refresh, as any push function without a tag.
+TEST_F(SmallControlsTest, AStaticPushFunctionFindsItsNameAtAnyLengthAndTheDecoratedOneUpTo124) {
+    const struct {
+        const char* name;
+        int control;
+        int32_t calls;
+    } cases[] = {
+        {"decorated, 124 characters", IDC_PUSH_DECORATED_124, PUSH_DECORATED_CALL},
+        {"decorated, 125: too long for that form", IDC_PUSH_DECORATED_125, 0},
+        {"as it is, 130", IDC_PUSH_PLAIN_130, PUSH_PLAIN_CALL},
+        {"200, exported under neither form", IDC_PUSH_NOWHERE_200, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(driver.SetLong(test_tags::PUSH_CALLS, 0, 0), 0);
+        int32_t calls = -1;
+        bool namelessEnabled = false;
+        const int32_t answer = Run(TEST_PUSH_NAMES_DIALOG, TEST_PUSH_NAMES_CAPTION, 0, [&](HWND dialog) {
+            SendMessageA(GetDlgItem(dialog, c.control), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            SendMessageA(GetDlgItem(dialog, c.control), WM_LBUTTONUP, 0, 0);
+            calls = Long(test_tags::PUSH_CALLS);
+            namelessEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_PUSH_NAMELESS)) != FALSE;
+            Click(dialog, IDOK);
+        });
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_TRUE(namelessEnabled) << "the click's refresh enables the control without a name";
+    }
 }
 
 // The colour button's fill, in the middle of its face.

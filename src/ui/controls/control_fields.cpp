@@ -66,7 +66,9 @@ bool IsOnDockedPanel(HWND control) {
 
 namespace {
 
-constexpr size_t PUSH_FUNCTION_NAME_LIMIT = 125;
+// The decorated form "_<name>@8" of a longer name would not fit the 128 characters an export
+// name of ours is held in.
+constexpr size_t DECORATED_NAME_LIMIT = 124;
 
 bool IsTabStop(HWND window) {
     return IsWindowVisible(window) && IsWindowEnabled(window) &&
@@ -92,11 +94,10 @@ int32_t FocusNextTabStop(HWND control, HWND inner) {
 }
 
 PushFunction FindPushFunction(const std::string& name) {
-    if (name.empty() || name.size() > PUSH_FUNCTION_NAME_LIMIT) return nullptr;
+    if (name.empty()) return nullptr;
     const auto module = static_cast<HMODULE>(GetModuleInstance());
-    for (const std::string& exported : {name, "_" + name + "@8"}) {
-        if (const FARPROC entry = GetProcAddress(module, exported.c_str()))
-            return reinterpret_cast<PushFunction>(reinterpret_cast<void*>(entry));
-    }
-    return nullptr;
+    FARPROC entry = GetProcAddress(module, name.c_str());
+    if (!entry && name.size() <= DECORATED_NAME_LIMIT)
+        entry = GetProcAddress(module, ("_" + name + "@8").c_str());
+    return entry ? reinterpret_cast<PushFunction>(reinterpret_cast<void*>(entry)) : nullptr;
 }

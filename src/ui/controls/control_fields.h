@@ -41,7 +41,7 @@ bool IsOnDockedPanel(HWND control);
 // 0, or PIX_ERR_UNKNOWN when there is no other tab stop.
 int32_t FocusNextTabStop(HWND control, HWND inner);
 
-// An exported function of the module that a push control names: found by the name itself,
-// then by "_<name>@8"; null when the module has neither (or the name is too long to be one).
+// An exported function of the module that a push control names: found by the name itself, then,
+// for a name of up to 124 characters, by "_<name>@8"; null when the module has neither.
 using PushFunction = int32_t(ISISAPI*)(SDKDriverBaseC* driver, HWND window);
 PushFunction FindPushFunction(const std::string& name);

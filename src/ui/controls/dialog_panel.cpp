@@ -122,9 +122,7 @@ void SDKDialogPanelC::Toggle() {
 
 void SDKDialogPanelC::ArrangeSheet() {
     CSheetLayout& layout = SheetLayout();
-    if (g_arranging || !layout.HasLaidOut(GetParent(m_window))) return;
-    const ScopedValue arranging(g_arranging, true);
-    layout.ArrangePanels();
+    if (layout.HasLaidOut(GetParent(m_window))) layout.ArrangePanels();
 }
 
 LRESULT SDKDialogPanelC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -141,7 +139,9 @@ LRESULT SDKDialogPanelC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return result;
         }
         case WM_WINDOWPOSCHANGING: {
+            // Arranging moves panels, which comes back here: one arrangement at a time.
             if (g_arranging) break;
+            const ScopedValue arranging(g_arranging, true);
             const LRESULT result = SDKCustCtrlC::OnMessage(message, wParam, lParam);
             ArrangeSheet();
             return result;
@@ -150,10 +150,15 @@ LRESULT SDKDialogPanelC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             const LRESULT result = SheetLayout().IsOldWindows()
                                        ? DefWindowProcA(m_window, message, wParam, lParam)
                                        : SDKCustCtrlC::OnMessage(message, wParam, lParam);
-            // A panel that opened or closed leaves room or takes it: the sheet is arranged
-            // again once the change is made.
-            if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
+            // A panel that opened or closed leaves room or takes it, but the arrangement that
+            // WM_WINDOWPOSCHANGING set off still saw it as it was: the sheet is arranged again
+            // once the change is made.
+            const bool shownOrHidden =
+                reinterpret_cast<const WINDOWPOS*>(lParam)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW);
+            if (shownOrHidden && !g_arranging) {
+                const ScopedValue arranging(g_arranging, true);
                 ArrangeSheet();
+            }
             return result;
         }
         default:

@@ -77,12 +77,11 @@ void SDKStaticPushFuncC::Apply() {
 void SDKStaticPushFuncC::Update() {
     if (!m_tag) {
         ShowBoth(true);
-        EnableBoth(!m_function.empty() && !m_driver.IsSnapshotActive());
+        EnableBoth(!m_driver.IsSnapshotActive());
         return;
     }
     const bool visible = m_tag->IsAvailable();
     ShowBoth(visible);
-    EnableBoth(visible && !m_function.empty() && m_tag->IsEnabled() && !m_driver.IsSnapshotActive() &&
-               !m_tag->IsDisabled());
+    EnableBoth(visible && m_tag->IsEnabled() && !m_driver.IsSnapshotActive() && !m_tag->IsDisabled());
     ShowLinkedControls(visible);
 }

@@ -1,19 +1,22 @@
 // The functions the module exports for its dialog templates: push functions, dialog handlers
 // and the procedures of child windows, each forwarding to one driver operation. Every one is
 // called with the driver first, removes its own arguments, and answers the operation's result,
-// or the code the operation raised: nothing is thrown back into the dialog manager.
+// or the code the operation raised (the file loaders' show theirs and answer 0): nothing is
+// thrown back into the dialog manager.
 
 #include <windows.h>
 
 #include <cstdint>
 #include <new>
 
+#include "core/code_of.h"
 #include "core/driver_base.h"
 #include "core/isis.h"
 #include "core/scoped.h"
 #include "core/tags/tag_base.h"
 #include "core/scanner_choice.h"
 #include "platform/callconv.h"
+#include "ui/controls/control_fields.h"
 
 namespace {
 
@@ -48,19 +51,30 @@ int32_t Forward(SDKDriverBaseC* driver, Operation&& operation) noexcept {
     }
 }
 
-int32_t ReadGammaTable(SDKDriverBaseC* driver, HWND window, uint16_t table, uint16_t count) {
-    return Forward(driver, [&](SDKDriverBaseC& d) {
-        if (SDKTagBaseC* tableTag = d.FindTag(table)) d.LoadGammaTable(tableTag, d.FindTag(count), window);
+// The loaders' push functions answer 0. What a loader raises, the dither dialog's Cancel among
+// it, is shown here as the push control's window procedure shows its errors; the gamma dialog's
+// Cancel is only answered, and so passes unseen.
+template <class Load>
+int32_t LoadShowingErrors(SDKDriverBaseC* driver, Load&& load) noexcept {
+    const int32_t code = Forward(driver, [&](SDKDriverBaseC& d) {
+        load(d);
         return 0;
+    });
+    if (code != 0 && driver) CodeOf([&] { ShowControlError(*driver, code); });
+    return 0;
+}
+
+int32_t ReadGammaTable(SDKDriverBaseC* driver, HWND window, uint16_t table, uint16_t count) {
+    return LoadShowingErrors(driver, [&](SDKDriverBaseC& d) {
+        if (SDKTagBaseC* tableTag = d.FindTag(table)) d.LoadGammaTable(tableTag, d.FindTag(count), window);
     });
 }
 
 int32_t ReadDitherPattern(SDKDriverBaseC* driver, HWND window, uint16_t pattern, uint16_t height,
                           uint16_t width) {
-    return Forward(driver, [&](SDKDriverBaseC& d) {
+    return LoadShowingErrors(driver, [&](SDKDriverBaseC& d) {
         if (SDKTagBaseC* patternTag = d.FindTag(pattern))
             d.LoadDitherPattern(patternTag, d.FindTag(height), d.FindTag(width), window);
-        return 0;
     });
 }
 

@@ -120,22 +120,23 @@ public:
         InvalidateRect(m_window, nullptr, FALSE);
     }
 
-    void Key(WPARAM key, int32_t repeat) {
+    // Whether the view took the key: Tab, Escape and the arrows are the view's.
+    bool Key(WPARAM key, int32_t repeat) {
         switch (key) {
             case VK_TAB:
                 Tab();
-                break;
+                return true;
             case VK_ESCAPE:
                 SendMessageA(GetParent(m_window), WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(m_window));
-                break;
+                return true;
             case VK_LEFT:
             case VK_RIGHT:
             case VK_UP:
             case VK_DOWN:
                 Arrow(key, repeat);
-                break;
+                return true;
             default:
-                break;
+                return false;
         }
     }
 
@@ -299,8 +300,8 @@ int32_t SDKDriverBaseC::GammaControlProc(int32_t number, int32_t windowValue, in
             if (!view->IsDisplayOnly()) InvalidateRect(window, nullptr, FALSE);
             break;
         case WM_KEYDOWN:
-            input.Key(static_cast<WPARAM>(wParam), LOWORD(lParam));
-            return 0;
+            if (input.Key(static_cast<WPARAM>(wParam), LOWORD(lParam))) return 0;
+            break;
         case WM_MOUSEMOVE:
             if (!g_editing.dragging || !(wParam & MK_LBUTTON)) {
                 input.Hover(lParam);

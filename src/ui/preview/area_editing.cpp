@@ -7,8 +7,8 @@
 //                   at the paint after the release, or at a mouse move without a button
 //   ResizingArea    the button goes down on a handle of the current area; ends as a move
 //   NewArea         Shift and the button; the release makes the band the next free area
-//   MovingSubArea   a drag starts over the current sub-area; ends at a mouse move without a
-//                   button
+//   MovingSubArea   a drag starts over the current sub-area; the paint moves it and draws the
+//                   band where it goes; ends at a mouse move without a button
 //   ResizingSubArea, NewSubArea: nothing enters them
 // Every step writes the area tags at once and refreshes every control, so that the dialog's
 // edit boxes follow the drag; the window repaints only the areas that changed.
@@ -20,6 +20,7 @@
 
 #include "core/driver_base.h"
 #include "platform/gdi_objects.h"
+#include "ui/preview/area_keyboard.h"
 #include "ui/preview/area_math.h"
 #include "ui/preview/area_tags.h"
 #include "ui/preview/preview_control.h"
@@ -57,9 +58,6 @@ AreaMath::AreaCounts CountsOf(const SDKTagPointers& tags) {
             ChoiceMaximum(tags.windowCountFront, 0), ChoiceMaximum(tags.windowCountBack, 0)};
 }
 
-// The sub-areas of the selected area: SubWindowCount is their number plus one.
-int32_t SubAreaCount(const SDKTagPointers& tags) { return std::max(0, LongOr(tags.subWindowCount, 0) - 1); }
-
 SIZE SizeOf(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
 
 // An area made by the keyboard lies inside the current one, on each axis where that leaves it a
@@ -71,6 +69,16 @@ RECT Inset(RECT r) {
 }
 
 void Frame(HDC dc, const RECT& r) { Rectangle(dc, r.left, r.top, r.right, r.bottom); }
+
+// Rubber bands are one black pixel wide.
+void DrawBand(HDC dc, const RECT& band) {
+    FrameRect(dc, &band, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+// The band between a drag's start and the pointer, within the client area.
+RECT RubberBand(const RECT& dragStart, POINT pointer, SIZE client) {
+    return AreaMath::ClampToClient(AreaMath::Ordered({dragStart.left, dragStart.top}, pointer), client);
+}
 
 }  // namespace
 
@@ -210,7 +218,8 @@ void SDKPrevImgC::OnMouseMove(int32_t x, int32_t y, WPARAM keys) {
             m_pointer = {x, y};
             if (m_editState == EditState::MovingArea) MoveStep();
             if (m_editState == EditState::ResizingArea) ResizeStep();
-            if (m_editState == EditState::MovingSubArea) MoveSubAreaStep();
+            // A sub-area moves in the paint of its area, which draws its band there.
+            if (m_editState == EditState::MovingSubArea) InvalidateArea(m_draggedArea, 0);
             InvalidateChangedAreas();
             TakeSnapshot();
             return;
@@ -256,8 +265,7 @@ void SDKPrevImgC::OnLeftButtonUp(int32_t x, int32_t y) {
 }
 
 void SDKPrevImgC::CompleteNewArea() {
-    const RECT band = AreaMath::ClampToClient(AreaMath::Ordered({m_dragRect.left, m_dragRect.top}, m_pointer),
-                                              ClientSize());
+    const RECT band = RubberBand(m_dragRect, m_pointer, ClientSize());
     m_editState = EditState::Idle;
     if (GetCapture() == m_window) ReleaseCapture();
     InvalidateRect(m_window, nullptr, FALSE);
@@ -269,7 +277,7 @@ void SDKPrevImgC::CompleteNewArea() {
     Select(tags, *area, 0);
     SetLong(tags.subWindowCount, 0);
     WriteAreaRect(*scan, *area, 0, AreaMath::WRITE_MODE_MOVE);
-    SelectArea(*area);
+    AreaKeyboard::SelectArea(KeyboardSelection(), *area);
 }
 
 // Drag steps ------------------------------------------------------------------------------
@@ -324,28 +332,30 @@ void SDKPrevImgC::ResizeStep() {
     }
 }
 
-// A sub-area moves within its area's frame, the pointer taken relative to the area.
-void SDKPrevImgC::MoveSubAreaStep() {
+// A sub-area moves within its area's frame, the pointer taken relative to the area; answers
+// where it went, in window pixels relative to the area.
+std::optional<RECT> SDKPrevImgC::MoveSubAreaStep() {
     const int32_t area = m_currentArea;
     const int32_t subArea = m_draggedSubArea;
-    if (subArea < 1) return;
+    if (subArea < 1) return std::nullopt;
     const AreaMath::PageView view = ViewOf(*this);
     const std::optional<RECT> parent = AreaMath::ScanToWindow(AreaRect(area, 0), view);
     const RECT before = AreaRect(area, subArea);
     const std::optional<RECT> frame = AreaMath::ScanToWindow(before, view);
-    if (!parent || !frame) return;
+    if (!parent || !frame) return std::nullopt;
     m_beforeStep = before;
     const SIZE size = SizeOf(*frame);
     const POINT relative{m_pointer.x - parent->left, m_pointer.y - parent->top};
     const POINT origin = AreaMath::MovedOrigin(relative, m_grab, size, SizeOf(*parent));
     const RECT moved{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
     const std::optional<RECT> scan = AreaMath::WindowToScan(moved, view, SizeOf(before));
-    if (!scan) return;
+    if (!scan) return std::nullopt;
     WriteAreaRect(*scan, area, subArea, AreaMath::WRITE_MODE_MOVE);
     if (!SameRect(*scan, before)) {
         InvalidateArea(area, subArea);
         RefreshAllControls();
     }
+    return moved;
 }
 
 // With snapping, the rulers show where the area landed, not where the pointer put it.
@@ -394,89 +404,15 @@ void SDKPrevImgC::InsertSubArea() {
 }
 
 void SDKPrevImgC::DeleteCurrent() {
-    if (Owner().IsSingleArea()) return;
-    const SDKTagPointers& tags = Driver().FrameworkTags();
-    if (m_currentSubArea > 0) {
-        // Only the last sub-area goes.
-        SetLong(tags.window, m_currentArea);
-        const int32_t subAreas = SubAreaCount(tags);
-        if (m_currentSubArea == subAreas) {
-            SetLong(tags.subWindowCount, subAreas);
-            SetLong(tags.subWindow, 0);
-            m_currentSubArea = 0;
-            InvalidateRect(m_window, nullptr, FALSE);
-        } else {
-            MessageBeep(0);
-        }
-        RefreshAllControls();
-        return;
-    }
-    const int32_t area = m_currentArea;
-    const int32_t fronts = LongOr(tags.windowCountFront, 0);
-    const int32_t backs = LongOr(tags.windowCountBack, 0);
-    if (area == fronts) {
-        if (fronts < 2) return ResetArea(area, 0);
-        SetLong(tags.windowCountFront, fronts - 1);
-        return SelectArea(area - 1);
-    }
-    if (area == WINDOW_BOTH && fronts == 1 && backs == 1) return ResetArea(WINDOW_BOTH, 0);
-    if (area == -backs || (area == WINDOW_BOTH && backs == 0)) {
-        if (backs < 2) return ResetArea(area, 0);
-        SetLong(tags.windowCountBack, backs - 1);
-        return SelectArea(area + 1);
-    }
-    MessageBeep(0);
+    if (!Owner().IsSingleArea()) AreaKeyboard::DeleteCurrent(KeyboardSelection());
 }
 
 void SDKPrevImgC::KeyboardStep(bool next, StepLevel level) {
-    if (Owner().IsSingleArea() || m_currentArea == WINDOW_BOTH) return;
-    const SDKTagPointers& tags = Driver().FrameworkTags();
-    Select(tags, m_currentArea, m_currentSubArea);
-    const int32_t subAreas = SubAreaCount(tags);
-    const int32_t sub = m_currentSubArea;
-    switch (level) {
-        case StepLevel::Tab:
-            if (next && sub + 1 <= subAreas) return SelectSubArea(sub + 1);
-            if (!next && sub - 1 > 0) return SelectSubArea(sub - 1);
-            break;
-        case StepLevel::Across:
-            if (subAreas == 0) break;
-            if (next) return SelectSubArea(sub + 1 > subAreas ? 1 : sub + 1);
-            return SelectSubArea(sub > 1 ? sub - 1 : subAreas);
-        case StepLevel::Down:
-            break;
-    }
-    const int32_t fronts = LongOr(tags.windowCountFront, 0);
-    const int32_t backs = LongOr(tags.windowCountBack, 0);
-    SelectArea(next ? AreaMath::NextArea(m_currentArea, fronts, backs)
-                    : AreaMath::PreviousArea(m_currentArea, fronts, backs));
+    if (!Owner().IsSingleArea()) AreaKeyboard::Step(KeyboardSelection(), next, level);
 }
 
-void SDKPrevImgC::SelectArea(int32_t area) {
-    m_currentArea = area;
-    m_currentSubArea = 0;
-    Select(Driver().FrameworkTags(), area, 0);
-    InvalidateRect(m_window, nullptr, FALSE);
-    RefreshAllControls();
-}
-
-void SDKPrevImgC::SelectSubArea(int32_t subArea) {
-    m_currentSubArea = subArea;
-    SetLong(Driver().FrameworkTags().subWindow, subArea);
-    InvalidateRect(m_window, nullptr, FALSE);
-    RefreshAllControls();
-}
-
-// The whole page.
-void SDKPrevImgC::ResetArea(int32_t area, int32_t subArea) {
-    const SDKTagPointers& tags = Driver().FrameworkTags();
-    Select(tags, area, subArea);
-    SetRational(tags.xPositionInch, SDKRatC::Exact(0, 1));
-    SetRational(tags.yPositionInch, SDKRatC::Exact(0, 1));
-    SetRational(tags.imageWidthInch, RationalChoiceMaximum(tags.imageWidthInch));
-    SetRational(tags.imageLengthInch, RationalChoiceMaximum(tags.imageLengthInch));
-    InvalidateRect(m_window, nullptr, FALSE);
-    RefreshAllControls();
+AreaKeyboard::Selection SDKPrevImgC::KeyboardSelection() {
+    return {Driver(), m_window, m_currentArea, m_currentSubArea};
 }
 
 // Drawing ---------------------------------------------------------------------------------
@@ -566,6 +502,9 @@ void SDKPrevImgC::PaintSubAreas(HDC dc, int32_t area, const RECT& areaFrame) {
         SavedTag savedWindow(tags.window);
         SetLong(tags.window, area);
         const int32_t subAreas = SubAreaCount(tags);
+        const bool newSubArea =
+            m_editState == EditState::NewSubArea && (area == m_currentArea || m_currentArea == WINDOW_BOTH);
+        if (newSubArea) DrawBand(dc, RubberBand(m_dragRect, m_pointer, ClientSize()));
         if (subAreas == 0) return;
         const std::string areaText = tags.window ? tags.window->GetValueText(0, 0) : std::string();
         const OwnedGdiObject pen(CreatePen(PS_SOLID, FRAME_WIDTH, SUB_AREA_COLOUR));
@@ -574,12 +513,25 @@ void SDKPrevImgC::PaintSubAreas(HDC dc, int32_t area, const RECT& areaFrame) {
             if (!relative) return;
             RECT frame = *relative;
             OffsetRect(&frame, areaFrame.left, areaFrame.top);
+            const bool dragged =
+                area == m_currentArea && i == m_draggedSubArea &&
+                (m_editState == EditState::MovingSubArea || m_editState == EditState::ResizingSubArea);
+            std::optional<RECT> band;
+            if (dragged && m_editState == EditState::MovingSubArea) band = MoveSubAreaStep();
             {
                 SelectedObject framePen(dc, pen ? pen.get() : GetStockObject(BLACK_PEN));
                 SelectedObject brush(dc, GetStockObject(NULL_BRUSH));
                 Frame(dc, frame);
             }
             if (area == m_currentArea && i == m_currentSubArea) PaintHandles(dc, frame, true);
+            if (dragged && m_released) {
+                m_editState = EditState::Idle;
+                if (GetCapture() == m_window) ReleaseCapture();
+                RefreshAllControls();
+            } else if (band) {
+                OffsetRect(&*band, areaFrame.left, areaFrame.top);
+                DrawBand(dc, *band);
+            }
             if (!m_labelFont) continue;
             std::string subText;
             if (tags.subWindow) {
@@ -606,9 +558,8 @@ void SDKPrevImgC::PaintSubAreas(HDC dc, int32_t area, const RECT& areaFrame) {
 
 void SDKPrevImgC::PaintNewAreaBand(HDC dc) {
     if (m_editState != EditState::NewArea) return;
-    const RECT band = AreaMath::ClampToClient(AreaMath::Ordered({m_dragRect.left, m_dragRect.top}, m_pointer),
-                                              ClientSize());
-    FrameRect(dc, &band, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const RECT band = RubberBand(m_dragRect, m_pointer, ClientSize());
+    DrawBand(dc, band);
     if (Owner().HasRulers()) Owner().MarkOnRulers(&band);
 }
 

@@ -29,9 +29,6 @@ constexpr const char* BORDER_TEST_CAPTION = "hitTestSubWindowBorder";
 constexpr uint32_t SUB_AREA_HIT = AreaHit::CURRENT_AREA | AreaHit::ON_SUB_AREA;
 constexpr uint32_t CURRENT_SUB_AREA_HIT = SUB_AREA_HIT | AreaHit::CURRENT_SUB_AREA;
 
-// The sub-areas of the selected area: SubWindowCount is their number plus one.
-int32_t SubAreaCount(const SDKTagPointers& tags) { return std::max(0, LongOr(tags.subWindowCount, 0) - 1); }
-
 RECT Offset(RECT rect, LONG dx, LONG dy) {
     OffsetRect(&rect, dx, dy);
     return rect;

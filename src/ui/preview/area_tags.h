@@ -11,7 +11,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -45,6 +47,11 @@ inline SDKRatC RationalChoiceMaximum(SDKTagBaseC* tag) {
     if (!tag) return SDKRatC::Exact(0, 1);
     const std::unique_ptr<SDKChoiceBaseC> choice = tag->GetChoice();
     return choice ? choice->GetRational(CHOICE_INDEX_LAST) : SDKRatC::Exact(0, 1);
+}
+
+// The sub-areas of the selected area: SubWindowCount is their number plus one.
+inline int32_t SubAreaCount(const SDKTagPointers& tags) {
+    return std::max(0, LongOr(tags.subWindowCount, 0) - 1);
 }
 
 // Saves a tag's values for the scope (nothing for a missing tag) and puts them back at its end.

@@ -14,6 +14,7 @@
 #include "core/tags/tag_base.h"
 #include "core/tags/toolkit/page_size_tag.h"
 #include "core/text.h"
+#include "ui/preview/area_keyboard.h"
 #include "ui/preview/preview_image.h"
 #include "ui/preview/ruler.h"
 
@@ -28,7 +29,6 @@ constexpr LONG DIALOG_EDGE = 8;
 constexpr LRESULT CREATION_FAILED = -1;
 // WM_GETDLGCODE: the preview takes the arrow keys and characters, not Tab.
 constexpr LRESULT PREVIEW_DIALOG_CODE = DLGC_WANTARROWS | DLGC_WANTCHARS;
-constexpr WPARAM TAB_CHARACTER = 9;
 
 PreviewModifierKeys g_modifiers;
 
@@ -83,6 +83,22 @@ uint32_t PixelsOf(SDKRatC resolution, SDKRatC inches) {
     if (denominator == 0) return 0;
     const int64_t pixels = static_cast<int64_t>(resolution.num) * inches.num / denominator;
     return pixels > 0 ? static_cast<uint32_t>(pixels) : 0;
+}
+
+// While a colour is picked, an arrow moves the pick point by one pixel.
+POINT PickPointStep(WPARAM key) {
+    switch (key) {
+        case VK_LEFT:
+            return {-1, 0};
+        case VK_UP:
+            return {0, -1};
+        case VK_RIGHT:
+            return {1, 0};
+        case VK_DOWN:
+            return {0, 1};
+        default:
+            return {0, 0};
+    }
 }
 
 SIZE ScreenSize() {
@@ -395,7 +411,15 @@ void SDKPreviewC::PointerOnRulers(int32_t x, int32_t y) {
 LRESULT SDKPreviewC::OnKeyDown(WPARAM key, LPARAM lParam) {
     SDKPrevImgC* image = m_image.get();
     if (!image || m_singleArea) return OnFrameMessage(WM_KEYDOWN, key, lParam);
-    const bool picking = image->State() == EditState::PickingColor;
+    if (const auto step = AreaKeyboard::StepOfArrow(key)) {
+        if (image->State() == EditState::PickingColor) {
+            const POINT offset = PickPointStep(key);
+            image->StepPickPoint(offset.x, offset.y);
+        } else {
+            image->KeyboardStep(step->next, step->level);
+        }
+        return OnFrameMessage(WM_KEYDOWN, key, lParam);
+    }
     switch (key) {
         case VK_SHIFT:
             g_modifiers.shift = true;
@@ -405,30 +429,6 @@ LRESULT SDKPreviewC::OnKeyDown(WPARAM key, LPARAM lParam) {
             break;
         case VK_SPACE:
             image->EndColorPick(true);
-            break;
-        case VK_LEFT:
-            if (picking)
-                image->StepPickPoint(-1, 0);
-            else
-                image->KeyboardStep(false, SDKPrevImgC::StepLevel::Across);
-            break;
-        case VK_UP:
-            if (picking)
-                image->StepPickPoint(0, -1);
-            else
-                image->KeyboardStep(false, SDKPrevImgC::StepLevel::Down);
-            break;
-        case VK_RIGHT:
-            if (picking)
-                image->StepPickPoint(1, 0);
-            else
-                image->KeyboardStep(true, SDKPrevImgC::StepLevel::Across);
-            break;
-        case VK_DOWN:
-            if (picking)
-                image->StepPickPoint(0, 1);
-            else
-                image->KeyboardStep(true, SDKPrevImgC::StepLevel::Down);
             break;
         case VK_INSERT:
             if (g_modifiers.shift)
@@ -459,8 +459,8 @@ LRESULT SDKPreviewC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == VK_CONTROL) g_modifiers.ctrl = false;
             break;
         case WM_CHAR:
-            if (wParam == TAB_CHARACTER && !m_singleArea && m_image) {
-                m_image->KeyboardStep(!g_modifiers.shift, SDKPrevImgC::StepLevel::Tab);
+            if (wParam == AreaKeyboard::TAB_CHARACTER && !m_singleArea && m_image) {
+                m_image->KeyboardStep(!g_modifiers.shift, AreaKeyboard::StepLevel::Tab);
                 return 0;
             }
             break;

@@ -32,6 +32,7 @@
 
 #include "core/values.h"
 #include "platform/gdi_objects.h"
+#include "ui/preview/area_keyboard.h"
 
 class SDKPreviewC;
 class SDKDriverBaseC;
@@ -126,7 +127,7 @@ public:
     void InsertArea();
     void InsertSubArea();
     void DeleteCurrent();
-    enum class StepLevel : int32_t { Tab = 0, Across = 1, Down = 2 };
+    using StepLevel = AreaKeyboard::StepLevel;
     void KeyboardStep(bool next, StepLevel level);
     // Frames area `area` (its label only with `label`) and answers its window rectangle, empty
     // when it was skipped; completes a released drag of the current area.
@@ -164,12 +165,10 @@ private:
     // area_editing.cpp's own ----------------------------------------------------------------
     void StartDrag(EditState state, const RECT& hit, int32_t x, int32_t y, uint32_t flags);
     void MoveStep();
-    void MoveSubAreaStep();
+    std::optional<RECT> MoveSubAreaStep();
     void ResizeStep();
     void CompleteNewArea();
-    void SelectArea(int32_t area);
-    void SelectSubArea(int32_t subArea);
-    void ResetArea(int32_t area, int32_t subArea);
+    AreaKeyboard::Selection KeyboardSelection();
     void MarkOnRulersAfterWrite(int32_t area, const RECT& written);
     void PaintHandles(HDC dc, const RECT& frame, bool mark);
     void PaintLabel(HDC dc, int32_t area, const RECT& frame, bool draw);

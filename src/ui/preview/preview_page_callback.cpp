@@ -42,20 +42,21 @@ int32_t CreateDisplay() {
     return 0;
 }
 
+// A value the page cannot give leaves the answer words as they were: the caller keeps its own.
 int32_t GetImageTag(uint32_t page, int32_t tag, int32_t* answer) {
     int32_t value = 0;
     switch (tag) {
         case PaintTag::ImageWidth:
         case PaintTag::ImageLength:
-            if (const int32_t result = QpGetTag(page, tag, &value); result != 0) return result;
-            answer[0] = value;
+            if (QpGetTag(page, tag, &value) == 0) answer[0] = value;
             return 0;
         case PaintTag::XResolution:
         case PaintTag::YResolution:
             // Packed: the numerator in the low half, the denominator in the high.
-            if (const int32_t result = QpGetTag(page, tag, &value); result != 0) return result;
-            answer[0] = static_cast<int32_t>(static_cast<uint32_t>(value) & LOW_HALF);
-            answer[1] = static_cast<int32_t>(static_cast<uint32_t>(value) >> OPERATION_BITS);
+            if (QpGetTag(page, tag, &value) == 0) {
+                answer[0] = static_cast<int32_t>(static_cast<uint32_t>(value) & LOW_HALF);
+                answer[1] = static_cast<int32_t>(static_cast<uint32_t>(value) >> OPERATION_BITS);
+            }
             return 0;
         default:
             return PIX_ERR_NOTAG;

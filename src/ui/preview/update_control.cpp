@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/text.h"
+#include "ui/preview/area_keyboard.h"
 #include "ui/preview/zoom_view.h"
 
 namespace {
@@ -14,8 +15,6 @@ constexpr const char* ZOOM_VIEW_CLASS = "SDKUpdateImg";
 constexpr LRESULT UPDATE_DIALOG_CODE = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
 
 PreviewModifierKeys g_updateModifiers;
-
-bool IsArrow(WPARAM key) { return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN; }
 
 }  // namespace
 
@@ -54,19 +53,37 @@ void SDKUpdateC::PlaceChildren(const RECT& image, const RECT& /*vertical*/, cons
     }
 }
 
+LRESULT SDKUpdateC::OnKeyDown(WPARAM key, LPARAM lParam) {
+    if (!m_view || m_singleArea) return OnFrameMessage(WM_KEYDOWN, key, lParam);
+    if (key == VK_SHIFT) g_updateModifiers.shift = true;
+    if (key == VK_CONTROL) g_updateModifiers.ctrl = true;
+    if (const auto step = AreaKeyboard::StepOfArrow(key)) {
+        // The step first, then the view scrolls with the same key.
+        m_view->KeyboardStep(step->next, step->level);
+        if (m_viewWindow) SendMessageA(m_viewWindow, WM_KEYDOWN, key, lParam);
+    }
+    if (key == VK_DELETE) {
+        m_view->DeleteCurrent();
+        return 0;
+    }
+    return OnFrameMessage(WM_KEYDOWN, key, lParam);
+}
+
 LRESULT SDKUpdateC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_GETDLGCODE:
             return OnFrameMessage(message, wParam, lParam) | UPDATE_DIALOG_CODE;
         case WM_KEYDOWN:
-            if (wParam == VK_SHIFT) g_updateModifiers.shift = true;
-            if (wParam == VK_CONTROL) g_updateModifiers.ctrl = true;
-            // The view scrolls with the arrows; it shows no areas to step through.
-            if (IsArrow(wParam) && m_viewWindow) SendMessageA(m_viewWindow, WM_KEYDOWN, wParam, lParam);
-            break;
+            return OnKeyDown(wParam, lParam);
         case WM_KEYUP:
             if (wParam == VK_SHIFT) g_updateModifiers.shift = false;
             if (wParam == VK_CONTROL) g_updateModifiers.ctrl = false;
+            break;
+        case WM_CHAR:
+            if (wParam == AreaKeyboard::TAB_CHARACTER && !m_singleArea && m_view) {
+                m_view->KeyboardStep(!g_updateModifiers.shift, AreaKeyboard::StepLevel::Tab);
+                return 0;
+            }
             break;
         case WM_SYSKEYDOWN:
         case WM_SYSKEYUP:

@@ -28,6 +28,8 @@ protected:
     bool CutsDialogOnFlag() const override { return false; }
 
 private:
+    LRESULT OnKeyDown(WPARAM key, LPARAM lParam);
+
     std::unique_ptr<SDKUpdateImgC> m_view;
     HWND m_viewWindow = nullptr;
     RECT m_viewRect{};

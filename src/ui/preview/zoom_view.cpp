@@ -147,6 +147,16 @@ void SDKUpdateImgC::Refresh() {
     }
 }
 
+AreaKeyboard::Selection SDKUpdateImgC::KeyboardSelection() {
+    return {Driver(), m_window, m_currentArea, m_currentSubArea};
+}
+
+void SDKUpdateImgC::KeyboardStep(bool next, AreaKeyboard::StepLevel level) {
+    AreaKeyboard::Step(KeyboardSelection(), next, level);
+}
+
+void SDKUpdateImgC::DeleteCurrent() { AreaKeyboard::DeleteCurrent(KeyboardSelection()); }
+
 void SDKUpdateImgC::ZoomAndScroll(bool toRectangle) {
     SDKDriverBaseC& driver = Driver();
     if (!driver.CurrentPaintCallback()) return;

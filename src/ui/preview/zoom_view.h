@@ -2,6 +2,8 @@
 // "SDKUpdateImg": the zoom view inside the update control (update_control.h). It shows the image
 // the paint callback draws, without areas or rulers; the user drags a rectangle with the left
 // button and zooms to it with the right, and scrolls with the scroll bars or the arrow keys.
+// It keeps a current area and sub-area, which the update control's keys step through and delete
+// as the preview's do (area_keyboard.h), though it draws no areas.
 //
 // The zoom stays the view's own while the zoom-level tag (where the driver has one) keeps the
 // level of the last zoom; a new level re-bases it.
@@ -14,6 +16,7 @@
 #include <cstdint>
 
 #include "platform/gdi_objects.h"
+#include "ui/preview/area_keyboard.h"
 
 class SDKUpdateC;
 class SDKDriverBaseC;
@@ -34,6 +37,10 @@ public:
     SDKDriverBaseC& Driver() const;
     int32_t Zoom() const { return m_zoom; }
 
+    // The keyboard's operations on the current area, from the update control.
+    void KeyboardStep(bool next, AreaKeyboard::StepLevel level);
+    void DeleteCurrent();
+
 private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCreate();
@@ -43,6 +50,7 @@ private:
     void ZoomToRectangle();
     POINT ClampToClient(int32_t x, int32_t y) const;
     int32_t CallPaint(int32_t tag, int32_t operation, int32_t param) const;
+    AreaKeyboard::Selection KeyboardSelection();
 
     SDKUpdateC& m_owner;
     HWND m_window = nullptr;

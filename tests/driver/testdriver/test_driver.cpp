@@ -20,6 +20,7 @@
 #include "core/driver_base.h"
 #include "core/messages.h"
 #include "core/tags/tag.h"
+#include "core/text.h"
 #include "controls_a_tags.h"
 #include "gamma_editor.h"
 #include "gamma_tags.h"
@@ -38,6 +39,8 @@
 #include "ui/dialogs/sheet_layout.h"
 #include "ui/dialogs/help.h"
 #include "ui/dialogs/tooltips.h"
+#include "platform/isis_runtime.h"
+#include "ui/preview/paint_callback.h"
 #include "ui/preview/preview_page_callback.h"
 
 namespace {
@@ -558,6 +561,20 @@ public:
     RangeTag pickBlue{this, "PickBlue", test_tags::PICK_BLUE, 0, 255, 1, 0};
     ProbeTag colorPickWord{this, "ColorPickWord", test_tags::COLOR_PICK_WORD,
                            [this] { return ColorPickWord(); }};
+    // The preview-page callback's image tags (8500-8599) ----------------------------------------
+    ProbeTag pageTagAsk{this, "PageTagAsk", test_tags::PAGE_TAG_ASK, Reader(m_pageTagAsked),
+                        [this](int32_t tag) { AskPageTag(tag); }};
+    ProbeTag pageTagAnswer{this, "PageTagAnswer", test_tags::PAGE_TAG_ANSWER, Reader(m_pageTagAnswer)};
+    ProbeTag pageTagWord{this, "PageTagWord", test_tags::PAGE_TAG_WORD, Reader(m_pageTagWord)};
+    LoadedTableTag ditherAPattern{this, "DitherAPattern", test_tags::DITHER_A_PATTERN};
+    ProbeTag loaderExportCall{this, "LoaderExportCall", test_tags::LOADER_EXPORT_CALL, Reader(m_loaderAnswer),
+                              [this](int32_t) { CallDitherLoader(); }};
+    ProbeTag snapCoords{this, "SnapCoords", 0, [this] {
+                            if (m_snapFaults > 0 && m_snapFaults-- > 0) Raise(test_tags::SNAP_FAULT_CODE);
+                            return 0;
+                        }};
+    ProbeTag snapFaults{this, "SnapFaults", test_tags::SNAP_FAULTS, Reader(m_snapFaults),
+                        Writer(m_snapFaults)};
     // ------------------------------------------------------------------------------------------
 
     void ScanBatchStart(uint32_t) override {
@@ -657,6 +674,27 @@ private:
         int32_t expected = kind;
         return m_stray.compare_exchange_strong(expected, 0);
     }
+    // Asks the preview-page callback for an image tag of a page that holds only its width.
+    void AskPageTag(int32_t tag) {
+        m_pageTagAsked = tag;
+        uint32_t page = 0;
+        if (const int32_t result = QpNewPage(&page); result != 0) Raise(result);
+        QpSetTag(page, PaintTag::ImageWidth, test_tags::PAGE_TAG_WIDTH);
+        int32_t words[2] = {test_tags::PAGE_TAG_UNREAD, test_tags::PAGE_TAG_UNREAD};
+        m_pageTagAnswer = PreviewPageCallback(PaintOpword(tag, PaintOperation::GetImageTag),
+                                              static_cast<int32_t>(reinterpret_cast<uintptr_t>(words)),
+                                              static_cast<int32_t>(page));
+        m_pageTagWord = words[0];
+        QpFreePage(page);
+    }
+    // The dither loader's push function, found among the module's exports as a template finds it.
+    void CallDitherLoader() {
+        using PushFunction = int32_t(ISISAPI*)(SDKDriverBaseC*, HWND);
+        const auto function = reinterpret_cast<PushFunction>(reinterpret_cast<void*>(
+            GetProcAddress(static_cast<HMODULE>(GetModuleInstance()), test_tags::DITHER_A_EXPORT)));
+        if (!function) Raise(PIX_ERR_NOTAG);
+        m_loaderAnswer = function(this, nullptr);
+    }
     // The scripted fault, once, when the scan reaches its step at its side.
     void Fault(int32_t step, int32_t side) {
         if (m_faultStep != step || m_faultSide != side) return;
@@ -677,6 +715,12 @@ private:
     std::atomic<int32_t> m_pushCalls{0};
     std::atomic<int32_t> m_pushWindowId{0};
     std::atomic<int32_t> m_previewResult{0};
+    // The preview-page callback's image tags (8500-8599).
+    std::atomic<int32_t> m_pageTagAsked{0};
+    std::atomic<int32_t> m_pageTagAnswer{0};
+    std::atomic<int32_t> m_pageTagWord{0};
+    std::atomic<int32_t> m_loaderAnswer{0};
+    std::atomic<int32_t> m_snapFaults{0};
 
     std::atomic<int32_t> m_pageBytes{10000};
     std::atomic<int32_t> m_pieceBytes{8192};

@@ -239,6 +239,25 @@ constexpr int32_t PICK_WORD_DEFAULT = 7;
 // Probes.
 constexpr uint16_t COLOR_PICK_WORD = 7900;  // the driver's colour-pick word
 
+// The preview-page callback, the loaders' push functions, a failing refresh (8500-8599) -----------
+// Set to a tag id: the callback is asked for that image tag of a page that holds only its width
+// (PAGE_TAG_WIDTH), into answer words marked PAGE_TAG_UNREAD; the probes read its answer and the
+// first answer word.
+constexpr uint16_t PAGE_TAG_ASK = 8500;
+constexpr uint16_t PAGE_TAG_ANSWER = 8501;
+constexpr uint16_t PAGE_TAG_WORD = 8502;
+constexpr int32_t PAGE_TAG_WIDTH = 850;
+constexpr int32_t PAGE_TAG_UNREAD = 0x5A5A;
+// The dither pattern that _SDKDitherAReadFunc@8 fills, here without its size tags; setting
+// LOADER_EXPORT_CALL calls that export with no window, and reading it gives the export's answer.
+constexpr uint16_t DITHER_A_PATTERN = 1352;
+constexpr uint16_t LOADER_EXPORT_CALL = 8503;
+constexpr const char* DITHER_A_EXPORT = "_SDKDitherAReadFunc@8";
+// The driver's SnapCoords (no ISIS id) reads 0, but raises SNAP_FAULT_CODE at each of the next n
+// reads after SNAP_FAULTS is set to n: the preview reads it at every refresh.
+constexpr uint16_t SNAP_FAULTS = 8504;
+constexpr int32_t SNAP_FAULT_CODE = -4433;
+
 // The scan-area driver (made instead of the test driver while AREA_DRIVER_VARIABLE is set) ---
 // Two areas a side and two sub-areas an area, in inches on a letter page, the areas' labels
 // left to the preview (the side selector has no value texts). The ids of the side tags are the
@@ -340,7 +359,9 @@ constexpr uint16_t kPublished[] = {
     DITHER_PATTERN_UNSIZED,
     TRAY_CHOICE, SUPPORT_LINK, TOOLS_OFFERED, CHECK_TOOL, MARK_COLOUR, COLOUR_CALLS, SHIP_DATE, DATE_STYLE, DOCK_PANEL, PANEL_STATUS, SHOW_NOTES, DATE_CHANGES,
     LIST_DPI, LIST_GATE, LIST_PAPER, LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_SCAN_TYPE, LIST_FRONT_IMAGE, LIST_BACK_IMAGE, LIST_PAPER_SOURCE, LIST_WINDOWS, LIST_FRONT_FIRST, LIST_FRONT_SECOND, LIST_BACK_FIRST, LIST_BACK_SECOND, LIST_IMAGE_MODE, LIST_COLOUR, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED, LIST_MARK_COUNT, LIST_MARKS, LIST_FLAGS,
-    ZOOM_LEVEL, PICK_MODE, PICK_WORD, PICK_RED, PICK_GREEN, PICK_BLUE, COLOR_PICK_WORD};
+    ZOOM_LEVEL, PICK_MODE, PICK_WORD, PICK_RED, PICK_GREEN, PICK_BLUE, COLOR_PICK_WORD,
+    PAGE_TAG_ASK, PAGE_TAG_ANSWER, PAGE_TAG_WORD, DITHER_A_PATTERN, LOADER_EXPORT_CALL,
+    SNAP_FAULTS};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -361,7 +382,7 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG,
     COLOUR_CALLS, DOCK_PANEL, PANEL_STATUS, DATE_CHANGES,
     LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED,
-    COLOR_PICK_WORD};
+    COLOR_PICK_WORD, PAGE_TAG_ASK, PAGE_TAG_ANSWER, PAGE_TAG_WORD, LOADER_EXPORT_CALL, SNAP_FAULTS};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
