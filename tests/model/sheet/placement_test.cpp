@@ -1,0 +1,68 @@
+// Where the sheet opens: centred on the host's window and kept on the screen.
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "settings_sheet.h"
+
+namespace sheet {
+namespace {
+
+constexpr int OWNER_WIDTH = 300;
+constexpr int OWNER_HEIGHT = 200;
+
+struct PlacementCase {
+    const char* name;
+    int ownerLeft;  // from the screen's left edge; negative: from its right edge
+    int ownerTop;
+};
+const PlacementCase kPlacementCases[] = {
+    {"CentredOnItsOwner", 200, 150},
+    {"ShiftedLeftNearTheRightEdge", -OWNER_WIDTH / 2, 150},
+    {"ShiftedDownAboveTheTop", 200, -OWNER_HEIGHT},
+};
+
+using PlacementTest = SettingsSheetTest;
+
+TEST_F(PlacementTest, TheSheetIsCentredOnItsOwnerAndStaysOnTheScreen) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    for (const PlacementCase& c : kPlacementCases) {
+        SCOPED_TRACE(c.name);
+        const int left = c.ownerLeft >= 0 ? c.ownerLeft : screenWidth + c.ownerLeft;
+        const RECT owner{left, c.ownerTop, left + OWNER_WIDTH, c.ownerTop + OWNER_HEIGHT};
+        ASSERT_NO_FATAL_FAILURE(Open(REPORT_CANCEL, &owner));
+        RECT place{};
+        GetWindowRect(window, &place);
+        Close(IDCANCEL);
+        const int width = place.right - place.left;
+        const int height = place.bottom - place.top;
+        int x = owner.left + (OWNER_WIDTH - width) / 2;
+        int y = owner.top + (OWNER_HEIGHT - height) / 2;
+        x = std::max(0, std::min(x, screenWidth - width));
+        y = std::max(0, std::min(y, screenHeight - height));
+        EXPECT_EQ(place.left, x);
+        EXPECT_EQ(place.top, y);
+    }
+}
+
+// Without an owner there is nothing to centre on: the sheet stays where the system puts it,
+// whichever page it was left on.
+TEST_F(PlacementTest, ASheetWithoutOwnerIsNotMoved) {
+    RECT first{}, second{};
+    ASSERT_NO_FATAL_FAILURE(Open());
+    GetWindowRect(window, &first);
+    Close(IDCANCEL);
+    const RECT owner{0, 0, OWNER_WIDTH, OWNER_HEIGHT};
+    ASSERT_NO_FATAL_FAILURE(Open(REPORT_CANCEL, &owner));
+    Close(IDCANCEL);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    GetWindowRect(window, &second);
+    Close(IDCANCEL);
+    EXPECT_EQ(second.left, first.left);
+    EXPECT_EQ(second.top, first.top);
+}
+
+}  // namespace
+}  // namespace sheet
