@@ -80,6 +80,8 @@ constexpr ModelDialog kModelDialogs[] = {
     // The Network page's Add button and the Local page's Share button.
     {"DLG_ADDNETWORKSCANNER", PIX_DRV_NETWORK_OPENDIALOG, {0, 1004}, 0, false},
     {"DLG_SHARESCANNER", PIX_DRV_NETWORK_OPENDIALOG, {1, 1001}, 0, false},
+    // The Main page's button of the presets dialog.
+    {"PPG_PROFILE", PIX_DRV_SET_DIALOG, {0, 2002}, 0, false},
 };
 
 // The host's paint callback of the pictures: a Letter page scanned at 100 dpi, white, with a

@@ -3,13 +3,11 @@
 // presets by the name the selection shows.
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <string>
 #include <vector>
 
 #include "../../ui/control_input.h"
-#include "folder_aside.h"
 #include "settings_sheet.h"
 
 namespace sheet {
@@ -28,12 +26,6 @@ constexpr const char* TEMPORARY_COPY_PREFIX = "DEZIRAVIZ";
 constexpr int PRESETS_SAVE_AS = 2501;
 constexpr int PRESETS_DELETE = 2503;
 constexpr int SAVE_PRESET_NAME = 2551;
-
-std::string PresetsRoot() {
-    char folder[MAX_PATH] = "";
-    SHGetSpecialFolderPathA(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE);
-    return std::string(folder) + "\\ISIS Drivers\\Presets\\KM772ZTP";
-}
 
 // The folders of the temporary folder that hold a copy of the presets.
 int TemporaryCopies() {
@@ -68,7 +60,7 @@ protected:
         SettingsSheetTest::SetUp();
         std::string scanner;
         ASSERT_EQ(driver.GetAscii(TAG_SCANNER_ID, scanner), 0);
-        folder = PresetsRoot() + "\\" + scanner;
+        folder = presets.Path() + "\\" + scanner;
     }
     std::string PresetFile(const std::string& name) const { return folder + "\\" + name + ".IDP"; }
 
@@ -97,7 +89,6 @@ protected:
         ASSERT_TRUE(WaitGone(save));
     }
 
-    FolderAside presets{PresetsRoot()};
     std::string folder;
 };
 

@@ -1,5 +1,7 @@
 #include "settings_sheet.h"
 
+#include <shlobj.h>
+
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -108,6 +110,12 @@ void CollectNames(const std::string& clause, HWND control, std::multimap<std::st
 }
 
 }  // namespace
+
+std::string SettingsSheetTest::PresetsFolder() {
+    char folder[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE);
+    return std::string(folder) + "\\ISIS Drivers\\Presets\\KM772ZTP";
+}
 
 void SettingsSheetTest::SetUp() {
     ModelDriverTest::SetUp();
