@@ -116,13 +116,16 @@ Format FormatOfMask(int32_t mask) {
 
 int32_t ScanTypeOf(int32_t paperSource, int32_t frontMode, int32_t backMode) {
     switch (paperSource) {
-    case PaperSource::AUTOMATIC: return ScanTypeValue::AUTOMATIC;
-    case PaperSource::FLATBED:
-    case PaperSource::FLATBED_BOOK: return ScanTypeValue::FLATBED;
-    case PaperSource::MERGE_SIDES: return ScanTypeValue::FEEDER;
-    default:
-        if (frontMode == 0) return ScanTypeValue::BACK_ONLY;
-        return backMode != 0 ? ScanTypeValue::DUPLEX : ScanTypeValue::FEEDER;
+        case PaperSource::AUTOMATIC:
+            return ScanTypeValue::AUTOMATIC;
+        case PaperSource::FLATBED:
+        case PaperSource::FLATBED_BOOK:
+            return ScanTypeValue::FLATBED;
+        case PaperSource::MERGE_SIDES:
+            return ScanTypeValue::FEEDER;
+        default:
+            if (frontMode == 0) return ScanTypeValue::BACK_ONLY;
+            return backMode != 0 ? ScanTypeValue::DUPLEX : ScanTypeValue::FEEDER;
     }
 }
 

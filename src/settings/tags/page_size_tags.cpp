@@ -83,7 +83,8 @@ bool PageSizeSuperC::IsDisabled() {
 std::string PageSizeSuperC::UserGetAscii() {
     // Only the sheet's own thread moves it; a read from elsewhere (a scan) leaves it alone.
     const HWND layout = OpenPage(ModelPage::Layout);
-    if (layout && GetWindowThreadProcessId(layout, nullptr) == GetCurrentThreadId()) FitPropertySheet(layout, true);
+    if (layout && GetWindowThreadProcessId(layout, nullptr) == GetCurrentThreadId())
+        FitPropertySheet(layout, true);
     return ModelPageSizeTagC::UserGetAscii();
 }
 

@@ -22,9 +22,9 @@ constexpr int FILTER_THRESHOLD_LABEL = 2010;
 TEST_F(DropoutPageTest, EverySettingOfThePageHasItsControl) {
     ASSERT_NO_FATAL_FAILURE(Open());
     const HWND page = Show(Page::Dropout);
-    const char* const settings[] = {"DropoutList",      "DropoutCombo",          "DropoutModeCombo",
-                                    "DropoutRedSpin",   "DropoutGreenSpin",      "DropoutBlueSpin",
-                                    "DropoutThresholdScroll", "DropoutThresholdValue"};
+    const char* const settings[] = {
+        "DropoutList",      "DropoutCombo",    "DropoutModeCombo",       "DropoutRedSpin",
+        "DropoutGreenSpin", "DropoutBlueSpin", "DropoutThresholdScroll", "DropoutThresholdValue"};
     std::vector<std::string> missing;
     for (const char* setting : settings) {
         if (!Bound(page, setting)) missing.push_back(setting);
@@ -36,19 +36,23 @@ TEST_F(DropoutPageTest, EverySettingOfThePageHasItsControl) {
 TEST_F(DropoutPageTest, TheCustomColourAndTheFilterThresholdAreOfferedWhereTheyApply) {
     ASSERT_NO_FATAL_FAILURE(Open());
     const HWND page = Show(Page::Dropout);
-    const auto enabled = [&](const char* setting) { return IsWindowEnabled(Inner(Bound(page, setting))) != FALSE; };
+    const auto enabled = [&](const char* setting) {
+        return IsWindowEnabled(Inner(Bound(page, setting))) != FALSE;
+    };
     const auto labelEnabled = [&](int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; };
     const int colour = GetDlgCtrlID(Bound(page, "DropoutCombo"));
     const int mode = GetDlgCtrlID(Bound(page, "DropoutModeCombo"));
 
-    const std::vector<bool> none{enabled("DropoutModeCombo"), labelEnabled(MODE_LABEL), enabled("DropoutRedSpin"),
-                                 labelEnabled(RED_LABEL), enabled("DropoutThresholdScroll")};
+    const std::vector<bool> none{enabled("DropoutModeCombo"), labelEnabled(MODE_LABEL),
+                                 enabled("DropoutRedSpin"), labelEnabled(RED_LABEL),
+                                 enabled("DropoutThresholdScroll")};
     const auto pick = [&](int id, const char* text) {
         DropDown(page, id);
         return Pick(page, id, text);
     };
     EXPECT_TRUE(pick(colour, "Custom"));
-    const std::vector<bool> custom{enabled("DropoutModeCombo"), enabled("DropoutRedSpin"), labelEnabled(RED_LABEL)};
+    const std::vector<bool> custom{enabled("DropoutModeCombo"), enabled("DropoutRedSpin"),
+                                   labelEnabled(RED_LABEL)};
     EXPECT_TRUE(pick(colour, "Remove Red"));
     EXPECT_TRUE(pick(mode, "Quality"));
     const std::vector<bool> quality{enabled("DropoutModeCombo"), enabled("DropoutRedSpin"),

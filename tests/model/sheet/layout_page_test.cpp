@@ -22,9 +22,10 @@ constexpr int FOLLOW_DISTANCE = 30;
 TEST_F(LayoutPageTest, EverySettingOfThePageHasItsControl) {
     ASSERT_NO_FATAL_FAILURE(Open(REPORT_CANCEL | PREVIEW_SHOWN));
     const HWND page = Show(Page::Layout);
-    const char* const settings[] = {"PageSize",      "TotalOrientation", "Window",         "PageOrientation",
-                                    "FeedOrientation", "XPositionInch",  "YPositionInch",  "ImageWidthInch",
-                                    "ImageLengthInch", "Units",          "SnapCoords"};
+    const char* const settings[] = {"PageSize",        "TotalOrientation", "Window",
+                                    "PageOrientation", "FeedOrientation",  "XPositionInch",
+                                    "YPositionInch",   "ImageWidthInch",   "ImageLengthInch",
+                                    "Units",           "SnapCoords"};
     std::vector<std::string> missing;
     for (const char* setting : settings) {
         if (!Bound(page, setting)) missing.push_back(setting);

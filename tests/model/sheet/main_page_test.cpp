@@ -68,7 +68,8 @@ int BoxOf(const ClientPicture& picture, const RECT& row) {
 Boxes BoxesOf(HWND view) {
     const ClientPicture picture(view);
     Boxes boxes;
-    for (int row = 0; row < RowCount(view); ++row) boxes.push_back(BoxOf(picture, RowRect(view, row, LVIR_LABEL)));
+    for (int row = 0; row < RowCount(view); ++row)
+        boxes.push_back(BoxOf(picture, RowRect(view, row, LVIR_LABEL)));
     return boxes;
 }
 
@@ -149,7 +150,8 @@ TEST_F(MainPageTest, TheWindowListShowsTheWindowsOfTheFeederAndTheBackBoxMakesIt
     const Boxes afterClick = BoxesOf(Windows());
     Close(IDCANCEL);
 
-    EXPECT_EQ(rows, (std::vector<std::string>{"Front Image #1", "Front Image #2", "Back Image #1", "Back Image #2"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Front Image #1", "Front Image #2", "Back Image #1",
+                                              "Back Image #2"}));
     // The front's first window is on and the only choice; the second windows need a grey or
     // colour first window; the back is off.
     EXPECT_EQ(boxes, (Boxes{5, 2, 0, 2}));
@@ -265,10 +267,11 @@ TEST_F(MainPageTest, UnchangedPowerTimesWriteNothingToTheDevice) {
 TEST_F(MainPageTest, EverySettingOfThePageHasItsControl) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     const char* const settings[] = {
-        "WindowList", "ImageModeList", "BinaryLabel", "BinaryCombo", "InvertCombo", "AutoColorCombo", "BothSide",
-        "ThresholdLabel", "ThresholdScroll", "ThresholdValue", "BrightnessLabel", "BrightnessScroll",
-        "BrightnessValue", "ContrastLabel", "ContrastScroll", "ContrastValue", "XResolution", "ProfileSettings",
-        "ProfileNameSelect", "PaperSourceCombo", "MergeCombo",
+        "WindowList",      "ImageModeList",    "BinaryLabel",     "BinaryCombo",       "InvertCombo",
+        "AutoColorCombo",  "BothSide",         "ThresholdLabel",  "ThresholdScroll",   "ThresholdValue",
+        "BrightnessLabel", "BrightnessScroll", "BrightnessValue", "ContrastLabel",     "ContrastScroll",
+        "ContrastValue",   "XResolution",      "ProfileSettings", "ProfileNameSelect", "PaperSourceCombo",
+        "MergeCombo",
     };
     std::vector<std::string> missing;
     for (const char* setting : settings) {
@@ -281,8 +284,8 @@ TEST_F(MainPageTest, EverySettingOfThePageHasItsControl) {
     const HWND label = GetDlgItem(page, 2000);
     const HWND presets = GetDlgItem(page, 2001);
     const HWND button = GetDlgItem(page, 2002);
-    const bool presetRow = presets == Bound(page, "ProfileNameSelect") && button == Bound(page, "ProfileSettings") &&
-                           label != nullptr;
+    const bool presetRow = presets == Bound(page, "ProfileNameSelect") &&
+                           button == Bound(page, "ProfileSettings") && label != nullptr;
     Close(IDCANCEL);
     EXPECT_EQ(missing, std::vector<std::string>{});
     EXPECT_STREQ(className, "SDKCheckList");

@@ -99,7 +99,8 @@ TEST_F(PresetsTest, TheSheetHasItsButtonsAndWorksOnACopyOfThePresets) {
         ASSERT_NO_FATAL_FAILURE(Open());
         const int copiesWhileOpen = TemporaryCopies();
         std::vector<std::string> buttons;
-        for (const int id : {DEFAULT_BUTTON, IDOK, IDCANCEL}) buttons.push_back(TextOf(GetDlgItem(window, id)));
+        for (const int id : {DEFAULT_BUTTON, IDOK, IDCANCEL})
+            buttons.push_back(TextOf(GetDlgItem(window, id)));
         Close(button);
         EXPECT_EQ(buttons, (std::vector<std::string>{"Default", "OK", "Cancel"}));
         EXPECT_EQ(copiesWhileOpen, copiesBefore + 1);
@@ -139,11 +140,13 @@ TEST_F(PresetsTest, ThePresetOperationsTakeTheNameTheSelectionShows) {
     const HWND main = Show(Page::Main);
     const int modes = GetDlgCtrlID(Bound(main, "ImageModeList"));
     const HWND list = FindWindowExA(GetDlgItem(main, modes), nullptr, "ListBox", nullptr);
-    const LRESULT colour = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>("Color"));
+    const LRESULT colour =
+        SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Color"));
     SendMessageA(list, LB_SETCURSEL, colour, 0);
-    SendMessageA(GetDlgItem(main, modes), WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-    const std::string shown = TextOf(FindWindowExA(Bound(main, "ProfileNameSelect"), nullptr, "ComboBox", nullptr));
+    SendMessageA(GetDlgItem(main, modes), WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    const std::string shown =
+        TextOf(FindWindowExA(Bound(main, "ProfileNameSelect"), nullptr, "ComboBox", nullptr));
 
     dialog = OpenPresets();
     ASSERT_NE(dialog, nullptr);
