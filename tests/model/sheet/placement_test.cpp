@@ -64,5 +64,34 @@ TEST_F(PlacementTest, ASheetWithoutOwnerIsNotMoved) {
     EXPECT_EQ(second.top, first.top);
 }
 
+// The Layout page's preview widens the sheet; every other page gives it back the width it
+// opened with, its OK and Cancel buttons where they were.
+TEST_F(PlacementTest, LeavingTheLayoutPageGivesTheSheetBackItsWidthAndButtons) {
+    const auto place = [](HWND window) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return rect;
+    };
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const RECT opened = place(window);
+    const RECT ok = place(GetDlgItem(window, IDOK));
+    const RECT cancel = place(GetDlgItem(window, IDCANCEL));
+    Show(Page::Layout);
+    const RECT onLayout = place(window);
+    Show(Page::Dropout);
+    const RECT back = place(window);
+    const bool okBack = same(place(GetDlgItem(window, IDOK)), ok);
+    const bool cancelBack = same(place(GetDlgItem(window, IDCANCEL)), cancel);
+    Close(IDCANCEL);
+    EXPECT_GT(onLayout.right - onLayout.left, opened.right - opened.left);
+    EXPECT_EQ(back.right - back.left, opened.right - opened.left);
+    EXPECT_EQ(back.bottom - back.top, opened.bottom - opened.top);
+    EXPECT_TRUE(okBack);
+    EXPECT_TRUE(cancelBack);
+}
+
 }  // namespace
 }  // namespace sheet
