@@ -37,6 +37,8 @@ constexpr DWORD WAIT_MS = 5000;
 constexpr DWORD POLL_MS = 20;
 // Time for the controls to paint themselves after the window came.
 constexpr DWORD SETTLE_MS = 300;
+// How often a window that is still changing is looked at again before it is pictured anyway.
+constexpr int STILL_LOOKS = 10;
 constexpr int MESSAGE_TEXT_ID = 0xFFFF;
 constexpr uint16_t TEST_DRIVER_OPEN_DIALOG = 5160;
 constexpr uint16_t TEST_DRIVER_DIALOG_FLAGS = 5161;
@@ -80,6 +82,8 @@ constexpr ModelDialog kModelDialogs[] = {
     // The Network page's Add button and the Local page's Share button.
     {"DLG_ADDNETWORKSCANNER", PIX_DRV_NETWORK_OPENDIALOG, {0, 1004}, 0, false},
     {"DLG_SHARESCANNER", PIX_DRV_NETWORK_OPENDIALOG, {1, 1001}, 0, false},
+    // The Main page's button of the presets dialog.
+    {"PPG_PROFILE", PIX_DRV_SET_DIALOG, {0, 2002}, 0, false},
 };
 
 // The host's paint callback of the pictures: a Letter page scanned at 100 dpi, white, with a
@@ -213,18 +217,19 @@ std::string FileNamePart(const std::string& text) {
     return part;
 }
 
-// The window as the screen shows it, written as a 24-bit bitmap file.
-bool Picture(HWND window, const std::string& path) {
+// The window's pixels on the screen, rows of BGR samples padded to whole words; empty when they
+// could not be read.
+std::vector<uint8_t> ScreenRows(HWND window, int& width, int& height) {
     RECT frame{};
     GetWindowRect(window, &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    if (width <= 0 || height <= 0) return false;
+    width = frame.right - frame.left;
+    height = frame.bottom - frame.top;
+    if (width <= 0 || height <= 0) return {};
     const HDC screen = GetDC(nullptr);
     OwnedDc memory(CreateCompatibleDC(screen));
     OwnedBitmap bitmap(CreateCompatibleBitmap(screen, width, height));
     ReleaseDC(nullptr, screen);
-    if (!memory || !bitmap) return false;
+    if (!memory || !bitmap) return {};
     std::vector<uint8_t> rows;
     const size_t stride = (static_cast<size_t>(width) * RGB_SAMPLES + 3) & ~size_t{3};
     {
@@ -235,7 +240,7 @@ bool Picture(HWND window, const std::string& path) {
         const BOOL copied =
             BitBlt(memory.get(), 0, 0, width, height, screenNow, frame.left, frame.top, SRCCOPY | CAPTUREBLT);
         ReleaseDC(nullptr, screenNow);
-        if (!copied) return false;
+        if (!copied) return {};
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -247,7 +252,25 @@ bool Picture(HWND window, const std::string& path) {
     rows.resize(stride * static_cast<size_t>(height));
     if (GetDIBits(memory.get(), bitmap.get(), 0, static_cast<UINT>(height), rows.data(), &info,
                   DIB_RGB_COLORS) != height)
-        return false;
+        return {};
+    return rows;
+}
+
+// The window as the screen shows it, written as a 24-bit bitmap file.
+bool Picture(HWND window, const std::string& path) {
+    // A window is pictured once it has stopped changing: a page may go on painting for a while
+    // after it has been made.
+    int width = 0, height = 0;
+    std::vector<uint8_t> rows = ScreenRows(window, width, height);
+    for (int look = 0; look < STILL_LOOKS && !rows.empty(); ++look) {
+        Sleep(SETTLE_MS);
+        std::vector<uint8_t> again = ScreenRows(window, width, height);
+        const bool still = again == rows;
+        rows = std::move(again);
+        if (still) break;
+    }
+    if (rows.empty()) return false;
+    const size_t stride = (static_cast<size_t>(width) * RGB_SAMPLES + 3) & ~size_t{3};
     isishost::ScannedPage page;
     page.format.width = width;
     page.format.length = height;

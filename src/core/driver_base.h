@@ -319,6 +319,9 @@ public:
     // The name the preset selection holds (not the one it shows: that may be a new name for
     // changed settings).
     std::string SelectedPresetName();
+    // The name the preset selection shows, as a user reads it: for changed settings, the new
+    // name they would be saved under ("Office[2]").
+    std::string ShownPresetName();
     virtual bool IsPresetKeyDifference(const char* /*key*/, const char* /*valueA*/, const char* /*valueB*/) {
         return true;
     }

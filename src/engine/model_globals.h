@@ -110,6 +110,14 @@ struct ModelGlobalsC {
     HWND sheet = nullptr;  // the settings sheet, recorded by the first page that starts
     std::array<HWND, static_cast<size_t>(ModelPage::Count)> pages{};
     uint8_t paperWaitAnswer = 0;  // the answer of the paper-wait dialog
+    // Where the Main page placed its preset row (label, combo box, button), in page
+    // coordinates, each time it starts; the preset row moves from there.
+    std::array<RECT, 3> presetRowPlaces{};
+    // The sheet as it first opened in this module's life: OK and Cancel in sheet coordinates
+    // and the sheet on the screen. The sheet gets its width and its buttons back from these.
+    bool sheetPlacesSaved = false;
+    std::array<RECT, 2> sheetButtonPlaces{};
+    RECT sheetPlace{};
 
     // Statics of the Window rule set by the model.
     bool sheetHasParent = false;

@@ -7,3 +7,13 @@
 #define IDC_DROPOUT_BLUE_LABEL 2007              // "&Blue:"
 #define IDC_DROPOUT_MODE_LABEL 2009              // "&Mode:"
 #define IDC_DROPOUT_FILTER_THRESHOLD_LABEL 2010  // "&Filter Threshold:"
+
+// The page's own controls.
+#define IDC_DROPOUT_SET 2300
+#define IDC_DROPOUT_COLOR 2301
+#define IDC_DROPOUT_MODE 2302
+#define IDC_DROPOUT_THRESHOLD 2303
+#define IDC_DROPOUT_THRESHOLD_VALUE 2304
+#define IDC_DROPOUT_RED 2305
+#define IDC_DROPOUT_GREEN 2306
+#define IDC_DROPOUT_BLUE 2307

@@ -69,7 +69,8 @@ BOOL ChooseFileToOpen(OPENFILENAMEA& dialog) {
 int32_t SDKDriverBaseC::ProfileNew(HWND window) {
     if (!m_tags.profileNewName || !m_tags.profileNewDescription || !m_tags.profileNameSelect)
         Raise(PIX_ERR_NOTAG);
-    const std::string selected = SelectedPresetName();
+    // The name offered is the one the selection shows: for changed settings a new one.
+    const std::string selected = ShownPresetName();
     m_tags.profileNewName->SetAscii(IsDefaultPresetName(this, selected) ? "" : selected.c_str());
     ScopedValue<int32_t> dialogFlags(m_dialog.flags, m_dialog.flags);
     if (DoDialog(window, SAVE_PRESET_DIALOG, DIALOG_FLAG_REPORT_CANCEL) == 0) {

@@ -69,6 +69,10 @@ std::string SDKDriverBaseC::SelectedPresetName() {
     return m_tags.profileNameSelect->GetAscii();
 }
 
+std::string SDKDriverBaseC::ShownPresetName() {
+    return m_tags.profileNameSelect ? m_tags.profileNameSelect->GetAscii() : std::string();
+}
+
 void SDKDriverBaseC::SelectPreset(const std::string& name) {
     m_tags.profileNameSelect->SetAscii(name.c_str());
 }
@@ -197,16 +201,21 @@ int32_t SDKDriverBaseC::ProfileDelete(int32_t lParam2) {
     if (name == nullptr || name[0] == '\0') return PIX_ERR_PRESETNAME;
     const std::string path = GetPresetFileName(name);
     if (path.empty()) return PIX_ERR_PRESETPATH;
-    // Deleting another preset leaves the selection, and the settings, as they are.
-    if (EqualsIgnoringCase(path, GetPresetFileName(SelectedPresetName().c_str())))
-        return DeleteSelectedPreset();
-    if (DeleteUnprotectedFile(path) && m_tags.profileDialogUpdate) m_tags.profileDialogUpdate->SetLong(0, 1);
+    // Deleting another preset leaves the selection, and the settings, as they are; deleting the
+    // selected one selects "[Default]", whether or not the settings were changed since it was
+    // loaded.
+    const bool selected = EqualsIgnoringCase(path, GetPresetFileName(SelectedPresetName().c_str()));
+    if (!DeleteUnprotectedFile(path)) return 0;
+    if (selected) SelectPreset(DefaultPresetDisplayName(this));
+    if (m_tags.profileDialogUpdate) m_tags.profileDialogUpdate->SetLong(0, 1);
     return 0;
 }
 
 int32_t SDKDriverBaseC::DeleteSelectedPreset() {
     if (!m_tags.profileNameSelect) return PIX_ERR_NOTAG;
-    const std::string name = SelectedPresetName();
+    // The preset the user sees selected: with changed settings that is the new name they are
+    // shown under, whose file there is not yet.
+    const std::string name = ShownPresetName();
     if (name.empty()) return PIX_ERR_PRESETNAME;
     const std::string path = GetPresetFileName(name.c_str());
     if (path.empty()) return 0;

@@ -6,6 +6,7 @@
 #include "core/settings/setscan.h"
 #include "core/text.h"
 #include "engine/model_globals.h"
+#include "engine/pages/property_pages.h"
 #include "settings/sdk_driver.h"
 #include "settings/tags/format_tags.h"
 #include "settings/tags/paper_feed_tags.h"
@@ -77,6 +78,14 @@ std::unique_ptr<SDKChoiceBaseC> PageSizeSuperC::BuildChoice() { return ChoiceOfP
 
 bool PageSizeSuperC::IsDisabled() {
     return LongOf(Owner(), ModelTag::PaperSourceCombo) == PaperSource::MergeSides;
+}
+
+std::string PageSizeSuperC::UserGetAscii() {
+    // Only the sheet's own thread moves it; a read from elsewhere (a scan) leaves it alone.
+    const HWND layout = OpenPage(ModelPage::Layout);
+    if (layout && GetWindowThreadProcessId(layout, nullptr) == GetCurrentThreadId())
+        FitPropertySheet(layout, true);
+    return ModelPageSizeTagC::UserGetAscii();
 }
 
 void PageSizeSuperC::UserSetAscii(const char* text) {

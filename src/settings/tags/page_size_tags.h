@@ -23,6 +23,8 @@ public:
     std::unique_ptr<SDKChoiceBaseC> BuildChoice() override;
     // Greyed while the paper source merges both sides: the page is then found automatically.
     bool IsDisabled() override;
+    // Every read fits the settings sheet to the Layout page's preview, which follows the page.
+    std::string UserGetAscii() override;
     void UserSetAscii(const char* text) override;
 };
 
