@@ -118,6 +118,7 @@ struct ModelGlobalsC {
     bool sheetPlacesSaved = false;
     std::array<RECT, 2> sheetButtonPlaces{};
     RECT sheetPlace{};
+    RECT sheetTabPlace{};  // the sheet's tab control, in sheet coordinates
 
     // Statics of the Window rule set by the model.
     bool sheetHasParent = false;

@@ -3,6 +3,8 @@
 #include "engine/pages/property_pages.h"
 
 #include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -164,6 +166,21 @@ void SelectScanToolSide(SDK_DRIVERC& driver, int32_t frontMode, int32_t backMode
     }
 }
 
+// The Layout page's preview grows the tab control with the sheet; a sheet given back its width
+// gives the tab control back its own, or its tabs would run past the sheet's edge. The tabs may
+// then take another row, and the page goes where the tab control now shows its pages.
+void RestoreTabControl(HWND sheet, HWND page) {
+    const HWND tab = PropSheet_GetTabControl(sheet);
+    if (!tab) return;
+    const RECT& saved = ModelGlobals().sheetTabPlace;
+    SetWindowPos(tab, nullptr, 0, 0, Width(saved), Height(saved), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT display = PlaceIn(sheet, tab);
+    TabCtrl_AdjustRect(tab, FALSE, &display);
+    if (page && GetParent(page) == sheet)
+        SetWindowPos(page, nullptr, display.left, display.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(tab, nullptr, TRUE);
+}
+
 }  // namespace
 
 std::string BuildPropertyPageList() {
@@ -233,6 +250,7 @@ bool FitPropertySheet(HWND page, bool trimmed) {
     }
     SetWindowPos(sheet, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
+    if (globals.sheetPlacesSaved && !trimmed) RestoreTabControl(sheet, page);
     if (globals.sheetPlacesSaved) {
         const RECT& ok = globals.sheetButtonPlaces[0];
         for (size_t i = 0; i < std::size(SHEET_BUTTONS); ++i) {
@@ -272,6 +290,7 @@ void MainPageStart(HWND page) {
         if (const HWND button = GetDlgItem(sheet, SHEET_BUTTONS[i]))
             globals.sheetButtonPlaces[i] = PlaceIn(sheet, button);
     }
+    if (const HWND tab = PropSheet_GetTabControl(sheet)) globals.sheetTabPlace = PlaceIn(sheet, tab);
     GetWindowRect(sheet, &globals.sheetPlace);
     globals.sheetPlacesSaved = true;
 }
