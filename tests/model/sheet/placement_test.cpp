@@ -85,7 +85,26 @@ TEST_F(PlacementTest, LeavingTheLayoutPageGivesTheSheetBackItsWidthAndButtons) {
     const RECT back = place(window);
     const bool okBack = same(place(GetDlgItem(window, IDOK)), ok);
     const bool cancelBack = same(place(GetDlgItem(window, IDCANCEL)), cancel);
+    // Its tabs stay inside it, and the page below them.
+    const HWND tab = reinterpret_cast<HWND>(SendMessageA(window, PSM_GETTABCONTROL, 0, 0));
+    RECT client{}, item{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const int tabs = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+    RECT widest{};
+    for (int i = 0; i < tabs; ++i) {
+        SendMessageA(tab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item));
+        MapWindowPoints(tab, nullptr, reinterpret_cast<POINT*>(&item), 2);
+        if (item.right > widest.right) widest = item;
+    }
+    const RECT page = place(CurrentPage());
+    const RECT tabPlace = place(tab);
+    RECT display = tabPlace;
+    SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
     Close(IDCANCEL);
+    EXPECT_LE(widest.right, client.right) << "a tab runs past the sheet's edge";
+    EXPECT_LE(tabPlace.right, client.right);
+    EXPECT_GE(page.top, display.top) << "the page covers the tabs";
     EXPECT_GT(onLayout.right - onLayout.left, opened.right - opened.left);
     EXPECT_EQ(back.right - back.left, opened.right - opened.left);
     EXPECT_EQ(back.bottom - back.top, opened.bottom - opened.top);
