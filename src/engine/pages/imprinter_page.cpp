@@ -114,8 +114,12 @@ void SetItemText(HMENU menu, UINT item, bool byPosition, const std::string& text
     SetMenuItemInfoA(menu, item, byPosition, &info);
 }
 
-// The push buttons hand over their own window: the page is the window that holds the button.
-HWND PageOf(HWND window, int button) { return GetDlgItem(window, button) ? window : GetParent(window); }
+// The push buttons hand over their own window, whose parent is the page; the page itself may be
+// handed over too.
+HWND PageOf(HWND window, int button) {
+    const HWND parent = GetParent(window);
+    return parent && GetDlgItem(parent, button) == window ? parent : window;
+}
 
 HINSTANCE PageModule(HWND page) {
     return reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(page, GWLP_HINSTANCE));

@@ -37,8 +37,9 @@ protected:
     void TearDown() override;
 
     // Sends the settings message with `flags` on a host thread and waits for the sheet; fails the
-    // test when it does not come (a "Dialog Error" box is answered).
-    void Open(int32_t flags = REPORT_CANCEL);
+    // test when it does not come (a "Dialog Error" box is answered). With `ownerPlace`, the host
+    // thread first makes a window there and hands it to the message as the sheet's owner.
+    void Open(int32_t flags = REPORT_CANCEL, const RECT* ownerPlace = nullptr);
     // Shows the page and answers its window.
     HWND Show(Page page);
     // The page shown now.
@@ -47,10 +48,11 @@ protected:
     // Presses a button of the sheet (IDOK, IDCANCEL) and answers the message's result.
     int32_t Close(int button);
 
-    // Every control of the page that is bound to a setting, by the settings its text names (the
+    // Every control of the page that is bound to a setting, by the settings its template text names (the
     // tag, and the tags of its enable and visibility clauses).
     std::multimap<std::string, HWND> Bindings(HWND page) const;
-    // The first control of the page bound to `tagName`; null when none is.
+    // The control of the page bound to `tagName`, before a label that follows the same setting;
+    // null when none is.
     HWND Bound(HWND page, const std::string& tagName) const;
     // The window a user types into or clicks: the control's inner window, or the control itself.
     static HWND Inner(HWND control);
