@@ -126,10 +126,10 @@ struct ModelGlobalsC {
     std::string barcodeResultsPath;  // TmBarcode.csv under the common application data folder
 
     // Dialogs ------------------------------------------------------------------------------
+    std::shared_ptr<ImprinterPageState> imprinterPage;  // while the Imprinter page is open
     HWND sheet = nullptr;  // the settings sheet, recorded by the first page that starts
     std::array<HWND, static_cast<size_t>(ModelPage::Count)> pages{};
     uint8_t paperWaitAnswer = 0;  // the answer of the paper-wait dialog
-    std::shared_ptr<ImprinterPageState> imprinterPage;
 
     // Statics of the Window rule set by the model.
     bool sheetHasParent = false;
