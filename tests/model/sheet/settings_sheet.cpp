@@ -1,5 +1,7 @@
 #include "settings_sheet.h"
 
+#include <shlobj.h>
+
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -13,9 +15,9 @@ namespace {
 constexpr const char* DIALOG_ERROR = "Dialog Error";
 constexpr int TEXT_LIMIT = 1024;
 
-constexpr const char* PAGE_TEMPLATES[PAGE_COUNT] = {"PPG_MAIN",    "PPG_DROPOUT",     "PPG_LAYOUT",
-                                                     "PPG_SCANNER", "PPG_ROTATION",    "PPG_ENHANCEMENT",
-                                                     "PPG_IMPRINTER", "PPG_ABOUT"};
+constexpr const char* PAGE_TEMPLATES[PAGE_COUNT] = {"PPG_MAIN",      "PPG_DROPOUT",  "PPG_LAYOUT",
+                                                    "PPG_SCANNER",   "PPG_ROTATION", "PPG_ENHANCEMENT",
+                                                    "PPG_IMPRINTER", "PPG_ABOUT"};
 constexpr const char* MODEL_MODULE = "KM772ZTP.pxn";
 constexpr WORD ORDINAL_MARK = 0xFFFF;
 
@@ -55,7 +57,8 @@ private:
 std::map<int, std::string> TemplateClauses(const char* name) {
     std::map<int, std::string> clauses;
     const HMODULE module = GetModuleHandleA(MODEL_MODULE);
-    const HRSRC resource = module ? FindResourceA(module, name, reinterpret_cast<LPCSTR>(RT_DIALOG)) : nullptr;
+    const HRSRC resource =
+        module ? FindResourceA(module, name, reinterpret_cast<LPCSTR>(RT_DIALOG)) : nullptr;
     const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
     const auto* data = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
     if (!data) return clauses;
@@ -109,6 +112,12 @@ void CollectNames(const std::string& clause, HWND control, std::multimap<std::st
 
 }  // namespace
 
+std::string SettingsSheetTest::PresetsFolder() {
+    char folder[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, folder, CSIDL_COMMON_APPDATA, TRUE);
+    return std::string(folder) + "\\ISIS Drivers\\Presets\\KM772ZTP";
+}
+
 void SettingsSheetTest::SetUp() {
     ModelDriverTest::SetUp();
     ASSERT_EQ(driver.Load(), 0);
@@ -130,11 +139,13 @@ void SettingsSheetTest::Open(int32_t flags, const RECT* ownerPlace) {
     m_host = std::make_unique<HostCall>([this, flags, owned, place] {
         // The host's own window, made on its thread, so that the owner answers while the sheet
         // runs.
-        const HWND owner = owned ? CreateWindowExA(0, "STATIC", "Host", WS_POPUP | WS_VISIBLE, place.left, place.top,
-                                                   place.right - place.left, place.bottom - place.top, nullptr,
-                                                   nullptr, nullptr, nullptr)
-                                 : nullptr;
-        m_answer = driver.Send(PIX_DRV_SET_DIALOG, static_cast<int32_t>(reinterpret_cast<uintptr_t>(owner)), flags);
+        const HWND owner = owned
+                               ? CreateWindowExA(0, "STATIC", "Host", WS_POPUP | WS_VISIBLE, place.left,
+                                                 place.top, place.right - place.left,
+                                                 place.bottom - place.top, nullptr, nullptr, nullptr, nullptr)
+                               : nullptr;
+        m_answer =
+            driver.Send(PIX_DRV_SET_DIALOG, static_cast<int32_t>(reinterpret_cast<uintptr_t>(owner)), flags);
         if (owner) DestroyWindow(owner);
     });
     const DWORD start = GetTickCount();

@@ -15,6 +15,7 @@
 
 #include "dialog_host.h"
 #include "dialog_watcher.h"
+#include "folder_aside.h"
 #include "model_fixture.h"
 
 namespace sheet {
@@ -60,7 +61,12 @@ protected:
     int32_t Long(uint16_t tag);
     std::string Text(uint16_t tag);
 
+    // The model's presets folder, where OK may save the changed settings as a new preset.
+    static std::string PresetsFolder();
+
     static constexpr int32_t kFailed = -0x7ABCDEF;
+    // Moved aside for the test, and put back after it (made before the driver, gone after it).
+    FolderAside presets{PresetsFolder()};
     VirtualScanner scanner;
     isishost::DriverInstance driver{module};
     HWND window = nullptr;  // the sheet while it is open
