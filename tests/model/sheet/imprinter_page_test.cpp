@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../ui/control_input.h"
+#include "process_counts.h"
 #include "settings_sheet.h"
 
 namespace sheet {
@@ -158,6 +159,27 @@ TEST_F(ImprinterPageTest, TheCustomTextIsKeptWhenThePageIsLeft) {
     EXPECT_EQ(ItemText(page, TEXT_EDIT), "Invoice");
     EXPECT_EQ(Sample(), "Invoice0001");
     EXPECT_EQ(Close(IDCANCEL), static_cast<int32_t>(CANCEL_ANSWER));
+}
+
+// Each sample is drawn in a font of its own and each menu is made anew: the page gives back
+// the font a new one replaces and the menu it showed.
+TEST_F(ImprinterPageTest, RedrawingTheSampleAndOpeningTheMenusKeepNothing) {
+    ASSERT_NO_FATAL_FAILURE(OpenPage());
+    constexpr int REDRAWS = 100;
+    constexpr int MENUS = 20;
+    constexpr DWORD MENUS_KEPT_BY_THE_SYSTEM = 2;
+    auto redrawAndOpen = [&](int redraws, int menus) {
+        for (int i = 0; i < redraws; ++i) Type(TEXT_EDIT, "Batch " + std::to_string(i));
+        for (int i = 0; i < menus; ++i)
+            ASSERT_TRUE(ChooseFromMenu(i % 2 ? COUNTER_MENU : DATE_TIME_MENU, {VK_ESCAPE}));
+    };
+    ASSERT_NO_FATAL_FAILURE(redrawAndOpen(CACHE_WARM_UP_RUNS, 2));
+    const ProcessCounts before = CountsNow();
+    ASSERT_NO_FATAL_FAILURE(redrawAndOpen(REDRAWS, MENUS));
+    const ProcessCounts after = CountsNow();
+    EXPECT_LE(after.gdi, before.gdi + SYSTEM_GDI_OBJECTS);
+    EXPECT_LE(after.user, before.user + MENUS_KEPT_BY_THE_SYSTEM);
+    EXPECT_EQ(Close(IDOK), 0);
 }
 
 // Every setting of the page has its control: most are bound to it by their text; the text and
