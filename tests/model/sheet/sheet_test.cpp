@@ -20,8 +20,8 @@ TEST_F(SheetTest, ShowsTheEightPagesAndCancelPutsTheTagsBack) {
     const int32_t windowWhileOpen = Long(TAG_WINDOW);
     const int32_t holdWhileOpen = Long(TAG_USE_OLD_AFFECTS);
     const int32_t answer = Close(IDCANCEL);
-    EXPECT_EQ(tabs, (std::vector<std::string>{"Main", "Dropout", "Layout", "Scanner", "Rotation",
-                                              "Enhancement", "Imprinter", "About"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Main", "Dropout", "Layout", "Scanner", "Rotation", "Enhancement",
+                                              "Imprinter", "About"}));
     EXPECT_EQ(windowWhileOpen, 0);
     EXPECT_EQ(holdWhileOpen, 0);
     EXPECT_EQ(static_cast<uint32_t>(answer), CANCEL_ANSWER);
