@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/model_globals.h"
+#include "engine/pages/imprinter_page.h"
+#include "resources/ppg_imprinter.h"
 #include "settings/sdk_driver.h"
 
 namespace {
@@ -37,8 +39,22 @@ std::string BuildImprinterSampleText(const std::string& base, int32_t mode, int3
     return base.empty() ? stamp : stamp + "-" + base;
 }
 
+namespace {
+
+// The custom text as the sample shows it: what the open Imprinter page's edit holds, which the
+// page writes into ImprinterText only when it is left; without the page, the setting.
+std::string CustomText(SDK_DRIVERC& driver, HWND page) {
+    if (!page) return driver.Tag(ModelTag::ImprinterText).GetAscii();
+    char text[SAMPLE_TEXT_SIZE] = "";
+    GetDlgItemTextA(page, IDC_IMPRINTER_CUSTOM_TEXT_EDIT, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
 void DrawImprinterSample(SDK_DRIVERC& driver, const char* text, const char* counter) {
-    const std::string customText = text ? text : driver.Tag(ModelTag::ImprinterText).GetAscii();
+    const HWND page = OpenPage(ModelPage::Imprinter);
+    const std::string customText = text ? text : CustomText(driver, page);
     const std::string counterText = counter ? counter : driver.Tag(ModelTag::ImprinterCounter).GetAscii();
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -47,7 +63,8 @@ void DrawImprinterSample(SDK_DRIVERC& driver, const char* text, const char* coun
                                  driver.Tag(ModelTag::ImprinterDateTime).GetLongValue(),
                                  driver.Tag(ModelTag::ImprinterDateSeparator).GetLongValue(),
                                  driver.Tag(ModelTag::ImprinterTimeSeparator).GetLongValue(), now);
-    // The Imprinter page measures and draws the sample in its box, shortened to fit; the tag
-    // keeps what the page shows.
+    // The open page draws the sample in its field, shortened to fit; the setting keeps what the
+    // page shows.
+    if (page) sample = ShowImprinterSample(driver, page, sample);
     driver.Tag(ModelTag::ImprinterSample).SetAscii(sample.c_str());
 }

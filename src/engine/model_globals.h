@@ -9,12 +9,18 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/config/capabilities.h"
 #include "core/isis_tag_ids.h"
+#include "platform/gdi_objects.h"
 #include "platform/maker_libraries.h"
+#include "platform/window_owners.h"
+#include "platform/window_subclass.h"
+
+class SDK_DRIVERC;
 
 // The device's capability record as the model keeps it: a copy of the first 222 bytes the
 // library returned, whose text pointers are cleared because the texts die with the library's
@@ -75,6 +81,19 @@ struct WindowRuleMemory {
     bool bothSidesRestored = false;
 };
 
+// The Imprinter page while it is open (engine/pages/imprinter_page.cpp): its window procedure
+// is put in front of the page's own, and it owns the font and the arrow of its controls until
+// the page goes. Made when the page starts, dropped when its window goes.
+struct ImprinterPageState {
+    HWND page = nullptr;
+    SDK_DRIVERC* driver = nullptr;
+    WindowSubclass subclass;
+    OwnedIcon menuArrow;         // on the two menu buttons
+    OwnedGdiObject previewFont;  // the sample field's font
+    std::string sample;          // what the sample field shows
+    int32_t orientation = 0;     // ImprinterOrientation when it was drawn
+};
+
 struct ModelGlobalsC {
     // What the device reported ----------------------------------------------------------------
     DeviceAbility ability;
@@ -107,6 +126,7 @@ struct ModelGlobalsC {
     std::string barcodeResultsPath;  // TmBarcode.csv under the common application data folder
 
     // Dialogs ------------------------------------------------------------------------------
+    std::shared_ptr<ImprinterPageState> imprinterPage;  // while the Imprinter page is open
     HWND sheet = nullptr;  // the settings sheet, recorded by the first page that starts
     std::array<HWND, static_cast<size_t>(ModelPage::Count)> pages{};
     uint8_t paperWaitAnswer = 0;  // the answer of the paper-wait dialog

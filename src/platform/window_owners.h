@@ -1,7 +1,7 @@
 #pragma once
 // Owners of the USER objects that are not a dialog's own children: windows made apart from a
-// template (a tooltip window), message hooks and cursors made by the driver. Each is given back
-// whatever leaves the scope.
+// template (a tooltip window), message hooks, cursors, icons and menus made by the driver. Each
+// is given back whatever leaves the scope.
 //
 // Threads: a window and a thread's hook belong to the thread that made them; they are destroyed
 // or removed there.
@@ -28,3 +28,15 @@ struct CursorDestroy {
     void operator()(HCURSOR cursor) const noexcept { DestroyCursor(cursor); }
 };
 using OwnedCursor = std::unique_ptr<std::remove_pointer_t<HCURSOR>, CursorDestroy>;
+
+// An icon of LoadImage (without LR_SHARED) or CreateIcon; null when none.
+struct IconDestroy {
+    void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
+};
+using OwnedIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroy>;
+
+// A menu of LoadMenu or CreatePopupMenu that no window holds; null when none.
+struct MenuDestroy {
+    void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }
+};
+using OwnedMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroy>;

@@ -97,7 +97,7 @@ TEST_F(ModelDialogsTest, AboutShowsTheModulesTextsAndTheCertificationNotice) {
     ASSERT_TRUE(host.Wait());
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(texts, (std::vector<std::string>{"KM772ZTP ISIS driver, version 1.0.0.0", "Trelmar KM772ZTP",
-                                               "Copyright (C) 2026 Trelmar. All rights reserved."}));
+                                               "Trelmar and KM772ZTP are trademarks of Trelmar."}));
     EXPECT_NE(certified.find("not been certified"), std::string::npos) << certified;
 }
 

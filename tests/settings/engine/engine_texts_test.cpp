@@ -5,6 +5,7 @@
 #include "core/isis.h"
 #include "engine/imprinter_sample.h"
 #include "engine/message_trace.h"
+#include "engine/pages/imprinter_page.h"
 
 namespace {
 
@@ -57,6 +58,32 @@ TEST(ImprinterSampleText, DateAndTimeComeFirstThenTheText) {
         EXPECT_EQ(BuildImprinterSampleText(test.base, test.mode, test.dateSeparator, test.timeSeparator, now),
                   test.expected)
             << "mode " << test.mode << ", base \"" << test.base << "\"";
+    }
+}
+
+// The sample shown on the Imprinter page keeps what fits in its field: a beginning that, with
+// seven dots, would no longer fit, and three dots. Here a W is 20 pixels wide, any other
+// character 10.
+TEST(ImprinterSampleFit, ASampleTooWideKeepsWhatFitsWithRoomForDots) {
+    const auto measure = [](const std::string& text) {
+        int width = 0;
+        for (const char c : text) width += c == 'W' ? 20 : 10;
+        return width;
+    };
+    const struct {
+        std::string sample;
+        int width;
+        std::string shown;
+    } cases[] = {
+        {"ABCDEFGHIJ", 100, "ABCDEFGHIJ"},  // fits exactly
+        {"ABCDEFGHIJK", 100, "ABCD..."},    // 4 + 7 dots is the first to be wider
+        {"ABCDEFGHIJK", 60, "..."},
+        {"WWWWWW", 100, "WW..."},
+        {"", 0, ""},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(FitImprinterSample(test.sample, test.width, measure), test.shown)
+            << test.sample << " in " << test.width;
     }
 }
 
