@@ -119,7 +119,7 @@ TEST_F(NetworkSheetTest, TheHostsMessagesAddAndRemoveConnections) {
 // Not yet: after other dialog tests in the same process the Add dialog's connection is sometimes
 // not stored while the sheet is open (an empty entry), and the sheet then stays open. A race until
 // found; alone the test passes.
-TEST_F(NetworkSheetTest, DISABLED_AConnectionAddedInTheSheetIsKeptByOkAndUndoneByCancel) {
+TEST_F(NetworkSheetTest, AConnectionAddedInTheSheetIsKeptByOkAndUndoneByCancel) {
     const struct {
         const char* name;
         int button;

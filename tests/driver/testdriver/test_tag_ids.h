@@ -256,6 +256,12 @@ constexpr int32_t AREA_DRIVER_AREAS_A_SIDE = 2;
 constexpr int32_t AREA_DRIVER_SUB_AREAS = 2;
 constexpr const char* AREA_DRIVER_EMPTY_PAGE = "Empty";  // a page size of 0 by 0 inches
 // End of the scan-area driver's block ----------------------------------------------------------
+// The dialog engine's own behaviour (dialog_engine.rc) ----------------------------------------
+// 1: the settings and extended dialogs answer the sheet of the test pages, on a copy of the
+// presets folder, as a model's template operation answers them.
+constexpr uint16_t PRESET_SHEETS = 8400;
+constexpr uint16_t HALF_STEPS = 8401;  // rational: 0 to 2 by halves, 1 at first
+// End of the dialog engine's block -------------------------------------------------------------
 
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
@@ -340,7 +346,8 @@ constexpr uint16_t kPublished[] = {
     DITHER_PATTERN_UNSIZED,
     TRAY_CHOICE, SUPPORT_LINK, TOOLS_OFFERED, CHECK_TOOL, MARK_COLOUR, COLOUR_CALLS, SHIP_DATE, DATE_STYLE, DOCK_PANEL, PANEL_STATUS, SHOW_NOTES, DATE_CHANGES,
     LIST_DPI, LIST_GATE, LIST_PAPER, LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_SCAN_TYPE, LIST_FRONT_IMAGE, LIST_BACK_IMAGE, LIST_PAPER_SOURCE, LIST_WINDOWS, LIST_FRONT_FIRST, LIST_FRONT_SECOND, LIST_BACK_FIRST, LIST_BACK_SECOND, LIST_IMAGE_MODE, LIST_COLOUR, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED, LIST_MARK_COUNT, LIST_MARKS, LIST_FLAGS,
-    ZOOM_LEVEL, PICK_MODE, PICK_WORD, PICK_RED, PICK_GREEN, PICK_BLUE, COLOR_PICK_WORD};
+    ZOOM_LEVEL, PICK_MODE, PICK_WORD, PICK_RED, PICK_GREEN, PICK_BLUE, COLOR_PICK_WORD,
+    PRESET_SHEETS, HALF_STEPS};
 constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPORT_UNLOCKS,
                                 TRANSPORT_LOCK_FAULT, END_DRIVER_FAULT, LIVE_DRIVERS,
                                 FEATURE_WORD,         THRESHOLDER_KINDS, FILTER_MODULE_OPEN,
@@ -361,7 +368,7 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG,
     COLOUR_CALLS, DOCK_PANEL, PANEL_STATUS, DATE_CHANGES,
     LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED,
-    COLOR_PICK_WORD};
+    COLOR_PICK_WORD, PRESET_SHEETS};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
