@@ -764,9 +764,10 @@ int32_t ShowPropertySheet(SDKDriverBaseC& driver, HWND parent, const std::string
     const INT_PTR answer = propertySheet(&header);
     g_sheet.building = nullptr;
     driver.SetCurrentDialogWindow(outerWindow);
-    if (answer == SHEET_NOT_CREATED) {
-        // No sheet was shown (a parent that is no window, say): nothing was accepted or
-        // cancelled, and the caller hears the failure as a dialog's is heard.
+    if (answer == SHEET_NOT_CREATED || !run->sheet) {
+        // No sheet was made (a parent that is no window, say), whatever the system answered:
+        // nothing was accepted or cancelled, and the caller hears the failure as a dialog's
+        // is heard.
         CloseTransaction(*run, false);
         driver.UpdateControls(true);
         g_sheet.pageMap.clear();
