@@ -1,8 +1,9 @@
 // Every dialog template of the test driver, opened and handed a seeded storm of what users and
-// other programs send a window: clicks and drags anywhere, keys, typed texts with focus changes, picks,
-// scroll codes and stray notifications, into every control. No storm may crash the process or
-// leave a dialog open; afterwards no control is left in the driver's list and every published
-// tag still holds a value among its choices.
+// other programs send a window (dialog_storm.h), into every control; and every page template,
+// all in one sheet, each page in front in turn under a storm of its own. No storm may crash the
+// process or leave a dialog open; afterwards no control is left in the driver's list and every
+// published tag still holds a value among its choices. The sheet of every page, each shown,
+// opened and closed 200 times keeps the process's counts flat.
 //
 // DIALOG_FUZZ_STEPS (default 150) and DIALOG_FUZZ_SEED (default 1) in the environment set the
 // length of each storm and the first seed, for example:
