@@ -100,7 +100,8 @@ TEST_F(ModelDialogStormTest, OpeningAndClosingEachTwoHundredTimesKeepsTheProcess
         };
         for (int i = 0; i < CACHE_WARM_UP_RUNS; ++i) ASSERT_TRUE(openAndClose(IDOK));
         const ProcessCounts before = CountsNow();
-        for (int i = 0; i < OPEN_CLOSE_RUNS; ++i) ASSERT_TRUE(openAndClose(i % 2 ? IDOK : IDCANCEL)) << "run " << i;
+        for (int i = 0; i < OPEN_CLOSE_RUNS; ++i)
+            ASSERT_TRUE(openAndClose(i % 2 ? IDOK : IDCANCEL)) << "run " << i;
         const ProcessCounts after = CountsNow();
         EXPECT_LE(after.gdi, before.gdi + SYSTEM_GDI_OBJECTS);
         EXPECT_EQ(after.user, before.user);

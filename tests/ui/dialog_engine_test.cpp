@@ -45,7 +45,8 @@ Colours ColoursOf(HWND control, UINT message) {
     const HDC dc = CreateCompatibleDC(nullptr);
     SetTextColor(dc, CLR_INVALID);
     SetBkColor(dc, CLR_INVALID);
-    SendMessageA(control, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(GetWindow(control, GW_CHILD)));
+    SendMessageA(control, message, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(GetWindow(control, GW_CHILD)));
     const Colours colours{GetTextColor(dc), GetBkColor(dc)};
     DeleteDC(dc);
     return colours;
@@ -66,8 +67,8 @@ std::ostream& operator<<(std::ostream& out, const Seen& seen) {
 Seen SeenOf(HWND dialog, int id, UINT colourMessage) {
     const HWND control = GetDlgItem(dialog, id);
     const HWND inner = GetWindow(control, GW_CHILD);
-    return {IsWindowVisible(control) && IsWindowVisible(inner), IsWindowEnabled(control) && IsWindowEnabled(inner),
-            ColoursOf(control, colourMessage).text};
+    return {IsWindowVisible(control) && IsWindowVisible(inner),
+            IsWindowEnabled(control) && IsWindowEnabled(inner), ColoursOf(control, colourMessage).text};
 }
 
 class DialogEngineTest : public DialogTest {
@@ -103,18 +104,19 @@ TEST_F(DialogEngineTest, CheckBoxAndComboBoxFollowWhatOtherControlsChangeOfTheir
     };
     std::vector<Seen> boxes, combos;
     bool openSeen = false;
-    ASSERT_EQ(Run(TEST_FOLLOW_DIALOG, TEST_FOLLOW_CAPTION, 0,
-                  [&](HWND dialog) {
-                      openSeen = SeenOf(dialog, IDC_FOLLOW_SHADE_BOX, WM_CTLCOLORBTN) == Seen{true, true, plain};
-                      for (const FollowCase& c : cases) {
-                          DropDown(dialog, c.control);
-                          EXPECT_TRUE(Pick(dialog, c.control, c.pick)) << c.name;
-                          boxes.push_back(SeenOf(dialog, IDC_FOLLOW_SHADE_BOX, WM_CTLCOLORBTN));
-                          combos.push_back(SeenOf(dialog, IDC_FOLLOW_SHADE, WM_CTLCOLORSTATIC));
-                      }
-                      Click(dialog, IDCANCEL);
-                  }),
-              0);
+    ASSERT_EQ(
+        Run(TEST_FOLLOW_DIALOG, TEST_FOLLOW_CAPTION, 0,
+            [&](HWND dialog) {
+                openSeen = SeenOf(dialog, IDC_FOLLOW_SHADE_BOX, WM_CTLCOLORBTN) == Seen{true, true, plain};
+                for (const FollowCase& c : cases) {
+                    DropDown(dialog, c.control);
+                    EXPECT_TRUE(Pick(dialog, c.control, c.pick)) << c.name;
+                    boxes.push_back(SeenOf(dialog, IDC_FOLLOW_SHADE_BOX, WM_CTLCOLORBTN));
+                    combos.push_back(SeenOf(dialog, IDC_FOLLOW_SHADE, WM_CTLCOLORSTATIC));
+                }
+                Click(dialog, IDCANCEL);
+            }),
+        0);
     EXPECT_TRUE(openSeen);
     ASSERT_EQ(boxes.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -182,7 +184,8 @@ TEST(DockedPanelLocalisationTest, EveryBottomPanelHasItsTextsInTheUsersLanguage)
     ASSERT_GE(driver.Load(), 0);
     ASSERT_EQ(driver.Start(), 0);
     const std::string panel = std::string(",bottom,") + TEST_NOTES_PANEL;
-    for (int i = 0; i < BOTTOM_PANELS; ++i) ASSERT_EQ(driver.SetAscii(test_tags::DOCK_PANEL, panel.c_str()), 0);
+    for (int i = 0; i < BOTTOM_PANELS; ++i)
+        ASSERT_EQ(driver.SetAscii(test_tags::DOCK_PANEL, panel.c_str()), 0);
     ASSERT_EQ(driver.SetLong(test_tags::DIALOG_FLAGS, 0, SHEET), 0);
     const std::string sheetText = std::string(TEST_SHEET_PAGE1) + ",Panels below";
     int32_t written = -1;
@@ -206,11 +209,13 @@ TEST(DockedPanelLocalisationTest, EveryBottomPanelHasItsTextsInTheUsersLanguage)
 // system's older buttons does not answer the question.
 TEST_F(DialogEngineTest, TheModulesDialogsUseTheCommonControlsOfItsManifest) {
     const HMODULE module = GetModuleHandleA("TESTDRV.pxn");
-    const HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(MODULE_MANIFEST_ID), MAKEINTRESOURCEA(MANIFEST_TYPE));
+    const HRSRC found =
+        FindResourceA(module, MAKEINTRESOURCEA(MODULE_MANIFEST_ID), MAKEINTRESOURCEA(MANIFEST_TYPE));
     ASSERT_NE(found, nullptr);
     const std::string manifest(static_cast<const char*>(LockResource(LoadResource(module, found))),
                                SizeofResource(module, found));
-    EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos)
+    EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
+              std::string::npos)
         << manifest;
 
     LRESULT answered = 0;

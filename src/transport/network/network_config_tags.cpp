@@ -29,7 +29,7 @@ bool IsRemoteDevice(const std::string& choice) {
 }  // namespace
 
 std::unique_ptr<SDKChoiceBaseC> SDKTagNetworkConfigListC::ListOfItems(std::vector<SDKAsciiChoiceItemC>& items,
-                                                                     const char* none) {
+                                                                      const char* none) {
     if (items.empty()) items.emplace_back(none, NOT_AN_ENTRY, 0);
     return std::make_unique<SDKChoiceListAsciiC>(items, items.front().text, nullptr);
 }
@@ -77,9 +77,9 @@ std::unique_ptr<SDKChoiceBaseC> SDKTagNetworkSharedConfigC::GetChoice() {
             if (!shared) continue;
             const std::string sharedScanner = JoinScannerChoice(shared->model, shared->connection);
             if (lstrcmpiA(sharedScanner.c_str(), choice.c_str()) != 0) continue;
-            items.emplace_back(sharedScanner + sharedAs + UNC_PREFIX + computer + PATH_SEPARATOR + *share +
-                                     SHARED_AS_END,
-                                 NOT_AN_ENTRY, 0);
+            items.emplace_back(
+                sharedScanner + sharedAs + UNC_PREFIX + computer + PATH_SEPARATOR + *share + SHARED_AS_END,
+                NOT_AN_ENTRY, 0);
         }
     }
     return ListOfItems(items, NO_SCANNER);

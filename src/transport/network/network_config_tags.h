@@ -26,7 +26,8 @@ public:
 
 protected:
     // The items as a text list, the first the default; the one item `none` when there are none.
-    static std::unique_ptr<SDKChoiceBaseC> ListOfItems(std::vector<SDKAsciiChoiceItemC>& items, const char* none);
+    static std::unique_ptr<SDKChoiceBaseC> ListOfItems(std::vector<SDKAsciiChoiceItemC>& items,
+                                                       const char* none);
     // The texts of the scanner choice's list, built afresh.
     std::vector<std::string> FreshScannerChoices();
 };

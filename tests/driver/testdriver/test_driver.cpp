@@ -134,8 +134,8 @@ class HalfStepsTag : public NamedTag<SDKCheckedRatTagC> {
 public:
     explicit HalfStepsTag(SDKDriverBaseC* driver) : NamedTag(driver, "HalfSteps", test_tags::HALF_STEPS) {}
     std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
-        return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(2, 1), SDKRatC(1, 2), SDKRatC(1, 1), 1,
-                                                 ValueLists());
+        return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(2, 1), SDKRatC(1, 2), SDKRatC(1, 1),
+                                                 1, ValueLists());
     }
 };
 // End of the dialog engine's block ------------------------------------------------------------
