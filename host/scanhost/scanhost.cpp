@@ -1,14 +1,17 @@
 // scanhost: a small console host for trying a driver module.
 //
-//   scanhost [--driver PATH] [--set NAME=VALUE]... tags
-//   scanhost [--driver PATH] [--set NAME=VALUE]... scan [--mode MODE] [--resolution DPI]
-//            [--duplex] [--out FOLDER]
+//   scanhost [--driver PATH] [--set NAME=VALUE]... [configure] [settings] [area] [about] [tags]
+//            [scan [--mode MODE] [--resolution DPI] [--duplex] [--out FOLDER]]
 //
 // Loads and starts the driver (KM772ZTP.pxn beside this program unless --driver names
-// another), applies the --set options in order, and with `tags` prints every published setting
-// with its value and choices. `scan` scans one batch from the feeder and writes its pages as
-// page-001.bmp, page-002.bmp, ... into the folder, printing a line for each. An error prints
-// the driver's text and exits with 1.
+// another), applies the --set options in order, then shows the dialogs named, in the order
+// given, as a capture program's buttons would: `configure` the choice of scanner, `settings` the
+// settings sheet, `area` the scan-area dialog, `about` the about box. With `tags` it prints every
+// published setting with its value and choices. `scan` scans one batch from the feeder and
+// writes its pages as page-001.bmp, page-002.bmp, ... into the folder, printing a line for
+// each; after the settings sheet it keeps the image modes chosen there unless --mode is given.
+// An error prints the driver's text and exits with 1; a cancelled dialog prints that it was
+// cancelled and exits with 3.
 
 #include <windows.h>
 
@@ -39,18 +42,26 @@ int32_t TagParam(uint16_t tag, uint16_t index) { return static_cast<int32_t>(tag
 
 void PrintUsage() {
     std::puts(
-        "usage: scanhost [--driver PATH] [--set NAME=VALUE]... [tags]\n"
+        "usage: scanhost [--driver PATH] [--set NAME=VALUE]... [DIALOG]... [tags] [scan ...]\n"
         "\n"
         "  --driver PATH     the driver module (default: KM772ZTP.pxn beside scanhost.exe)\n"
         "  --set NAME=VALUE  set a published tag by its name or number before anything else\n"
+        "  configure         show the driver's choice of scanner\n"
+        "  settings          show the driver's settings\n"
+        "  area              show the driver's scan-area dialog\n"
+        "  about             show the driver's about box\n"
         "  tags              print every published tag with its value and choices\n"
         "  scan              scan one batch from the feeder into page-NNN.bmp files:\n"
-        "    --mode MODE       bitonal, grey or colour (default colour)\n"
+        "    --mode MODE       bitonal, grey or colour (default colour, or the settings' choice\n"
+        "                      after the settings dialog)\n"
         "    --resolution DPI  the scan resolution (default: the driver's)\n"
         "    --duplex          both sides of every sheet\n"
         "    --out FOLDER      where the pages go (default: the current folder)\n"
         "  --help            this text");
 }
+
+// The exit code of a run that a cancelled dialog ended.
+constexpr int EXIT_CANCELLED = 3;
 
 struct Failure {
     std::string what;
@@ -179,6 +190,7 @@ void SetTag(DriverInstance& driver, const std::string& assignment) {
 
 struct ScanOptions {
     isishost::ImageFormat format = isishost::ImageFormat::Colour;
+    bool formatGiven = false;  // --mode was given: it holds over the settings dialog's choice
     int32_t resolution = 0;
     bool duplex = false;
     std::string folder = ".";
@@ -197,11 +209,48 @@ const char* FormatName(const isishost::PageFormat& format) {
 }
 
 // Scans one batch; answers the pages written.
-int ScanBatch(DriverInstance& driver, const ScanOptions& options) {
+// A dialog the user is shown, by its command word.
+struct DialogCommand {
+    const char* word;
+    uint16_t message;
+    int32_t flags;  // the message's second parameter
+    const char* what;
+};
+// The settings sheet and the area dialog tell a cancel from OK; the scan-area dialog shows the
+// preview image.
+constexpr int32_t REPORT_CANCEL = 0x04;
+constexpr int32_t SHOW_PREVIEW_IMAGE = 0x08;
+constexpr DialogCommand DIALOGS[] = {
+    {"configure", PIX_DRV_CONFIGURE, 0, "the choice of scanner"},
+    {"settings", PIX_DRV_SET_DIALOG, REPORT_CANCEL, "the settings"},
+    {"area", PIX_DRV_AREA_DIALOG, REPORT_CANCEL | SHOW_PREVIEW_IMAGE, "the scan area"},
+    {"about", PIX_DRV_ABOUT_DIALOG, 0, "the about box"},
+};
+
+const DialogCommand* FindDialog(const std::string& word) {
+    for (const DialogCommand& dialog : DIALOGS)
+        if (word == dialog.word) return &dialog;
+    return nullptr;
+}
+
+struct Cancelled {
+    std::string what;
+};
+
+// Shows the dialog without an owner window: this program has none.
+void ShowDialog(DriverInstance& driver, const DialogCommand& dialog) {
+    const int32_t result = driver.Send(dialog.message, 0, dialog.flags);
+    if (result == PIX_ERR_CANCEL) throw Cancelled{dialog.what};
+    Check(result, std::string("showing ") + dialog.what);
+}
+
+int ScanBatch(DriverInstance& driver, const ScanOptions& options, bool settingsShown) {
     constexpr uint16_t X_RESOLUTION = 282;
     // The resolution belongs to the image mode the format selects: the format goes first.
-    Check(isishost::SelectSideFormats(driver, options.format, options.format, options.duplex),
-          "choosing the sides' formats");
+    if (options.formatGiven || !settingsShown) {
+        Check(isishost::SelectSideFormats(driver, options.format, options.format, options.duplex),
+              "choosing the sides' formats");
+    }
     if (options.resolution > 0) {
         Check(driver.SetRational(X_RESOLUTION, 0, {options.resolution, 1}), "setting the resolution");
     }
@@ -243,6 +292,7 @@ std::string DefaultDriverPath() {
 int main(int argc, char** argv) {
     std::string driverPath = DefaultDriverPath();
     std::vector<std::string> assignments;
+    std::vector<const DialogCommand*> dialogs;
     bool listTags = false;
     bool scan = false;
     ScanOptions scanOptions;
@@ -255,6 +305,8 @@ int main(int argc, char** argv) {
             driverPath = argv[++i];
         } else if (argument == "--set" && i + 1 < argc) {
             assignments.push_back(argv[++i]);
+        } else if (const DialogCommand* dialog = scan ? nullptr : FindDialog(argument)) {
+            dialogs.push_back(dialog);
         } else if (argument == "tags") {
             listTags = true;
         } else if (argument == "scan") {
@@ -262,6 +314,7 @@ int main(int argc, char** argv) {
         } else if (scan && argument == "--mode" && i + 1 < argc) {
             try {
                 scanOptions.format = FormatFromText(argv[++i]);
+                scanOptions.formatGiven = true;
             } catch (const Failure& failure) {
                 std::fprintf(stderr, "scanhost: %s\n", failure.what.c_str());
                 return 2;
@@ -289,8 +342,16 @@ int main(int argc, char** argv) {
         Check(driver.Load(), "loading the driver");
         Check(driver.Start(), "starting the driver");
         for (const std::string& assignment : assignments) SetTag(driver, assignment);
+        bool settingsShown = false;
+        for (const DialogCommand* dialog : dialogs) {
+            ShowDialog(driver, *dialog);
+            settingsShown = settingsShown || dialog->message == PIX_DRV_SET_DIALOG;
+        }
         if (listTags) PrintTags(driver);
-        if (scan) ScanBatch(driver, scanOptions);
+        if (scan) ScanBatch(driver, scanOptions, settingsShown);
+    } catch (const Cancelled& cancelled) {
+        std::fprintf(stderr, "scanhost: %s cancelled\n", cancelled.what.c_str());
+        return EXIT_CANCELLED;
     } catch (const Failure& failure) {
         std::fprintf(stderr, "scanhost: %s: %s (0x%08x)\n", failure.what.c_str(),
                      ErrorText(driver, failure.code).c_str(), static_cast<unsigned>(failure.code));

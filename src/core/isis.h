@@ -176,6 +176,9 @@ constexpr int32_t PIX_DRV_STACKPAGE = 2;
 constexpr int32_t TAG_TYPE_ASCII = 2;
 constexpr int32_t TAG_TYPE_LONG = 4;
 constexpr int32_t TAG_TYPE_RATIONAL = 5;
+// The types whose values are whole numbers: long, and the byte and short types 1 and 3 that
+// travel as longs.
+constexpr bool IsLongTagType(int32_t type) { return type == TAG_TYPE_LONG || type == 3 || type == 1; }
 
 // Result codes ------------------------------------------------------------------------------
 // Plain: the upper 16 bits all ones, the lower the error code. Combined: the upper 16 bits the

@@ -9,6 +9,8 @@
 // caller's thread.
 
 #include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
 
 #include <atomic>
 #include <cstring>
@@ -102,6 +104,23 @@ inline std::string TitleAndTexts(HWND window) {
 }
 
 // A message box's message.
+// A property sheet's tab texts, in their order.
+inline std::vector<std::string> TabTexts(HWND sheet) {
+    const auto tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    std::vector<std::string> texts;
+    const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[64] = "";
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tab, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 inline std::string MessageText(HWND box) { return ItemText(box, MESSAGE_TEXT_ID); }
 
 // The command a click on the button sends, delivered before this returns.

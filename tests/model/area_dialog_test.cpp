@@ -15,6 +15,7 @@
 #include "model_fixture.h"
 #include "paint_recorder.h"
 #include "process_counts.h"
+#include "screen_pixels.h"
 
 namespace {
 
@@ -64,26 +65,6 @@ std::vector<Child> ChildrenOf(HWND control, const char* className) {
         found.push_back({child, rect});
     }
     return found;
-}
-
-// The pixel as the screen shows it: the dialog lies on top, there being no window manager. The
-// screen shows a new window a moment after it is made.
-constexpr DWORD SETTLE_MS = 300;
-COLORREF PixelOf(HWND window, int x, int y) {
-    UpdateWindow(window);
-    Sleep(SETTLE_MS);
-    POINT point{x, y};
-    ClientToScreen(window, &point);
-    const HDC screen = GetDC(nullptr);
-    const COLORREF color = GetPixel(screen, point.x, point.y);
-    ReleaseDC(nullptr, screen);
-    return color;
-}
-
-SIZE ClientSizeOf(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right, client.bottom};
 }
 
 class AreaDialogTest : public ModelDriverTest {

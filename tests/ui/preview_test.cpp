@@ -16,6 +16,7 @@
 #include "dialog_test.h"
 #include "paint_recorder.h"
 #include "qdpixm/qdpixm_standin.h"
+#include "screen_pixels.h"
 #include "testdriver/preview_dialogs.h"
 
 namespace {
@@ -50,26 +51,6 @@ HWND ChildOfClass(HWND parent, const char* className, int index = 0) {
         if (std::string(name) == className && index-- == 0) return child;
     }
     return nullptr;
-}
-
-// The pixel as the screen shows it: the dialogs lie on top, there being no window manager. The
-// screen shows a new window a moment after it is made.
-constexpr DWORD SETTLE_MS = 300;
-COLORREF PixelOf(HWND window, int x, int y) {
-    UpdateWindow(window);
-    Sleep(SETTLE_MS);
-    POINT point{x, y};
-    ClientToScreen(window, &point);
-    const HDC screen = GetDC(nullptr);
-    const COLORREF color = GetPixel(screen, point.x, point.y);
-    ReleaseDC(nullptr, screen);
-    return color;
-}
-
-SIZE ClientSizeOf(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right, client.bottom};
 }
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }

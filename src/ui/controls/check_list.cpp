@@ -14,12 +14,12 @@
 #include "platform/window_dc.h"
 #include "ui/controls/check_list_images.h"
 #include "ui/controls/list_box.h"
+#include "ui/controls/list_view.h"
 
 namespace {
 
 constexpr DWORD LIST_STYLE = WS_CHILD | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                              LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER;
-constexpr DWORD LIST_EX_STYLE = WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT;
 // Clicks left of this x fall on the row's check box.
 constexpr int CHECK_COLUMN_WIDTH = 16;
 constexpr int IMAGE_INDENT = 2;
@@ -64,18 +64,7 @@ SDKCheckListC::~SDKCheckListC() {
 }
 
 void SDKCheckListC::CreateInner(const CREATESTRUCTA& create) {
-    const DWORD style = LIST_STYLE | static_cast<DWORD>(create.style);
-    m_inner = CreateWindowExA(LIST_EX_STYLE, WC_LISTVIEWA, "", style, 0, 0, create.cx, create.cy, m_window,
-                              nullptr, create.hInstance, nullptr);
-    if (!m_inner) return;
-    SendMessageA(m_inner, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    RECT client{};
-    GetClientRect(m_inner, &client);
-    LVCOLUMNA column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = client.right;
-    SendMessageA(m_inner, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    m_inner = CreateOneColumnListView(m_window, create, LIST_STYLE);
 }
 
 LRESULT SDKCheckListC::OnCreate(const CREATESTRUCTA& create) {
@@ -84,12 +73,7 @@ LRESULT SDKCheckListC::OnCreate(const CREATESTRUCTA& create) {
     if (m_tag) {
         std::string text = m_tag->GetValueText(0, static_cast<int32_t>(m_text.mask));
         if (m_driver.TagDebugMode()) text = TagDebugListText(*m_tag, text);
-        SetWindowTextA(m_inner, text.c_str());
-        SetWindowTextA(m_window, text.c_str());
-        if (!m_tag->IsAvailable()) {
-            EnableBoth(false);
-            ShowBoth(false);
-        }
+        ShowCreatedValue(text);
     }
     // The list view's client area is known only now that it has its frame: the column fills it.
     RECT client{};

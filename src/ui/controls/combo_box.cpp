@@ -28,12 +28,6 @@ constexpr char DEBUG_PREFIX_END = ']';
 bool g_editChanged = false;
 bool g_resizing = false;
 
-bool IsLongType(int32_t type) { return type == TAG_TYPE_LONG || type == 3 || type == 1; }
-
-int32_t NumericValue(const SDKChoiceBaseC& choice, int32_t type, int32_t index) {
-    return IsLongType(type) ? choice.GetLong(index) : choice.GetRational(index).Truncate();
-}
-
 std::string WindowText(HWND window) {
     char text[VALUE_TEXT_LIMIT + 1] = "";
     GetWindowTextA(window, text, sizeof text);
@@ -41,6 +35,21 @@ std::string WindowText(HWND window) {
 }
 
 }  // namespace
+
+int32_t ChoiceNumber(const SDKChoiceBaseC& choice, int32_t type, int32_t index) {
+    return IsLongTagType(type) ? choice.GetLong(index) : choice.GetRational(index).Truncate();
+}
+
+bool IsChoiceListed(SDKTagBaseC& tag, const SDKChoiceBaseC& choice, int32_t index, int32_t leading,
+                    int32_t trailing) {
+    const int32_t count = choice.GetCount();
+    const bool filtered = leading != NO_CONTROL_NUMBER || trailing != NO_CONTROL_NUMBER;
+    if (index == 0 || index == count - 1 || !filtered) return true;
+    const int32_t type = tag.GetType();
+    if (type == TAG_TYPE_ASCII) return true;
+    if (!IsLongTagType(type) && type != TAG_TYPE_RATIONAL) return false;
+    return IsComboValueListed(index, count, leading, trailing, ChoiceNumber(choice, type, index));
+}
 
 bool IsComboValueListed(int32_t index, int32_t count, int32_t leading, int32_t trailing, int32_t value) {
     if (index == 0 || index == count - 1) return true;
@@ -68,12 +77,7 @@ LRESULT SDKComboBoxC::OnCreate(const CREATESTRUCTA& create) {
     const std::unique_ptr<SDKChoiceBaseC> choice = m_tag->GetChoice();
     if (choice) FillList(*choice);
     const std::string text = ListText(ValueText());
-    SetWindowTextA(m_inner, text.c_str());
-    SetWindowTextA(m_window, text.c_str());
-    if (!m_tag->IsAvailable()) {
-        EnableBoth(false);
-        ShowBoth(false);
-    }
+    ShowCreatedValue(text);
     return result;
 }
 
@@ -200,22 +204,12 @@ std::string SDKComboBoxC::ListText(const std::string& text) const {
     return prefixed;
 }
 
-bool SDKComboBoxC::IsListed(const SDKChoiceBaseC& choice, int32_t index) {
-    const int32_t count = choice.GetCount();
-    if (index == 0 || index == count - 1 || !IsFiltered()) return true;
-    const int32_t type = m_tag->GetType();
-    if (type == TAG_TYPE_ASCII) return true;
-    if (!IsLongType(type) && type != TAG_TYPE_RATIONAL) return false;
-    return IsComboValueListed(index, count, m_text.leading, m_text.trailing,
-                              NumericValue(choice, type, index));
-}
-
 void SDKComboBoxC::FillList(const SDKChoiceBaseC& choice) {
     try {
         SendMessageA(m_inner, CB_RESETCONTENT, 0, 0);
         const auto mask = static_cast<int32_t>(m_text.mask);
         for (int32_t i = 0; i < choice.GetCount(); ++i) {
-            if (!IsListed(choice, i)) continue;
+            if (!IsChoiceListed(*m_tag, choice, i, m_text.leading, m_text.trailing)) continue;
             const std::string text = ListText(m_tag->GetChoiceText(i, mask));
             SendMessageA(m_inner, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         }
@@ -255,9 +249,9 @@ void SDKComboBoxC::Update() {
     if (!m_driver.IsForcingControlRefresh() && focus && (focus == m_inner || IsChild(m_inner, focus))) return;
     if (m_tag->IsEnabled() != (IsWindowEnabled(m_inner) != FALSE)) refill = true;
     const int32_t type = m_tag->GetType();
-    if (IsLongType(type) || type == TAG_TYPE_RATIONAL) {
-        const int32_t first = NumericValue(*choice, type, 0);
-        const int32_t last = NumericValue(*choice, type, count - 1);
+    if (IsLongTagType(type) || type == TAG_TYPE_RATIONAL) {
+        const int32_t first = ChoiceNumber(*choice, type, 0);
+        const int32_t last = ChoiceNumber(*choice, type, count - 1);
         if (first != m_firstValue || last != m_lastValue) refill = true;
         m_firstValue = first;
         m_lastValue = last;

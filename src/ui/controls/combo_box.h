@@ -25,6 +25,13 @@ class SDKChoiceBaseC;
 // trailing 0 has no multiples, so neither takes part in its test.
 bool IsComboValueListed(int32_t index, int32_t count, int32_t leading, int32_t trailing, int32_t value);
 
+// Whether a list of `tag`'s choices shows the choice at `index`: every text; of numbers, those
+// that IsComboValueListed keeps; nothing of other types.
+bool IsChoiceListed(SDKTagBaseC& tag, const SDKChoiceBaseC& choice, int32_t index, int32_t leading,
+                    int32_t trailing);
+// A numeric choice as a whole number: a rational is truncated.
+int32_t ChoiceNumber(const SDKChoiceBaseC& choice, int32_t type, int32_t index);
+
 class SDKComboBoxC : public SDKCustCtrlC {
 public:
     SDKComboBoxC(HWND window, SDKDriverBaseC& driver);
@@ -40,7 +47,6 @@ private:
     LRESULT OnNotification(WORD code);
     // Empties the list and adds the choices the filter keeps, then selects the tag's value.
     void FillList(const SDKChoiceBaseC& choice);
-    bool IsListed(const SDKChoiceBaseC& choice, int32_t index);
     // A choice or value text as the list shows it: with the tag's id in front in TagDebugMode.
     std::string ListText(const std::string& text) const;
     std::string ValueText() const;

@@ -14,11 +14,14 @@
 #include "core/isis.h"
 #include "core/tags/tag_base.h"
 #include "core/text.h"
+#include "platform/window_dc.h"
 #include "ui/dialogs/dialog_runner.h"
 
 namespace {
 
 constexpr const char* TEXT_COLOR_PROPERTY = "textcolor";
+// The focus frame of a picture control lies this far outside it.
+constexpr int FOCUS_FRAME_MARGIN = 1;
 constexpr const char* BACK_COLOR_PROPERTY = "backcolor";
 
 // The integer types of GetType: 1 and 3 are the narrower ISIS integers, TAG_TYPE_LONG the long.
@@ -146,6 +149,25 @@ LRESULT SDKCustCtrlC::OnCreate(const CREATESTRUCTA& create) {
     if (!m_text.name.empty()) m_tag = m_driver.GetTagByName(m_text.name.c_str());
     Refresh();
     return result;
+}
+
+void SDKCustCtrlC::ToggleFocusFrame() {
+    const HWND dialog = GetParent(m_window);
+    RECT frame{};
+    GetWindowRect(m_window, &frame);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
+    InflateRect(&frame, FOCUS_FRAME_MARGIN, FOCUS_FRAME_MARGIN);
+    const WindowDc dc(dialog);
+    if (dc.get()) DrawFocusRect(dc.get(), &frame);
+}
+
+void SDKCustCtrlC::ShowCreatedValue(const std::string& text) {
+    SetWindowTextA(m_inner, text.c_str());
+    SetWindowTextA(m_window, text.c_str());
+    if (m_tag && !m_tag->IsAvailable()) {
+        EnableBoth(false);
+        ShowBoth(false);
+    }
 }
 
 LRESULT SDKCustCtrlC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -100,6 +100,12 @@ protected:
     // text and background colours set after it, since the default answer sets the system's.
     LRESULT ColoredAnswer(UINT message, WPARAM wParam, LPARAM lParam);
     // Enables or shows the control window and its inner window alike.
+    // A control drawn as a picture shows the focus as a dotted frame one pixel outside it, on
+    // the dialog; a second call takes it away.
+    void ToggleFocusFrame();
+    // At creation: both windows show `text`, the tag's value; a tag that is not available leaves
+    // the control disabled and hidden.
+    void ShowCreatedValue(const std::string& text);
     void EnableBoth(bool enable);
     void ShowBoth(bool show);
 

@@ -55,7 +55,6 @@ bool g_editChanged = false;
 
 using InitCommonControlsExProc = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
 
-bool IsLongType(int32_t type) { return type == TAG_TYPE_LONG || type == 3 || type == 1; }
 
 std::string ReadText(HWND window, size_t limit) {
     std::string text(limit + 1, '\0');
@@ -311,7 +310,7 @@ void SDKEditC::WriteRaw(const std::string& text) {
     const int32_t type = m_tag->GetType();
     if (type == TAG_TYPE_ASCII) {
         m_tag->SetAscii(text.c_str());
-    } else if (IsLongType(type)) {
+    } else if (IsLongTagType(type)) {
         m_tag->SetLong(0, DecimalOf(text));
     } else if (type == TAG_TYPE_RATIONAL) {
         m_tag->SetRational(0, DecimalOf(text), 1);
@@ -322,7 +321,7 @@ void SDKEditC::WriteChoice(const SDKChoiceBaseC& choice, int32_t index) {
     const int32_t type = m_tag->GetType();
     if (type == TAG_TYPE_ASCII) {
         m_tag->SetAscii(choice.GetAscii(index).c_str());
-    } else if (IsLongType(type)) {
+    } else if (IsLongTagType(type)) {
         m_tag->SetLong(0, choice.GetLong(index));
     } else if (type == TAG_TYPE_RATIONAL) {
         const SDKRatC value = choice.GetRational(index);

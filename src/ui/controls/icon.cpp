@@ -7,11 +7,9 @@
 #include "core/choices/choice.h"
 #include "core/driver_base.h"
 #include "core/tags/tag_base.h"
-#include "platform/window_dc.h"
 
 namespace {
 
-constexpr int FOCUS_FRAME_MARGIN = 1;
 // The longest choice text a step compares and writes.
 constexpr size_t CHOICE_TEXT_LIMIT = 63;
 
@@ -72,16 +70,6 @@ LRESULT SDKIconC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return SDKCustCtrlC::OnMessage(message, wParam, lParam);
-}
-
-void SDKIconC::ToggleFocusFrame() {
-    const HWND dialog = GetParent(m_window);
-    RECT frame{};
-    GetWindowRect(m_window, &frame);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
-    InflateRect(&frame, FOCUS_FRAME_MARGIN, FOCUS_FRAME_MARGIN);
-    const WindowDc dc(dialog);
-    if (dc.get()) DrawFocusRect(dc.get(), &frame);
 }
 
 void StepToNextChoice(SDKTagBaseC& tag, SDKDriverBaseC& driver, int32_t mask) {

@@ -45,8 +45,6 @@ private:
     HBITMAP LoadBitmapNamed(const std::string& name) const;
     // Shows the bitmap of that name (none for an empty name) and lets the one shown before go.
     void ShowBitmap(const std::string& name);
-    // A dotted frame one pixel outside the control, on the dialog; a second call takes it away.
-    void ToggleFocusFrame();
 
     std::string m_bitmapName;
     OwnedBitmap m_bitmap;

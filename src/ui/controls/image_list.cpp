@@ -28,7 +28,6 @@ constexpr char PROPERTY_OFF = '0';
 constexpr DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | BS_NOTIFY | BS_OWNERDRAW;
 constexpr WPARAM NOTIFY_CLICKED = BN_CLICKED;
 constexpr WPARAM NOTIFY_PAINT = 1;  // the old owner-draw button's second click code
-constexpr int FOCUS_FRAME_MARGIN = 1;
 constexpr int32_t FULL_SIZE_PERCENT = 100;
 constexpr int IMAGE_GROWTH = 4;
 constexpr UINT PICTURE_LOAD_FLAGS = LR_CREATEDIBSECTION | LR_VGACOLOR;
@@ -193,16 +192,6 @@ LRESULT SDKImageListC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SDKImageListC::Apply() { StepToNextChoice(*m_tag, m_driver, static_cast<int32_t>(m_text.mask)); }
-
-void SDKImageListC::ToggleFocusFrame() {
-    const HWND dialog = GetParent(m_window);
-    RECT frame{};
-    GetWindowRect(m_window, &frame);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
-    InflateRect(&frame, FOCUS_FRAME_MARGIN, FOCUS_FRAME_MARGIN);
-    const WindowDc dc(dialog);
-    if (dc.get()) DrawFocusRect(dc.get(), &frame);
-}
 
 HBITMAP SDKImageListC::LoadPicture(const std::string& name, SIZE target) const {
     OwnedBitmap loaded;

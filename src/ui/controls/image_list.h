@@ -63,8 +63,6 @@ private:
     // The bitmap `name` from the first resource module that has it, fitted into `target`.
     HBITMAP LoadPicture(const std::string& name, SIZE target) const;
     void Draw(const DRAWITEMSTRUCT& item);
-    // A dotted frame one pixel outside the control, on the dialog; a second call takes it away.
-    void ToggleFocusFrame();
 
     CommonControlsLibrary m_library;
     HIMAGELIST m_images = nullptr;

@@ -23,12 +23,6 @@ constexpr size_t VALUE_TEXT_LIMIT = 255;
 constexpr int SHOWN_TEXT_LIMIT = 99;
 constexpr char DEBUG_PREFIX_END = ']';
 
-bool IsLongType(int32_t type) { return type == TAG_TYPE_LONG || type == 3 || type == 1; }
-
-int32_t NumericValue(const SDKChoiceBaseC& choice, int32_t type, int32_t index) {
-    return IsLongType(type) ? choice.GetLong(index) : choice.GetRational(index).Truncate();
-}
-
 std::string ShownText(HWND window) {
     char text[SHOWN_TEXT_LIMIT + 1] = "";
     GetWindowTextA(window, text, sizeof text);
@@ -74,12 +68,7 @@ LRESULT SDKListBoxC::OnCreate(const CREATESTRUCTA& create) {
     const std::unique_ptr<SDKChoiceBaseC> choice = m_tag->GetChoice();
     if (choice) FillList(*choice);
     const std::string text = ListText(ValueText());
-    SetWindowTextA(m_inner, text.c_str());
-    SetWindowTextA(m_window, text.c_str());
-    if (!m_tag->IsAvailable()) {
-        EnableBoth(false);
-        ShowBoth(false);
-    }
+    ShowCreatedValue(text);
     m_refillPending = true;
     return result;
 }
@@ -172,23 +161,12 @@ std::string SDKListBoxC::ListText(const std::string& text) const {
     return m_driver.TagDebugMode() ? TagDebugListText(*m_tag, text) : text;
 }
 
-bool SDKListBoxC::IsListed(const SDKChoiceBaseC& choice, int32_t index) {
-    const int32_t count = choice.GetCount();
-    const bool filtered = m_text.leading != NO_CONTROL_NUMBER || m_text.trailing != NO_CONTROL_NUMBER;
-    if (index == 0 || index == count - 1 || !filtered) return true;
-    const int32_t type = m_tag->GetType();
-    if (type == TAG_TYPE_ASCII) return true;
-    if (!IsLongType(type) && type != TAG_TYPE_RATIONAL) return false;
-    return IsComboValueListed(index, count, m_text.leading, m_text.trailing,
-                              NumericValue(choice, type, index));
-}
-
 void SDKListBoxC::FillList(const SDKChoiceBaseC& choice) {
     try {
         ClearItems();
         const auto mask = static_cast<int32_t>(m_text.mask);
         for (int32_t i = 0; i < choice.GetCount(); ++i) {
-            if (IsListed(choice, i)) AddItem(ListText(m_tag->GetChoiceText(i, mask)));
+            if (IsChoiceListed(*m_tag, choice, i, m_text.leading, m_text.trailing)) AddItem(ListText(m_tag->GetChoiceText(i, mask)));
         }
         const LRESULT found = FindItem(ListText(ValueText()));
         if (found != LB_ERR) SendMessageA(m_inner, LB_SETCURSEL, found, 0);
@@ -200,9 +178,9 @@ void SDKListBoxC::FillList(const SDKChoiceBaseC& choice) {
 bool SDKListBoxC::ChoiceMoved(const SDKChoiceBaseC& choice) {
     const int32_t type = m_tag->GetType();
     const int32_t count = choice.GetCount();
-    if (IsLongType(type) || type == TAG_TYPE_RATIONAL) {
-        const int32_t first = NumericValue(choice, type, 0);
-        const int32_t last = NumericValue(choice, type, count - 1);
+    if (IsLongTagType(type) || type == TAG_TYPE_RATIONAL) {
+        const int32_t first = ChoiceNumber(choice, type, 0);
+        const int32_t last = ChoiceNumber(choice, type, count - 1);
         const bool moved = first != m_firstValue || last != m_lastValue;
         m_firstValue = first;
         m_lastValue = last;

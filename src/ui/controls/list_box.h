@@ -59,7 +59,6 @@ private:
     void CallDoubleClickFunction();
     // Empties the list, adds the choices the text's numbers keep and selects the tag's value.
     void FillList(const SDKChoiceBaseC& choice);
-    bool IsListed(const SDKChoiceBaseC& choice, int32_t index);
     std::string ValueText() const;
     // Whether the choice differs from the one the list was filled from; remembers it.
     bool ChoiceMoved(const SDKChoiceBaseC& choice);

@@ -12,12 +12,12 @@
 #include "core/tags/tag_base.h"
 #include "platform/window_dc.h"
 #include "ui/controls/list_box.h"
+#include "ui/controls/list_view.h"
 
 namespace {
 
 constexpr DWORD LIST_STYLE = WS_CHILD | WS_VSCROLL | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED |
                              LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER;
-constexpr DWORD LIST_EX_STYLE = WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT;
 // Bits 0 to 30 of the tag: the sign bit is no item.
 constexpr int32_t ITEM_LIMIT = 31;
 constexpr int32_t BITS = 32;
@@ -38,18 +38,7 @@ SDKMultiListBoxC::SDKMultiListBoxC(HWND window, SDKDriverBaseC& driver) : SDKCus
 }
 
 void SDKMultiListBoxC::CreateInner(const CREATESTRUCTA& create) {
-    const DWORD style = LIST_STYLE | static_cast<DWORD>(create.style);
-    m_inner = CreateWindowExA(LIST_EX_STYLE, WC_LISTVIEWA, "", style, 0, 0, create.cx, create.cy, m_window,
-                              nullptr, create.hInstance, nullptr);
-    if (!m_inner) return;
-    SendMessageA(m_inner, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    RECT client{};
-    GetClientRect(m_inner, &client);
-    LVCOLUMNA column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = client.right;
-    SendMessageA(m_inner, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    m_inner = CreateOneColumnListView(m_window, create, LIST_STYLE);
 }
 
 LRESULT SDKMultiListBoxC::OnCreate(const CREATESTRUCTA& create) {
@@ -57,12 +46,7 @@ LRESULT SDKMultiListBoxC::OnCreate(const CREATESTRUCTA& create) {
     if (!m_tag) return result;
     std::string text = m_tag->GetValueText(0, static_cast<int32_t>(m_text.mask));
     if (m_driver.TagDebugMode()) text = TagDebugListText(*m_tag, text);
-    SetWindowTextA(m_inner, text.c_str());
-    SetWindowTextA(m_window, text.c_str());
-    if (!m_tag->IsAvailable()) {
-        EnableBoth(false);
-        ShowBoth(false);
-    }
+    ShowCreatedValue(text);
     return result;
 }
 

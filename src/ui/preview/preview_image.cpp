@@ -25,6 +25,7 @@
 #include "ui/preview/ruler.h"
 #include "core/values.h"
 #include "ui/preview/view_scroll.h"
+#include "ui/preview/view_window.h"
 
 namespace {
 
@@ -53,10 +54,6 @@ constexpr int SCALE_HIGH_SHIFT = 16;
 
 constexpr const char* PAINT_ERROR_TEXT = "PixErr: Error %x";
 constexpr const char* PAINT_ERROR_CAPTION = "paintWindows";
-
-SDKPrevImgC* ObjectOf(HWND window) {
-    return reinterpret_cast<SDKPrevImgC*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
 
 // The tag's value set pushed for the scope; nothing without the tag.
 class PushedTag {
@@ -102,25 +99,14 @@ int32_t SDKPrevImgC::CallPaint(int32_t tag, int32_t operation, int32_t param, in
 
 LRESULT CALLBACK SDKPrevImgC::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        const auto& create = *reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        auto* object = static_cast<SDKPrevImgC*>(create.lpCreateParams);
-        if (!object) return -1;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
-        object->m_window = window;
+        auto* created = BindViewObject<SDKPrevImgC>(window, lParam);
+        if (!created) return -1;
+        created->m_window = window;
     }
-    SDKPrevImgC* object = ObjectOf(window);
+    SDKPrevImgC* object = ViewObject<SDKPrevImgC>(window);
     if (!object) return DefWindowProcA(window, message, wParam, lParam);
-    IsisError code = 0;
-    try {
-        return object->OnMessage(message, wParam, lParam);
-    } catch (IsisError raised) {
-        code = raised;
-    } catch (const std::bad_alloc&) {
-        code = PIX_ERR_NOMEM;
-    } catch (...) {
-        code = PIX_ERR_SOFTWARE;
-    }
-    ShowScannerError(&object->Driver(), code);
+    if (const auto answer = ShownOnFailure(object->Driver(), [&] { return object->OnMessage(message, wParam, lParam); }))
+        return *answer;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -136,16 +122,13 @@ LRESULT SDKPrevImgC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             Paint();
             return 0;
         case WM_HSCROLL:
-            Scroll(SB_HORZ, wParam);
+            ScrollViewBy(Driver(), m_window, SB_HORZ, wParam);
             return 0;
         case WM_VSCROLL:
-            Scroll(SB_VERT, wParam);
+            ScrollViewBy(Driver(), m_window, SB_VERT, wParam);
             return 0;
         case WM_KEYDOWN:
-            if (wParam == VK_LEFT || wParam == VK_RIGHT)
-                SetScrollPosition(SB_HORZ, PagedPosition(m_window, SB_HORZ, wParam == VK_LEFT));
-            if (wParam == VK_UP || wParam == VK_DOWN)
-                SetScrollPosition(SB_VERT, PagedPosition(m_window, SB_VERT, wParam == VK_UP));
+            ScrollViewByKey(Driver(), m_window, wParam);
             break;
         case WM_KILLFOCUS:
             m_owner.PointerOnRulers(0, 0);
@@ -182,9 +165,7 @@ LRESULT SDKPrevImgC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SDKPrevImgC::OnCreate() {
-    SetScrollRange(m_window, SB_HORZ, SCROLL_FIRST, SCROLL_LAST, FALSE);
-    SetScrollRange(m_window, SB_VERT, SCROLL_FIRST, SCROLL_LAST, FALSE);
-    ShowScrollBar(m_window, SB_BOTH, FALSE);
+    PrepareViewBars(m_window, false);
     CreateLabelFont();
     m_framePen.reset(CreatePen(PS_SOLID, FRAME_PEN_WIDTH, FRAME_PEN_COLOR));
     if (Driver().CurrentPaintCallback() && CallPaint(0, PaintOperation::Open, 0) < 0)
@@ -332,16 +313,6 @@ void SDKPrevImgC::PaintPickCross(HDC dc, const RECT& client) {
     arm(p.x, p.y - inner, p.x, p.y - outer);
     arm(p.x, p.y + inner, p.x, p.y + outer);
     SetROP2(dc, mode);
-}
-
-void SDKPrevImgC::SetScrollPosition(int bar, int position) {
-    SetScrollPos(m_window, bar, position, TRUE);
-    Driver().SetPreviewRelayout();
-    Driver().UpdateControls(true);
-}
-
-void SDKPrevImgC::Scroll(int bar, WPARAM request) {
-    SetScrollPosition(bar, ScrolledPosition(m_window, bar, request));
 }
 
 // Colour picking ---------------------------------------------------------------------------------

@@ -150,8 +150,6 @@ private:
     void Paint();
     void PaintWindows(HDC dc, const RECT& client);
     void PaintPickCross(HDC dc, const RECT& client);
-    void Scroll(int bar, WPARAM request);
-    void SetScrollPosition(int bar, int position);
     void OnPickMouse(UINT message, int32_t x, int32_t y);
     // Calls the driver's paint callback with its user value; `fallback` without a callback.
     int32_t CallPaint(int32_t tag, int32_t operation, int32_t param, int32_t fallback = 0) const;

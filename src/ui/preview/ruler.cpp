@@ -13,6 +13,7 @@
 #include "ui/preview/preview_control.h"
 #include "ui/preview/preview_image.h"
 #include "ui/preview/ruler_scale.h"
+#include "ui/preview/view_window.h"
 
 namespace {
 
@@ -31,10 +32,6 @@ constexpr int32_t DIGIT_OVERLAP = 3;
 // The guide lines stop short of the far edge.
 constexpr int32_t GUIDE_SHORTENING = 2;
 
-SDKRulerC* ObjectOf(HWND window) {
-    return reinterpret_cast<SDKRulerC*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
-
 void Line(HDC dc, int x1, int y1, int x2, int y2) {
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
@@ -50,30 +47,21 @@ SDKRulerC::~SDKRulerC() {
 
 LRESULT CALLBACK SDKRulerC::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        const auto& create = *reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        if (auto* object = static_cast<SDKRulerC*>(create.lpCreateParams)) {
-            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+        if (auto* object = BindViewObject<SDKRulerC>(window, lParam)) {
+            const auto& create = *reinterpret_cast<const CREATESTRUCTA*>(lParam);
             object->m_window = window;
             object->m_horizontal = create.cy < create.cx;
         }
         return DefWindowProcA(window, message, wParam, lParam);
     }
-    SDKRulerC* object = ObjectOf(window);
+    SDKRulerC* object = ViewObject<SDKRulerC>(window);
     if (message != WM_PAINT || !object) return DefWindowProcA(window, message, wParam, lParam);
-    IsisError code = 0;
-    try {
-        const PaintDc paint(window);
-        object->Paint(paint.get());
-        return 0;
-    } catch (IsisError raised) {
-        code = raised;
-    } catch (const std::bad_alloc&) {
-        code = PIX_ERR_NOMEM;
-    } catch (...) {
-        code = PIX_ERR_SOFTWARE;
-    }
-    ShowScannerError(&object->m_owner.Driver(), code);
-    return 0;
+    return ShownOnFailure(object->m_owner.Driver(), [&]() -> LRESULT {
+               const PaintDc paint(window);
+               object->Paint(paint.get());
+               return 0;
+           })
+        .value_or(0);
 }
 
 int32_t SDKRulerC::UnitsNow() const {

@@ -114,3 +114,26 @@ void SendView(SDKDriverBaseC& driver, int32_t zoom, uint32_t pageWidth, int32_t 
     Call(driver, PaintTag::ViewMode, PaintOperation::SetViewTag, VIEW_MODE_VALUE);
     Call(driver, PaintTag::ViewQuality, PaintOperation::SetViewTag, VIEW_QUALITY_VALUE);
 }
+
+void ScrollView(SDKDriverBaseC& driver, HWND window, int bar, int position) {
+    SetScrollPos(window, bar, position, TRUE);
+    driver.SetPreviewRelayout();
+    driver.UpdateControls(true);
+}
+
+void ScrollViewBy(SDKDriverBaseC& driver, HWND window, int bar, WPARAM request) {
+    ScrollView(driver, window, bar, ScrolledPosition(window, bar, request));
+}
+
+void ScrollViewByKey(SDKDriverBaseC& driver, HWND window, WPARAM key) {
+    if (key == VK_LEFT || key == VK_RIGHT)
+        ScrollView(driver, window, SB_HORZ, PagedPosition(window, SB_HORZ, key == VK_LEFT));
+    if (key == VK_UP || key == VK_DOWN)
+        ScrollView(driver, window, SB_VERT, PagedPosition(window, SB_VERT, key == VK_UP));
+}
+
+void PrepareViewBars(HWND window, bool shown) {
+    SetScrollRange(window, SB_HORZ, SCROLL_FIRST, SCROLL_LAST, FALSE);
+    SetScrollRange(window, SB_VERT, SCROLL_FIRST, SCROLL_LAST, FALSE);
+    ShowScrollBar(window, SB_BOTH, shown ? TRUE : FALSE);
+}

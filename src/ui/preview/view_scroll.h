@@ -39,6 +39,15 @@ int ScrolledPosition(HWND window, int bar, WPARAM request);
 // The bar's position moved a page back or on (an arrow key).
 int PagedPosition(HWND window, int bar, bool back);
 
+// Moves one bar of the view in `window`; the preview is laid out again for the new view.
+void ScrollView(SDKDriverBaseC& driver, HWND window, int bar, int position);
+// Answers a WM_HSCROLL or WM_VSCROLL request.
+void ScrollViewBy(SDKDriverBaseC& driver, HWND window, int bar, WPARAM request);
+// An arrow key pages the view back or on along its bar; other keys do nothing.
+void ScrollViewByKey(SDKDriverBaseC& driver, HWND window, WPARAM key);
+// Gives a new view window its bars' range, shown or hidden.
+void PrepareViewBars(HWND window, bool shown);
+
 // Sends the view tags: scale, origin, mode and quality.
 void SendView(SDKDriverBaseC& driver, int32_t zoom, uint32_t pageWidth, int32_t xOrigin, int32_t yOrigin);
 

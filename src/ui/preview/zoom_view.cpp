@@ -15,6 +15,7 @@
 #include "ui/preview/paint_callback.h"
 #include "ui/preview/update_control.h"
 #include "ui/preview/view_scroll.h"
+#include "ui/preview/view_window.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ constexpr COLORREF FRAME_PEN_COLOR = RGB(0xC0, 0xC0, 0xC0);
 constexpr int64_t ZOOM_MAX = 16384;
 constexpr int PERCENT = 100;
 constexpr int64_t LEVEL_HALVES = 2;
-
-SDKUpdateImgC* ObjectOf(HWND window) {
-    return reinterpret_cast<SDKUpdateImgC*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
 
 int32_t LongOf(SDKTagBaseC* tag) { return tag ? tag->GetLong(0) : 0; }
 
@@ -57,26 +54,13 @@ int32_t SDKUpdateImgC::CallPaint(int32_t tag, int32_t operation, int32_t param) 
 
 LRESULT CALLBACK SDKUpdateImgC::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        const auto& create = *reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        auto* object = static_cast<SDKUpdateImgC*>(create.lpCreateParams);
-        if (!object) return -1;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
-        object->m_window = window;
+        auto* created = BindViewObject<SDKUpdateImgC>(window, lParam);
+        if (!created) return -1;
+        created->m_window = window;
     }
-    SDKUpdateImgC* object = ObjectOf(window);
+    SDKUpdateImgC* object = ViewObject<SDKUpdateImgC>(window);
     if (!object) return DefWindowProcA(window, message, wParam, lParam);
-    IsisError code = 0;
-    try {
-        return object->OnMessage(message, wParam, lParam);
-    } catch (IsisError raised) {
-        code = raised;
-    } catch (const std::bad_alloc&) {
-        code = PIX_ERR_NOMEM;
-    } catch (...) {
-        code = PIX_ERR_SOFTWARE;
-    }
-    ShowScannerError(&object->Driver(), code);
-    return 0;
+    return ShownOnFailure(object->Driver(), [&] { return object->OnMessage(message, wParam, lParam); }).value_or(0);
 }
 
 POINT SDKUpdateImgC::ClampToClient(int32_t x, int32_t y) const {
@@ -97,16 +81,13 @@ LRESULT SDKUpdateImgC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             Paint();
             return 0;
         case WM_KEYDOWN:
-            if (wParam == VK_LEFT || wParam == VK_RIGHT)
-                SetScrollPosition(SB_HORZ, PagedPosition(m_window, SB_HORZ, wParam == VK_LEFT));
-            if (wParam == VK_UP || wParam == VK_DOWN)
-                SetScrollPosition(SB_VERT, PagedPosition(m_window, SB_VERT, wParam == VK_UP));
+            ScrollViewByKey(Driver(), m_window, wParam);
             return 0;
         case WM_HSCROLL:
-            Scroll(SB_HORZ, wParam);
+            ScrollViewBy(Driver(), m_window, SB_HORZ, wParam);
             return 0;
         case WM_VSCROLL:
-            Scroll(SB_VERT, wParam);
+            ScrollViewBy(Driver(), m_window, SB_VERT, wParam);
             return 0;
         case WM_MOUSEMOVE:
             if (!m_dragging) break;
@@ -140,9 +121,7 @@ LRESULT SDKUpdateImgC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SDKUpdateImgC::OnCreate() {
-    SetScrollRange(m_window, SB_HORZ, SCROLL_FIRST, SCROLL_LAST, FALSE);
-    SetScrollRange(m_window, SB_VERT, SCROLL_FIRST, SCROLL_LAST, FALSE);
-    ShowScrollBar(m_window, SB_BOTH, TRUE);
+    PrepareViewBars(m_window, true);
     const std::string font = LocalizeWord(&Driver(), DEFAULT_LABEL_FONT);
     m_labelFont = CreateFontFromSpec(font);
     m_framePen.reset(CreatePen(PS_SOLID, FRAME_PEN_WIDTH, FRAME_PEN_COLOR));
@@ -232,12 +211,3 @@ void SDKUpdateImgC::Paint() {
     }
 }
 
-void SDKUpdateImgC::SetScrollPosition(int bar, int position) {
-    SetScrollPos(m_window, bar, position, TRUE);
-    Driver().SetPreviewRelayout();
-    Driver().UpdateControls(true);
-}
-
-void SDKUpdateImgC::Scroll(int bar, WPARAM request) {
-    SetScrollPosition(bar, ScrolledPosition(m_window, bar, request));
-}

@@ -41,8 +41,6 @@ private:
     // Zoom and scroll; to the dragged rectangle when `toRectangle`.
     void ZoomAndScroll(bool toRectangle);
     void ZoomToRectangle();
-    void Scroll(int bar, WPARAM request);
-    void SetScrollPosition(int bar, int position);
     POINT ClampToClient(int32_t x, int32_t y) const;
     int32_t CallPaint(int32_t tag, int32_t operation, int32_t param) const;
 

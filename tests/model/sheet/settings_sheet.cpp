@@ -11,38 +11,90 @@ namespace {
 constexpr const char* DIALOG_ERROR = "Dialog Error";
 constexpr int TEXT_LIMIT = 1024;
 
-struct BindingSearch {
-    HWND page;
-    std::multimap<std::string, HWND>* found;
+constexpr const char* PAGE_TEMPLATES[PAGE_COUNT] = {"PPG_MAIN",     "PPG_DROPOUT",     "PPG_LAYOUT",    "PPG_SCANNER",
+                                                   "PPG_ROTATION", "PPG_ENHANCEMENT", "PPG_IMPRINTER", "PPG_ABOUT"};
+
+// A control of a dialog template: its id, class and text as the template gives them.
+struct TemplateItem {
+    int id = 0;
+    std::string className;
+    std::string text;
 };
 
-// A control of the framework's classes: its window text is its settings clause.
-bool IsBoundClass(HWND control) {
-    char name[64] = "";
-    GetClassNameA(control, name, sizeof name);
-    return std::strncmp(name, "SDK", 3) == 0 || std::strncmp(name, "Pix", 3) == 0;
+// Reads a template's text or class field: a string, or an ordinal (0xFFFF and a number).
+std::string ReadField(const uint16_t*& word) {
+    std::string field;
+    if (*word == 0xFFFF) {
+        field = "#" + std::to_string(word[1]);
+        word += 2;
+        return field;
+    }
+    for (; *word; ++word) field += static_cast<char>(*word < 0x80 ? *word : '?');
+    ++word;
+    return field;
 }
 
-BOOL CALLBACK CollectBinding(HWND control, LPARAM search) {
-    auto& s = *reinterpret_cast<BindingSearch*>(search);
-    if (GetParent(control) != s.page || !IsBoundClass(control)) return TRUE;
-    char text[TEXT_LIMIT] = "";
-    GetWindowTextA(control, text, sizeof text);
-    // Every name of the clause: the tag first, then the tags of its conditions. A name ends at a
-    // comma or where a condition's operator begins.
+const uint16_t* AlignToDword(const uint16_t* word, const uint8_t* base) {
+    const auto offset = reinterpret_cast<const uint8_t*>(word) - base;
+    return reinterpret_cast<const uint16_t*>(base + ((offset + 3) & ~3));
+}
+
+// The controls of an extended dialog template of the driver module.
+std::vector<TemplateItem> TemplateItems(const char* name) {
+    std::vector<TemplateItem> items;
+    const HMODULE module = LoadLibraryExA(kModelDriver.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return items;
+    const HRSRC found = FindResourceA(module, name, MAKEINTRESOURCEA(5));  // RT_DIALOG
+    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const auto* base = static_cast<const uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+    if (base && reinterpret_cast<const uint16_t*>(base)[1] == 0xFFFF) {
+        const auto* word = reinterpret_cast<const uint16_t*>(base);
+        const uint32_t style = *reinterpret_cast<const uint32_t*>(base + 12);
+        const uint16_t count = word[8];
+        word += 13;  // version, signature, help id, extended style, style, count, x, y, cx, cy
+        ReadField(word);  // menu
+        ReadField(word);  // class
+        ReadField(word);  // caption
+        if (style & (DS_SETFONT | DS_SHELLFONT)) {
+            word += 3;    // size, weight, italic and character set
+            ReadField(word);
+        }
+        for (uint16_t i = 0; i < count; ++i) {
+            word = AlignToDword(word, base);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(word);
+            TemplateItem item;
+            item.id = static_cast<int>(*reinterpret_cast<const int32_t*>(bytes + 20));
+            word = reinterpret_cast<const uint16_t*>(bytes + 24);
+            item.className = ReadField(word);
+            item.text = ReadField(word);
+            const uint16_t extra = *word++;
+            word = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(word) + extra);
+            items.push_back(item);
+        }
+    }
+    FreeLibrary(module);
+    return items;
+}
+
+// A control of the framework's classes: its text is its settings clause.
+bool IsBoundClass(const std::string& name) { return name.rfind("SDK", 0) == 0 || name.rfind("Pix", 0) == 0; }
+
+// Every name of a settings clause: the tag first, then the tags of its conditions. A name ends at
+// a comma or where a condition's operator begins.
+std::vector<std::string> ClauseNames(const std::string& text) {
+    std::vector<std::string> names;
     std::string name;
-    for (const char* c = text;; ++c) {
-        const bool ends = *c == '\0' || *c == ',' || *c == '=' || *c == '!' || *c == '<' ||
-                          *c == '>' || *c == '&' || *c == '|' || *c == '(' || *c == ')' || *c == ' ';
+    for (const char c : text + '\0') {
+        const bool ends = c == '\0' || c == ',' || c == '=' || c == '!' || c == '<' || c == '>' || c == '&' ||
+                          c == '|' || c == '(' || c == ')' || c == ' ';
         if (!ends) {
-            name += *c;
+            name += c;
             continue;
         }
-        if (!name.empty()) s.found->emplace(name, control);
+        if (!name.empty()) names.push_back(name);
         name.clear();
-        if (*c == '\0') break;
     }
-    return TRUE;
+    return names;
 }
 
 }  // namespace
@@ -92,21 +144,7 @@ HWND SettingsSheetTest::Show(Page page) {
     return CurrentPage();
 }
 
-std::vector<std::string> SettingsSheetTest::Tabs() const {
-    const auto tab = reinterpret_cast<HWND>(SendMessageA(window, PSM_GETTABCONTROL, 0, 0));
-    std::vector<std::string> texts;
-    const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[64] = "";
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(tab, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
-        texts.push_back(text);
-    }
-    return texts;
-}
+std::vector<std::string> SettingsSheetTest::Tabs() const { return TabTexts(window); }
 
 int32_t SettingsSheetTest::Close(int button) {
     if (!m_host) return kFailed;
@@ -120,8 +158,16 @@ int32_t SettingsSheetTest::Close(int button) {
 
 std::multimap<std::string, HWND> SettingsSheetTest::Bindings(HWND page) const {
     std::multimap<std::string, HWND> found;
-    BindingSearch search{page, &found};
-    EnumChildWindows(page, CollectBinding, reinterpret_cast<LPARAM>(&search));
+    int index = 0;
+    while (index < PAGE_COUNT && reinterpret_cast<HWND>(SendMessageA(window, PSM_INDEXTOHWND, index, 0)) != page)
+        ++index;
+    if (index == PAGE_COUNT) return found;
+    for (const TemplateItem& item : TemplateItems(PAGE_TEMPLATES[index])) {
+        if (!IsBoundClass(item.className)) continue;
+        const HWND control = GetDlgItem(page, item.id);
+        if (!control) continue;
+        for (const std::string& name : ClauseNames(item.text)) found.emplace(name, control);
+    }
     return found;
 }
 

@@ -47,8 +47,9 @@ protected:
     // Presses a button of the sheet (IDOK, IDCANCEL) and answers the message's result.
     int32_t Close(int button);
 
-    // Every control of the page that is bound to a setting, by the settings its text names (the
-    // tag, and the tags of its enable and visibility clauses).
+    // Every control of the page that is bound to a setting, by the settings its template text
+    // names (the tag, and the tags of its enable and visibility clauses). The controls rewrite
+    // their window texts, so the page's template in the module is read.
     std::multimap<std::string, HWND> Bindings(HWND page) const;
     // The first control of the page bound to `tagName`; null when none is.
     HWND Bound(HWND page, const std::string& tagName) const;
