@@ -173,6 +173,27 @@ TEST_F(ModelDialogsTest, CancellingConfigureFailsTheMessageWithTheCancel) {
     EXPECT_TRUE(asked.Seen().empty()) << "the start asked for a scanner again";
 }
 
+// A parent that is no window (4, say): the system makes no sheet, and the host hears that the
+// dialog failed, whether or not it asked to hear of a cancel; the settings are as they were.
+TEST_F(ModelDialogsTest, ASettingsSheetThatCannotBeMadeFailsTheMessage) {
+    constexpr int32_t NO_WINDOW = 4;
+    constexpr uint32_t SHEET_NOT_MADE = 0xFFFFFFFFu;  // the dialog system's -1
+    ASSERT_EQ(driver.SetLong(TAG_WINDOW, 0, -1), 0);
+    for (const int32_t flags : {0, 0x04}) {
+        SCOPED_TRACE(flags);
+        DialogWatcher anything({"", true}, Press(IDCANCEL));
+        int32_t answer = kFailed;
+        {
+            HostCall host([&] { answer = driver.Send(PIX_DRV_SET_DIALOG, NO_WINDOW, flags); });
+            ASSERT_TRUE(host.Wait());
+        }
+        EXPECT_EQ(static_cast<uint32_t>(answer), SHEET_NOT_MADE);
+        EXPECT_TRUE(anything.Seen().empty()) << "nothing was shown";
+        EXPECT_EQ(Long(TAG_WINDOW), -1);
+        EXPECT_EQ(Long(TAG_USE_OLD_AFFECTS), 1);
+    }
+}
+
 class ModelUnconfigured : public ModelDriverTest {};
 
 TEST_F(ModelUnconfigured, AStartWithNoDeviceChosenOffersTheConfigureDialog) {

@@ -10,7 +10,9 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../ui/control_input.h"
@@ -116,10 +118,32 @@ TEST_F(NetworkSheetTest, TheHostsMessagesAddAndRemoveConnections) {
     EXPECT_EQ(Connections(), std::vector<std::string>{byName});
 }
 
-// Not yet: after other dialog tests in the same process the Add dialog's connection is sometimes
-// not stored while the sheet is open (an empty entry), and the sheet then stays open. A race until
-// found; alone the test passes.
-TEST_F(NetworkSheetTest, DISABLED_AConnectionAddedInTheSheetIsKeptByOkAndUndoneByCancel) {
+// The host reads the connections on its own thread while the sheet's page shows them on the
+// sheet's: each read lists exactly the configured connections, however the two meet.
+TEST_F(NetworkSheetTest, TheConnectionsReadTheSameOnTwoThreadsAtOnce) {
+    constexpr int READS = 300;
+    const std::vector<std::string> configured = {"KM772ZTP on Network - \\\\SERVER1\\SCAN1",
+                                                 "KM772ZTP on Network - \\\\SERVER2\\SCAN2"};
+    for (const char* server : {"SERVER1", "SERVER2"}) {
+        ASSERT_EQ(driver.SetLong(TAG_ADD_SERVER_TYPE, 0, 0), 0);
+        ASSERT_EQ(driver.SetAscii(TAG_ADD_SERVER_NAME, server), 0);
+        ASSERT_EQ(driver.SetAscii(TAG_ADD_SHARE_NAME, server[6] == '1' ? "SCAN1" : "SCAN2"), 0);
+        ASSERT_EQ(driver.Send(PIX_DRV_NETWORK_ADD_CONFIG, 0, 0), 0);
+    }
+    ASSERT_EQ(Connections(), configured);
+    std::atomic<int> wrong{0};
+    const auto read = [&] {
+        for (int i = 0; i < READS; ++i) {
+            if (Connections() != configured) ++wrong;
+        }
+    };
+    std::thread other(read);
+    read();
+    other.join();
+    EXPECT_EQ(wrong, 0) << "reads that listed other connections";
+}
+
+TEST_F(NetworkSheetTest, AConnectionAddedInTheSheetIsKeptByOkAndUndoneByCancel) {
     const struct {
         const char* name;
         int button;
@@ -131,6 +155,7 @@ TEST_F(NetworkSheetTest, DISABLED_AConnectionAddedInTheSheetIsKeptByOkAndUndoneB
     if (!ModuleHasListBox()) GTEST_SKIP() << NO_LIST_BOX;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(Connections(), std::vector<std::string>{""}) << "none before the sheet";
         int32_t answer = kFailed;
         HostCall host([&] { answer = driver.Send(PIX_DRV_NETWORK_OPENDIALOG, 0, 0); });
         const HWND sheet = WaitForSheet();

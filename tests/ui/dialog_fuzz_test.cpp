@@ -1,8 +1,9 @@
 // Every dialog template of the test driver, opened and handed a seeded storm of what users and
-// other programs send a window: clicks and drags anywhere, keys, typed texts with focus changes, picks,
-// scroll codes and stray notifications, into every control. No storm may crash the process or
-// leave a dialog open; afterwards no control is left in the driver's list and every published
-// tag still holds a value among its choices.
+// other programs send a window (dialog_storm.h), into every control; and every page template,
+// all in one sheet, each page in front in turn under a storm of its own. No storm may crash the
+// process or leave a dialog open; afterwards no control is left in the driver's list and every
+// published tag still holds a value among its choices. The sheet of every page, each shown,
+// opened and closed 200 times keeps the process's counts flat.
 //
 // DIALOG_FUZZ_STEPS (default 150) and DIALOG_FUZZ_SEED (default 1) in the environment set the
 // length of each storm and the first seed, for example:
@@ -10,6 +11,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <prsht.h>
 #include <windowsx.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_storm.h"
 #include "dialog_test.h"
 #include "environment.h"
 #include "isis_host.h"
@@ -31,11 +34,6 @@ namespace {
 using namespace dialogs;
 
 constexpr const char* TEST_DRIVER_MODULE = "TESTDRV.pxn";
-// A message that a window's thread has not answered by then is left to it: a nested modal
-// dialog keeps the handler that opened it from returning until the watcher below closes it.
-constexpr UINT SEND_LIMIT_MS = 1000;
-constexpr uint32_t CHOICE_LIST = 0x40000, CHOICE_RANGE = 0x20000;
-constexpr uint16_t CHOICE_FIRST = 0xFFFF, CHOICE_LAST = 0xFFFE, CHOICE_STEP = 0xFFFD;
 // The extended template's header begins with its version 1 and the signature 0xFFFF; its style
 // follows the help id and the extended style.
 constexpr WORD EXTENDED_TEMPLATE_VERSION = 1;
@@ -71,162 +69,56 @@ std::vector<std::string> PopupTemplates() {
     return names;
 }
 
-BOOL CALLBACK CollectChild(HWND window, LPARAM windows) {
-    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
-    return TRUE;
+// The page templates: children of a sheet, but the panels, which dock to one.
+constexpr const char* PANEL_TEMPLATE_PREFIX = "TESTPANEL";
+constexpr const char* PANEL_PAGE = "TESTPANELPAGE";
+constexpr int32_t SHEET = 0x80;
+constexpr const char* PAGES_CAPTION = "Pages of the test driver";
+
+std::vector<std::string> PageTemplates() {
+    const HMODULE module = GetModuleHandleA(TEST_DRIVER_MODULE);
+    std::vector<std::string> names;
+    EnumResourceNamesA(module, MAKEINTRESOURCEA(5), CollectDialogName, reinterpret_cast<LONG_PTR>(&names));
+    std::erase_if(names, [module](const std::string& name) {
+        const bool panel = name.rfind(PANEL_TEMPLATE_PREFIX, 0) == 0 && name != PANEL_PAGE;
+        return panel || !(TemplateStyle(module, name) & WS_CHILD);
+    });
+    return names;
 }
 
-// OK and Cancel close the dialog: the storm leaves them to the end.
-bool IsClosingButton(HWND dialog, HWND window) {
-    for (HWND w = window; w && w != dialog; w = GetParent(w)) {
-        const int id = GetDlgCtrlID(w);
-        if (GetParent(w) == dialog && (id == IDOK || id == IDCANCEL)) return true;
-    }
-    return false;
+// Every page template in one sheet: "A|B|C,caption".
+std::string PageSheetText(const std::vector<std::string>& pages) {
+    std::string text;
+    for (const std::string& page : pages) text += (text.empty() ? "" : "|") + page;
+    return text + "," + PAGES_CAPTION;
 }
 
-class Storm {
-public:
-    Storm(HWND dialog, uint32_t seed) : m_dialog(dialog), m_random(seed) {}
+HWND CurrentPage(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
 
-    void Step() {
-        std::vector<HWND> windows;
-        EnumChildWindows(m_dialog, CollectChild, reinterpret_cast<LPARAM>(&windows));
-        std::erase_if(windows, [this](HWND w) { return IsClosingButton(m_dialog, w); });
-        if (windows.empty()) return;
-        const HWND target = windows[Pick(windows.size())];
-        const HWND parent = GetParent(target);
-        const auto id = static_cast<WORD>(GetDlgCtrlID(target));
-        RECT area{};
-        GetClientRect(target, &area);
-        const LPARAM point = MAKELPARAM(Pick(area.right + 1), Pick(area.bottom + 1));
-        switch (Pick(9)) {
-            case 0:
-                // A press may start a loop of its own that waits for the release from the
-                // queue (a scroll bar's tracking): the release is queued before the press.
-                // The pointer comes over the window, presses, drags to the opposite point (a
-                // drawn view follows it) and lets go; sent messages come before the queued release.
-                PostMessageA(target, WM_LBUTTONUP, 0, point);
-                Send(target, WM_MOUSEMOVE, 0, point);
-                Send(target, WM_LBUTTONDOWN, MK_LBUTTON, point);
-                Send(target, WM_MOUSEMOVE, MK_LBUTTON,
-                     MAKELPARAM(area.right - GET_X_LPARAM(point), area.bottom - GET_Y_LPARAM(point)));
-                break;
-            case 1: {
-                static constexpr WPARAM kKeys[] = {VK_UP,    VK_DOWN, VK_LEFT,   VK_RIGHT,
-                                                   VK_HOME,  VK_END,  VK_PRIOR,  VK_NEXT,
-                                                   VK_SPACE, VK_BACK, VK_DELETE, VK_RETURN};
-                const WPARAM key = kKeys[Pick(std::size(kKeys))];
-                Send(target, WM_KEYDOWN, key, 1);
-                Send(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
-                break;
-            }
-            case 2:
-                Send(target, WM_CHAR, static_cast<WPARAM>(' ' + Pick(95)), 1);
-                break;
-            case 3: {
-                const std::string text = RandomText();
-                SendMessageTimeoutA(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                                    SMTO_ABORTIFHUNG, SEND_LIMIT_MS, nullptr);
-                Send(target, WM_KILLFOCUS, 0, 0);
-                Send(parent, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(target));
-                break;
-            }
-            case 4: {
-                const auto count = static_cast<int>(SendTimed(target, CB_GETCOUNT, 0, 0));
-                const int pick =
-                    count > 0 ? static_cast<int>(Pick(count + 1)) - 1 : static_cast<int>(Pick(3)) - 1;
-                Send(target, CB_SETCURSEL, static_cast<WPARAM>(pick), 0);
-                Send(parent, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(target));
-                Send(parent, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(target));
-                break;
-            }
-            case 5: {
-                const WPARAM code = MAKEWPARAM(Pick(SB_ENDSCROLL + 1), Pick(1000));
-                Send(parent, Pick(2) ? WM_HSCROLL : WM_VSCROLL, code, reinterpret_cast<LPARAM>(target));
-                break;
-            }
-            case 6:
-                Send(parent, WM_COMMAND, MAKEWPARAM(id, Pick(2) ? BN_CLICKED : Pick(0x400)),
-                     reinterpret_cast<LPARAM>(target));
-                break;
-            case 7:
-                Send(target, WM_SETFOCUS, 0, 0);
-                Send(target, WM_KILLFOCUS, 0, 0);
-                break;
-            default: {
-                const int size = static_cast<int>(Pick(400));
-                SetWindowPos(m_dialog, nullptr, 0, 0, size + 50, size + 40,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                break;
-            }
-        }
+// Page `index` in front, as a click on its tab brings it (the sheet's loop wakes for posted
+// messages only); its window, or null when it did not come.
+HWND ShowPage(HWND sheet, int index) {
+    PostMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    const auto tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < WAIT_MS; Sleep(POLL_MS)) {
+        if (SendMessageA(tab, TCM_GETCURSEL, 0, 0) == index) return CurrentPage(sheet);
     }
-
-private:
-    size_t Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(m_random); }
-
-    std::string RandomText() {
-        static const char* const kTexts[] = {
-            "",       "0",     "-1", "1/0", "2147483647", "99999999999", "3.5", "abc", "A4 - 210 x 297 mm",
-            "%s%n%d", "\t\r\n"};
-        if (Pick(3)) return kTexts[Pick(std::size(kTexts))];
-        std::string text(Pick(300), ' ');
-        for (char& c : text) c = static_cast<char>(1 + Pick(255));
-        return text;
-    }
-
-    LRESULT SendTimed(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, SEND_LIMIT_MS, &answer);
-        return static_cast<LRESULT>(answer);
-    }
-    void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        SendTimed(window, message, wParam, lParam);
-    }
-
-    HWND m_dialog;
-    std::mt19937 m_random;
-};
+    return nullptr;
+}
 
 class DialogFuzz : public DialogTest {
 protected:
     // Every published tag with a list or range choice holds one of its values.
     void ExpectTagsWithinChoices(const std::string& dialog) {
+        std::vector<uint16_t> settings;
         for (uint16_t tag : test_tags::kPublished) {
-            if (test_tags::IsProbe(tag)) continue;
-            // Long tags only: a rational's value and choices are fractions, a text's are texts.
-            uint16_t type = 0;
-            if (driver.Send(PIX_TAG_GET_TYPE, tag, ValueOf(&type)) != 0 || type != TAG_TYPE_LONG) continue;
-            uint32_t flags = 0;
-            int32_t value = 0;
-            if (driver.GetChoiceFlags(tag, flags) != 0 || driver.GetLong(tag, 0, value) != 0) continue;
-            if (flags & CHOICE_RANGE) {
-                int32_t first = 0, last = 0, step = 0;
-                if (driver.GetChoiceLong(tag, CHOICE_FIRST, first) ||
-                    driver.GetChoiceLong(tag, CHOICE_LAST, last) ||
-                    driver.GetChoiceLong(tag, CHOICE_STEP, step))
-                    continue;
-                EXPECT_TRUE(value >= first && value <= last && (step <= 0 || (value - first) % step == 0))
-                    << dialog << ": tag " << tag << " holds " << value << " outside " << first << ".."
-                    << last;
-            } else if (flags & CHOICE_LIST) {
-                uint16_t count = 0;
-                if (driver.GetChoiceCount(tag, count) != 0) continue;
-                bool found = false;
-                for (uint16_t i = 0; i < count && !found; ++i) {
-                    int32_t choice = 0;
-                    found = driver.GetChoiceLong(tag, i, choice) == 0 && choice == value;
-                }
-                EXPECT_TRUE(found) << dialog << ": tag " << tag << " holds " << value << ", no choice of it";
-            }
+            if (!test_tags::IsProbe(tag)) settings.push_back(tag);
         }
+        ExpectLongTagsWithinChoices(driver, settings, dialog);
     }
 };
-
-// A dialog that is not the one under the storm (a box, a dialog a push control opened) is
-// answered as a user who wants it gone answers it.
-bool IsMessageBox(HWND window) { return GetDlgItem(window, MESSAGE_TEXT_ID) != nullptr; }
 
 TEST_F(DialogFuzz, EveryDialogSurvivesAStormOfInputAndLeavesEveryTagWithinItsChoices) {
     const uint32_t steps = EnvironmentNumber("DIALOG_FUZZ_STEPS", 150);
@@ -266,6 +158,67 @@ TEST_F(DialogFuzz, EveryDialogSurvivesAStormOfInputAndLeavesEveryTagWithinItsCho
         ExpectTagsWithinChoices(name);
         ++run;
     }
+}
+
+// The pages of a sheet, each in front in turn, take the same storm; the sheet itself is left to
+// its buttons.
+TEST_F(DialogFuzz, EveryPageOfASheetSurvivesAStormOfInputAndLeavesEveryTagWithinItsChoices) {
+    const uint32_t steps = EnvironmentNumber("DIALOG_FUZZ_STEPS", 150);
+    const uint32_t seed = EnvironmentNumber("DIALOG_FUZZ_SEED", 1);
+    const std::vector<std::string> pages = PageTemplates();
+    ASSERT_GT(pages.size(), 1u);
+    const std::string sheetText = PageSheetText(pages);
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button == IDOK ? "closed with OK" : "closed with Cancel");
+        DialogWatcher others({"", true}, [](HWND window, size_t) {
+            char caption[64] = "";
+            GetWindowTextA(window, caption, sizeof caption);
+            if (std::string(caption) != PAGES_CAPTION) PostClick(window, IDCANCEL);
+        });
+        ASSERT_EQ(driver.SetLong(test_tags::DIALOG_FLAGS, 0, SHEET), 0);
+        {
+            HostCall host([&] { Open(sheetText.c_str()); });
+            const HWND sheet = WaitForWindow({PAGES_CAPTION});
+            ASSERT_NE(sheet, nullptr);
+            for (size_t i = 0; i < pages.size() && IsWindow(sheet); ++i) {
+                const uint32_t pageSeed = seed + static_cast<uint32_t>(i) + (button == IDOK ? 0 : 100);
+                SCOPED_TRACE(pages[i] + ", seed " + std::to_string(pageSeed));
+                printf("%s: %u steps from seed %u\n", pages[i].c_str(), steps, pageSeed);
+                fflush(stdout);
+                const HWND page = ShowPage(sheet, static_cast<int>(i));
+                EXPECT_NE(page, nullptr) << "the page did not come to the front";
+                if (!page) continue;
+                Storm storm(page, pageSeed);
+                for (uint32_t step = 0; step < steps && IsWindow(page); ++step) storm.Step();
+            }
+            PostClick(sheet, button);
+            EXPECT_TRUE(host.Wait()) << "the sheet did not close";
+        }
+        EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
+        EXPECT_EQ(Long(test_tags::DIALOG_NESTING), 0);
+        ExpectTagsWithinChoices(PAGES_CAPTION);
+    }
+}
+
+TEST_F(DialogFuzz, ASheetOfEveryPageShownInTurnTwoHundredTimesKeepsTheProcessCountsFlat) {
+    const std::vector<std::string> pages = PageTemplates();
+    const std::string sheetText = PageSheetText(pages);
+    const auto openShowAllAndClose = [&](int button) {
+        return Run(sheetText.c_str(), PAGES_CAPTION, SHEET, [&](HWND sheet) {
+            for (size_t i = 0; i < pages.size(); ++i) ShowPage(sheet, static_cast<int>(i));
+            PostClick(sheet, button);
+        });
+    };
+    for (int i = 0; i < CACHE_WARM_UP_RUNS; ++i) ASSERT_EQ(openShowAllAndClose(IDOK), 0);
+    const ProcessCounts before = CountsNow();
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(openShowAllAndClose(i % 2 ? IDOK : IDCANCEL), 0) << "run " << i;
+    const ProcessCounts after = CountsNow();
+    EXPECT_LE(after.gdi, before.gdi + SYSTEM_GDI_OBJECTS);
+    EXPECT_EQ(after.user, before.user);
+    EXPECT_LE(after.handles, before.handles + SYSTEM_HANDLES);
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
+    EXPECT_EQ(Long(test_tags::DIALOG_NESTING), 0);
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ bool IsRemoteDevice(const std::string& choice) {
 
 }  // namespace
 
-std::unique_ptr<SDKChoiceBaseC> SDKTagNetworkConfigListC::ListOfItems() const {
-    return std::make_unique<SDKChoiceListAsciiC>(m_items, m_items.front().text, nullptr);
+std::unique_ptr<SDKChoiceBaseC> SDKTagNetworkConfigListC::ListOfItems(std::vector<SDKAsciiChoiceItemC>& items,
+                                                                      const char* none) {
+    if (items.empty()) items.emplace_back(none, NOT_AN_ENTRY, 0);
+    return std::make_unique<SDKChoiceListAsciiC>(items, items.front().text, nullptr);
 }
 
 std::vector<std::string> SDKTagNetworkConfigListC::FreshScannerChoices() {
@@ -43,30 +45,28 @@ std::vector<std::string> SDKTagNetworkConfigListC::FreshScannerChoices() {
 
 std::unique_ptr<SDKChoiceBaseC> SDKTagNetworkNetworkConfigC::GetChoice() {
     const std::string section = GetDriverBaseName();
-    m_items.clear();
+    std::vector<SDKAsciiChoiceItemC> items;
     for (int32_t number = 1;; ++number) {
         const std::optional<StoredNetworkConnection> stored = ReadNetworkConnection(number, section.c_str());
         if (!stored) break;
-        if (!stored->connection.empty()) m_items.emplace_back(stored->connection, number, 0);
+        if (!stored->connection.empty()) items.emplace_back(stored->connection, number, 0);
     }
-    if (m_items.empty()) m_items.emplace_back(std::string(), NOT_AN_ENTRY, 0);
-    return ListOfItems();
+    return ListOfItems(items, "");
 }
 
 std::unique_ptr<SDKChoiceBaseC> SDKTagNetworkLocalConfigC::GetChoice() {
-    m_items.clear();
+    std::vector<SDKAsciiChoiceItemC> items;
     for (const std::string& choice : FreshScannerChoices()) {
-        if (!IsRemoteDevice(choice)) m_items.emplace_back(choice, NOT_AN_ENTRY, 0);
+        if (!IsRemoteDevice(choice)) items.emplace_back(choice, NOT_AN_ENTRY, 0);
     }
-    if (m_items.empty()) m_items.emplace_back(NO_SCANNER, NOT_AN_ENTRY, 0);
-    return ListOfItems();
+    return ListOfItems(items, NO_SCANNER);
 }
 
 std::unique_ptr<SDKChoiceBaseC> SDKTagNetworkSharedConfigC::GetChoice() {
     const std::vector<std::string> choices = FreshScannerChoices();
     const std::string computer = LocalComputerName();
     const std::string sharedAs = LocalizeWord(Driver(), SHARED_AS);
-    m_items.clear();
+    std::vector<SDKAsciiChoiceItemC> items;
     for (const std::string& choice : choices) {
         if (IsRemoteDevice(choice)) continue;
         for (int32_t number = 1;; ++number) {
@@ -77,11 +77,10 @@ std::unique_ptr<SDKChoiceBaseC> SDKTagNetworkSharedConfigC::GetChoice() {
             if (!shared) continue;
             const std::string sharedScanner = JoinScannerChoice(shared->model, shared->connection);
             if (lstrcmpiA(sharedScanner.c_str(), choice.c_str()) != 0) continue;
-            m_items.emplace_back(sharedScanner + sharedAs + UNC_PREFIX + computer + PATH_SEPARATOR + *share +
-                                     SHARED_AS_END,
-                                 NOT_AN_ENTRY, 0);
+            items.emplace_back(
+                sharedScanner + sharedAs + UNC_PREFIX + computer + PATH_SEPARATOR + *share + SHARED_AS_END,
+                NOT_AN_ENTRY, 0);
         }
     }
-    if (m_items.empty()) m_items.emplace_back(NO_SCANNER, NOT_AN_ENTRY, 0);
-    return ListOfItems();
+    return ListOfItems(items, NO_SCANNER);
 }

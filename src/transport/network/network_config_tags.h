@@ -9,7 +9,8 @@
 //   SDKTagNetworkSharedConfigC   those local scanners that daroviva.ini lists as shared, each
 //                                shown with its share; "None" for none
 //
-// Each list is built anew on every request, its first item the default.
+// Each list is built anew on every request, its first item the default. A request keeps its items
+// to itself: the host may ask on its own thread while a page of the sheet asks on the sheet's.
 
 #include <memory>
 #include <string>
@@ -18,18 +19,17 @@
 #include "core/choices/choice.h"
 #include "core/tags/tag.h"
 
-// What the three share: their items, kept until the next request.
+// What the three share.
 class SDKTagNetworkConfigListC : public SDKTagAsciiC {
 public:
     using SDKTagAsciiC::SDKTagAsciiC;
 
 protected:
-    // The items as a text list, the first the default.
-    std::unique_ptr<SDKChoiceBaseC> ListOfItems() const;
+    // The items as a text list, the first the default; the one item `none` when there are none.
+    static std::unique_ptr<SDKChoiceBaseC> ListOfItems(std::vector<SDKAsciiChoiceItemC>& items,
+                                                       const char* none);
     // The texts of the scanner choice's list, built afresh.
     std::vector<std::string> FreshScannerChoices();
-
-    std::vector<SDKAsciiChoiceItemC> m_items;
 };
 
 class SDKTagNetworkNetworkConfigC : public SDKTagNetworkConfigListC {

@@ -16,6 +16,7 @@
 #include "core/scoped.h"
 #include "core/tags/tag_base.h"
 #include "core/text.h"
+#include "platform/activation_context.h"
 #include "platform/callconv.h"
 #include "platform/isis_runtime.h"
 #include "ui/controls/custom_control.h"
@@ -259,6 +260,7 @@ struct TemplateRun {
 // The model's variant of the template ("NAME_150") first, then the template itself.
 TemplateRun RunTemplate(SDKDriverBaseC& driver, HWND parent, SDKDlgParamsC& params) {
     const auto creationData = reinterpret_cast<LPARAM>(&params);
+    const ActivationScope visualStyle(ModuleVisualStyle());
     const bool patch = driver.UsesTemplatePatch();
     TemplateRun run{DIALOG_NOT_CREATED, params.name + "_" + std::to_string(driver.ConfigSectionId()), 0};
     if (patch) driver.PatchDialogTemplate(run.lastTried.c_str());
@@ -303,6 +305,11 @@ void ShowTagCaption(HWND dialog, SDKDriverBaseC& driver) {
     GetWindowTextA(dialog, caption, sizeof caption);
     if (SDKTagBaseC* tag = driver.FindTagByName(caption))
         SetWindowTextA(dialog, tag->GetValueText(0, 0).c_str());
+}
+
+const ModuleActivationContext& ModuleVisualStyle() {
+    static const ModuleActivationContext context(static_cast<HMODULE>(GetModuleInstance()));
+    return context;
 }
 
 SDKDriverBaseC* DialogCreationDriver() { return g_creationDriver; }

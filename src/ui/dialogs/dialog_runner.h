@@ -20,6 +20,7 @@
 
 class SDKDriverBaseC;
 class SDKCustCtrlC;
+class ModuleActivationContext;
 
 // What a modal dialog keeps between its messages; made by DoDialog, in the window's DWLP_USER
 // from WM_INITDIALOG on.
@@ -47,6 +48,11 @@ public:
 };
 
 constexpr uint32_t SHEET_REFUSED = 0x8000;
+
+// The module's manifest, which asks for version 6 of the common controls: active on the host's
+// thread while the runner makes a dialog, a sheet or a modeless window, so that their controls
+// have the system's visual style. Made at the first dialog, kept until the module unloads.
+const ModuleActivationContext& ModuleVisualStyle();
 
 // The driver whose dialog is being made: the controls' window procedure binds them to it.
 SDKDriverBaseC* DialogCreationDriver();

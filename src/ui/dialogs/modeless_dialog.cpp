@@ -12,6 +12,7 @@
 #include "core/isis.h"
 #include "core/tags/tag_base.h"
 #include "core/text.h"
+#include "platform/activation_context.h"
 #include "platform/isis_runtime.h"
 #include "ui/dialogs/property_sheet.h"
 
@@ -214,6 +215,7 @@ int32_t SDKDriverBaseC::DoModelessDialog(HWND parent, const char* dialog, Modele
 
     const auto creationData = reinterpret_cast<LPARAM>(&params);
     HWND window = nullptr;
+    const ActivationScope visualStyle(ModuleVisualStyle());
     for (const std::string& name :
          {params.templateName + "_" + std::to_string(ConfigSectionId()), params.templateName}) {
         if (UsesTemplatePatch()) PatchDialogTemplate(name.c_str());

@@ -19,6 +19,7 @@
 #include "core/tags/tag_base.h"
 #include "core/tags/toolkit/profile_name_select.h"
 #include "core/text.h"
+#include "platform/activation_context.h"
 #include "ui/controls/common_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/help.h"
@@ -71,6 +72,8 @@ constexpr int32_t PIPE_SHEET_CANCEL = 2;
 constexpr UINT SIBLING_QUERY = PSM_QUERYSIBLINGS;
 constexpr WPARAM SIBLING_QUERY_DESTROYING = 2;
 constexpr DWORD OPEN_HANDLER_CALLED = 0x1;
+// PropertySheet's answer when it could not make the sheet; the runner's for a dialog it could not make.
+constexpr INT_PTR SHEET_NOT_CREATED = -1;
 // GetAsyncKeyState: the key is held.
 constexpr SHORT KEY_HELD = static_cast<SHORT>(0x8000);
 
@@ -710,6 +713,8 @@ int32_t ShowPropertySheet(SDKDriverBaseC& driver, HWND parent, const std::string
     header.ppsp = &run->records.data()->page;
     header.pfnCallback = SheetCallback;
 
+    // The library is the one of the module's manifest when it is loaded under it.
+    const ActivationScope visualStyle(ModuleVisualStyle());
     run->library = std::make_unique<CommonControlsLibrary>();
     using PropertySheetCall = INT_PTR(WINAPI*)(const PROPSHEETHEADERA*);
     const auto propertySheet =
@@ -759,6 +764,15 @@ int32_t ShowPropertySheet(SDKDriverBaseC& driver, HWND parent, const std::string
     const INT_PTR answer = propertySheet(&header);
     g_sheet.building = nullptr;
     driver.SetCurrentDialogWindow(outerWindow);
+    if (answer == SHEET_NOT_CREATED || !run->sheet) {
+        // No sheet was made (a parent that is no window, say), whatever the system answered:
+        // nothing was accepted or cancelled, and the caller hears the failure as a dialog's
+        // is heard.
+        CloseTransaction(*run, false);
+        driver.UpdateControls(true);
+        g_sheet.pageMap.clear();
+        return SHEET_NOT_CREATED;
+    }
     int32_t result = answer > 0 ? 0 : PIX_ERR_CANCEL;
     if (result == 0) {
         CloseTransaction(*run, true);

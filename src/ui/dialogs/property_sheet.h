@@ -57,8 +57,9 @@ std::string ComposeSheetCaption(const std::string& caption, const std::string& s
                                 const std::string& scannerId);
 
 // Runs the sheet. Modal: 0 after OK; after Cancel PIX_ERR_CANCEL with DialogFlag::ReportCancel,
-// else 0. Modeless: 0 at once, the sheet's window in the request. PIX_ERR_NOT_AVAILABLE when the
-// system's sheets cannot be had (the values are back as they were).
+// else 0; -1, the dialog system's answer, when the sheet could not be made (the values are back
+// as they were). Modeless: 0 at once, the sheet's window in the request. PIX_ERR_NOT_AVAILABLE
+// when the system's sheets cannot be had (the values are back as they were).
 int32_t ShowPropertySheet(SDKDriverBaseC& driver, HWND parent, const std::string& caption,
                           const std::string& pageList, int32_t flags, bool modeless,
                           ModelessDialogRequest* request);

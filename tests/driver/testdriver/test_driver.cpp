@@ -22,6 +22,7 @@
 #include "core/tags/tag.h"
 #include "core/text.h"
 #include "controls_a_tags.h"
+#include "dialog_engine.h"
 #include "gamma_editor.h"
 #include "gamma_tags.h"
 #include "lists_tags.h"
@@ -129,6 +130,18 @@ private:
     const char* m_key;
 };
 // End of the picture, link and colour controls block -----------------------------------------
+
+// The dialog engine's own behaviour (dialog_engine.rc) -----------------------------------------
+// A rational setting whose step is below one: a step of no whole part.
+class HalfStepsTag : public NamedTag<SDKCheckedRatTagC> {
+public:
+    explicit HalfStepsTag(SDKDriverBaseC* driver) : NamedTag(driver, "HalfSteps", test_tags::HALF_STEPS) {}
+    std::unique_ptr<SDKChoiceBaseC> GetChoice() override {
+        return std::make_unique<SDKChoiceRangeC>(SDKRatC(0, 1), SDKRatC(2, 1), SDKRatC(1, 2), SDKRatC(1, 1),
+                                                 1, ValueLists());
+    }
+};
+// End of the dialog engine's block ------------------------------------------------------------
 
 class TestDriver : public SDKDriverBaseC {
 public:
@@ -435,6 +448,23 @@ public:
                                   return 0;
                               }};
     ProbeTag inDialog{this, "InDialog", test_tags::IN_DIALOG, [this] { return InDialogWord(); }};
+
+    // The dialog engine's own behaviour (dialog_engine.rc) ------------------------------------
+    ProbeTag presetSheets{this, "PresetSheets", test_tags::PRESET_SHEETS, Reader(m_presetSheets),
+                          Writer(m_presetSheets)};
+    HalfStepsTag halfSteps{this};
+    std::atomic<int32_t> m_presetSheets{0};
+    // As a model names its sheet for the settings and extended dialogs, on a copy of the presets.
+    void GetDialogTemplate(int32_t kind, std::string& text, bool& isSheet, int32_t& flags) override {
+        if (!m_presetSheets || kind == DIALOG_KIND_MORE_SETTINGS) {
+            SDKDriverBaseC::GetDialogTemplate(kind, text, isSheet, flags);
+            return;
+        }
+        text = TEST_SHEET_PAGES "," TEST_PRESET_SHEET_CAPTION;
+        isSheet = true;
+        if (!(flags & DialogFlag::NoPresetFolderCopy)) flags |= DialogFlag::PresetFolderCopy;
+    }
+    // End of the dialog engine's block --------------------------------------------------------
 
     // The gamma editor and the gamma and dither file loaders (gamma_editor.rc) ---------------
     ListTag enableCustomGamma{this, "EnableCustomGamma", test_tags::ENABLE_CUSTOM_GAMMA, {0, 1}, 1};

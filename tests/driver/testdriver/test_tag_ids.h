@@ -276,6 +276,13 @@ constexpr int32_t AREA_DRIVER_SUB_AREAS = 2;
 constexpr const char* AREA_DRIVER_EMPTY_PAGE = "Empty";  // a page size of 0 by 0 inches
 // End of the scan-area driver's block ----------------------------------------------------------
 
+// The dialog engine's own behaviour (dialog_engine.rc) ----------------------------------------
+// 1: the settings and extended dialogs answer the sheet of the test pages, on a copy of the
+// presets folder, as a model's template operation answers them.
+constexpr uint16_t PRESET_SHEETS = 8400;
+constexpr uint16_t HALF_STEPS = 8401;  // rational: 0 to 2 by halves, 1 at first
+// End of the dialog engine's block -------------------------------------------------------------
+
 enum AppQueueKind : int32_t {
     APP_QUEUE_SCAN = 0,           // the host reads the scan queue itself
     APP_QUEUE_FILTER_OUTPUT = 1,  // the filter thread's output queue
@@ -352,6 +359,7 @@ constexpr uint16_t kPublished[] = {
     BUSY_INDICATOR,
     OPEN_MODELESS, MODELESS_REQUEST, SHEET_EXIT_ANSWER, SHEET_EXIT_CALLS, DIALOG_NESTING, TEMPLATE_PATCH,
     WINDOW_COUNT_FRONT, WINDOW_COUNT_BACK, PREVIEW_SCAN, PREVIEW_PAGES, PREVIEW_PAINT_PAGE, IN_DIALOG,
+    PRESET_SHEETS, HALF_STEPS,
     ENABLE_CUSTOM_GAMMA, GAMMA_SELECTION, ACTIVE_GRABBER_INDEX, ACTIVE_GRABBER_VALUE, GAMMA_GRABBERS[0],
     GAMMA_GRABBERS[1], GAMMA_GRABBERS[2], GAMMA_GRABBERS[3], SOFTWARE_GAMMA[0], SOFTWARE_GAMMA[1],
     SOFTWARE_GAMMA[2], SOFTWARE_GAMMA[3], LINK_GAMMA_CURVES, GAMMA_LIST, NEW_GAMMA_NAME, LOADED_TABLE,
@@ -382,7 +390,8 @@ constexpr uint16_t kProbes[] = {LOCK_COUNT,           TRANSPORT_LOCKS,  TRANSPOR
                                 PREVIEW_SCAN,         PREVIEW_PAGES,    PREVIEW_PAINT_PAGE, IN_DIALOG,
     COLOUR_CALLS, DOCK_PANEL, PANEL_STATUS, DATE_CHANGES,
     LIST_DOUBLE_CLICKS, LIST_DEBUG_MODE, LIST_DRAWER_CREATED, LIST_DRAWER_DESTROYED,
-    COLOR_PICK_WORD, PAGE_TAG_ASK, PAGE_TAG_ANSWER, PAGE_TAG_WORD, LOADER_EXPORT_CALL, SNAP_FAULTS};
+    COLOR_PICK_WORD, PAGE_TAG_ASK, PAGE_TAG_ANSWER, PAGE_TAG_WORD, LOADER_EXPORT_CALL, SNAP_FAULTS,
+    PRESET_SHEETS};
 
 // The test driver's models, its resource strings: the first stands for the missing string 150
 // and selects section 150 of its configuration table, the second section 151, whose options
