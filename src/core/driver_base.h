@@ -198,6 +198,10 @@ public:
                                      int32_t flags);
     // Ends a modeless dialog's transaction and side push, and runs its exitcancel handler.
     static void EndModelessDialog(SDKDriverBaseC* driver, SDKModelessDlgParamsC* params, bool cancelled);
+    // A modeless dialog cancelled after its message returned puts back the values it saved when
+    // it opened, all but UseOldAffects: that rule is the host's again, and the message that
+    // opened the dialog had it switched off while the values were saved.
+    void RestoreModelessValues(int32_t& savedValues);
     // Whether templates are mirrored for right-to-left languages before they are made.
     virtual bool UsesTemplatePatch() { return false; }
     // Sets WS_EX_LAYOUTRTL in the module's template of that name: 0, -1 when there is no such

@@ -10,6 +10,7 @@
 #include "core/driver_base.h"
 #include "core/errors.h"
 #include "core/isis.h"
+#include "core/isis_tag_ids.h"
 #include "core/tags/tag_base.h"
 #include "core/text.h"
 #include "platform/activation_context.h"
@@ -97,7 +98,7 @@ void Cancel(HWND dialog, SDKModelessDlgParamsC& params) {
     const int32_t answer =
         params.request && params.request->cancel ? params.request->cancel(params.request) : 0;
     UnwindSides(params, false);
-    for (; params.savedValues > 0; --params.savedValues) driver.TagRestoreValue(0);
+    driver.RestoreModelessValues(params.savedValues);
     driver.UpdateControls(true);
     driver.CloseModelessLocalization();
     driver.CallExitCancel(params.templateName.c_str());
@@ -233,16 +234,25 @@ int32_t SDKDriverBaseC::DoModelessDialog(HWND parent, const char* dialog, Modele
     return 0;
 }
 
+void SDKDriverBaseC::RestoreModelessValues(int32_t& savedValues) {
+    if (savedValues <= 0) return;
+    const bool hasRule = FindTag(TagId::UseOldAffects) != nullptr;
+    const int32_t hostRule = hasRule ? TagGetLong(TagId::UseOldAffects, 0) : 0;
+    for (; savedValues > 0; --savedValues) TagRestoreValue(0);
+    if (hasRule) TagSetLong(TagId::UseOldAffects, 0, hostRule);
+}
+
 void SDKDriverBaseC::EndModelessDialog(SDKDriverBaseC* driver, SDKModelessDlgParamsC* params,
                                        bool cancelled) {
     if (!driver || !params) return;
     UnwindSides(*params, false);
     if (params->savedValues > 0) {
-        if (cancelled)
-            driver->TagRestoreValue(0);
-        else
+        if (cancelled) {
+            driver->RestoreModelessValues(params->savedValues);
+        } else {
             driver->TagFlushValue(0);
-        --params->savedValues;
+            --params->savedValues;
+        }
     }
     driver->UpdateControls(true);
     driver->CloseModelessLocalization();

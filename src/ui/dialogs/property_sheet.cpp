@@ -317,7 +317,7 @@ BOOL QueryCancel(HWND page, SheetRun& run) {
     for (; modeless.pushedSides > 0; --modeless.pushedSides) {
         if (SDKTagBaseC* window = driver.WindowTag()) window->PopValues();
     }
-    for (; modeless.savedValues > 0; --modeless.savedValues) driver.TagRestoreValue(0);
+    driver.RestoreModelessValues(modeless.savedValues);
     if (ModelessDialogRequest* request = modeless.request) {
         if (request->cancel && request->cancel(request) < 0)
             SDKDriverBaseC::EndModelessDialog(&driver, &modeless, true);

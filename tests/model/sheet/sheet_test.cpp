@@ -91,6 +91,8 @@ TEST_F(SheetTest, TheExtendedDialogIsTheSheetModelessAndCancelTellsTheHost) {
     EXPECT_EQ(request.window, nullptr);
     EXPECT_EQ(g_cancelCalls, 1);
     EXPECT_EQ(Long(TAG_WINDOW), -1);
+    // The host's old affects rule, off only while the message opened the sheet.
+    EXPECT_EQ(Long(TAG_USE_OLD_AFFECTS), 1);
 }
 
 }  // namespace
