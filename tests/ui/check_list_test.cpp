@@ -23,58 +23,10 @@ namespace {
 using namespace dialogs;
 using Images = std::vector<int>;
 
-// The check boxes the driver draws when no image library offers them: in each 16-pixel image a
-// 13-pixel square at (1, 1), its border of 1 pixel, and a tick through (4, 7), (6, 9), (10, 5).
-constexpr COLORREF BORDER = RGB(64, 64, 64);
-constexpr COLORREF DISABLED_BORDER = RGB(160, 160, 160);
-constexpr COLORREF FILL_ENABLED = RGB(255, 255, 255);
-constexpr COLORREF FILL_DISABLED = RGB(240, 240, 240);
-constexpr COLORREF FILL_FIXED = RGB(216, 216, 216);
-constexpr COLORREF MARK = RGB(0, 0, 0);
-constexpr COLORREF DISABLED_MARK = RGB(160, 160, 160);
-// A row's image lies 2 pixels right of the rectangle the list view hands its owner to draw the
-// row in (the row's label rectangle, after the list view's own margin), at its top.
-constexpr int IMAGE_INDENT = 2;
-// Inside the square, clear of the tick; on the tick's corner; on the left border.
-constexpr POINT INSIDE = {4, 4};
-constexpr POINT TICK = {6, 9};
-constexpr POINT LEFT_BORDER = {1, 7};
-// Clicks at this x fall on the box, at this one on the text.
-constexpr int BOX_X = 8;
-
 constexpr int ROW_FRONT_FIRST = 0;
 constexpr int ROW_FRONT_SECOND = 1;
 constexpr int ROW_BACK_FIRST = 2;
 constexpr int ROW_BACK_SECOND = 3;
-
-// The image a row shows, by the order of the strip: 0 clear, 1 checked, 2 and 3 disabled, 4 and
-// 5 fixed; -1 for a picture that is none of them.
-int ImageOf(const ClientPicture& picture, const RECT& row) {
-    const int x = row.left + IMAGE_INDENT;
-    const int y = row.top;
-    const COLORREF inside = picture.At(x + INSIDE.x, y + INSIDE.y);
-    const COLORREF tick = picture.At(x + TICK.x, y + TICK.y);
-    const COLORREF border = picture.At(x + LEFT_BORDER.x, y + LEFT_BORDER.y);
-    if (inside == FILL_DISABLED && border == DISABLED_BORDER)
-        return tick == DISABLED_MARK ? 3 : (tick == FILL_DISABLED ? 2 : -1);
-    if (border != BORDER) return -1;
-    const int base = inside == FILL_ENABLED ? 0 : (inside == FILL_FIXED ? 4 : -1);
-    if (base < 0) return -1;
-    return tick == MARK ? base + 1 : (tick == inside ? base : -1);
-}
-
-Images ImagesOf(HWND view) {
-    const ClientPicture picture(view);
-    Images images;
-    for (int row = 0; row < RowCount(view); ++row)
-        images.push_back(ImageOf(picture, RowRect(view, row, LVIR_LABEL)));
-    return images;
-}
-
-void ClickBox(HWND view, int row) {
-    const RECT rect = RowRect(view, row);
-    PressAt(view, BOX_X, (rect.top + rect.bottom) / 2);
-}
 
 class CheckListDialogTest : public DialogTest {
 protected:
@@ -104,7 +56,7 @@ TEST_F(CheckListDialogTest, TheRowsAreTheWindowsAndTheirBoxesShowTheSwitches) {
     ASSERT_EQ(RunWindows([&](HWND dialog) {
                   const HWND view = ListViewOf(dialog, IDC_LIST_WINDOWS);
                   rows = RowTexts(view);
-                  images = ImagesOf(view);
+                  images = CheckImagesOf(view);
                   selected = SelectedRow(view);
                   Click(dialog, IDCANCEL);
               }),
@@ -138,8 +90,8 @@ TEST_F(CheckListDialogTest, AClickOnABoxTogglesItsWindowAndEveryBoxFollows) {
     ASSERT_EQ(RunWindows([&](HWND dialog) {
                   const HWND view = ListViewOf(dialog, IDC_LIST_WINDOWS);
                   for (const auto& step : steps) {
-                      ClickBox(view, step.row);
-                      shown.push_back(ImagesOf(view));
+                      ClickCheckBox(view, step.row);
+                      shown.push_back(CheckImagesOf(view));
                   }
                   Click(dialog, IDOK);
               }),
@@ -154,13 +106,13 @@ TEST_F(CheckListDialogTest, AClickOnABoxTogglesItsWindowAndEveryBoxFollows) {
 
 TEST_F(CheckListDialogTest, ClickingTheBackImageMakesTheScanDuplexAndCancelPutsItBack) {
     ASSERT_EQ(RunWindows([&](HWND dialog) {
-                  ClickBox(ListViewOf(dialog, IDC_LIST_WINDOWS), ROW_BACK_FIRST);
+                  ClickCheckBox(ListViewOf(dialog, IDC_LIST_WINDOWS), ROW_BACK_FIRST);
                   Click(dialog, IDCANCEL);
               }),
               0);
     EXPECT_EQ(Long(test_tags::LIST_SCAN_TYPE), 3);
     ASSERT_EQ(RunWindows([&](HWND dialog) {
-                  ClickBox(ListViewOf(dialog, IDC_LIST_WINDOWS), ROW_BACK_FIRST);
+                  ClickCheckBox(ListViewOf(dialog, IDC_LIST_WINDOWS), ROW_BACK_FIRST);
                   Click(dialog, IDOK);
               }),
               0);
@@ -239,7 +191,7 @@ TEST_F(CheckListDialogTest, SelectingARowWritesItsWindowAndTheImageModeListFollo
                       EXPECT_EQ(SelectedRow(view), step.selected);
                       EXPECT_EQ(ListItems(modes), step.modes);
                       EXPECT_EQ(ListSelected(modes), step.modeShown);
-                      EXPECT_EQ(ImagesOf(view), step.images);
+                      EXPECT_EQ(CheckImagesOf(view), step.images);
                   }
                   Click(dialog, IDOK);
               }),
@@ -313,7 +265,7 @@ Images StripImagesOf(HWND view) {
     for (int row = 0; row < RowCount(view); ++row) {
         const RECT rect = RowRect(view, row, LVIR_LABEL);
         const COLORREF colour =
-            picture.At(rect.left + IMAGE_INDENT + IMAGE_MIDDLE.x, rect.top + IMAGE_MIDDLE.y);
+            picture.At(rect.left + check_box_picture::IMAGE_INDENT + IMAGE_MIDDLE.x, rect.top + IMAGE_MIDDLE.y);
         const auto found = std::find(std::begin(kStripColours), std::end(kStripColours), colour);
         images.push_back(
             found == std::end(kStripColours) ? -1 : static_cast<int>(found - std::begin(kStripColours)));
@@ -363,7 +315,7 @@ TEST_F(CheckListDialogTest, TheBoxesComeFromTheLibraryBesideTheDriverAndNeverFro
         Images drawn, strip;
         ASSERT_EQ(RunWindows([&](HWND dialog) {
                       const HWND view = ListViewOf(dialog, IDC_LIST_WINDOWS);
-                      drawn = ImagesOf(view);
+                      drawn = CheckImagesOf(view);
                       strip = StripImagesOf(view);
                       Click(dialog, IDCANCEL);
                   }),

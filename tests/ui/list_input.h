@@ -149,4 +149,58 @@ private:
     HGDIOBJ m_previous = nullptr;
 };
 
+// Check lists ---------------------------------------------------------------------------------
+// The check boxes the driver draws when no image library offers them: in each 16-pixel image a
+// 13-pixel square at (1, 1), its border of 1 pixel, and a tick through (4, 7), (6, 9), (10, 5).
+namespace check_box_picture {
+inline constexpr COLORREF BORDER = RGB(64, 64, 64);
+inline constexpr COLORREF DISABLED_BORDER = RGB(160, 160, 160);
+inline constexpr COLORREF FILL_ENABLED = RGB(255, 255, 255);
+inline constexpr COLORREF FILL_DISABLED = RGB(240, 240, 240);
+inline constexpr COLORREF FILL_FIXED = RGB(216, 216, 216);
+inline constexpr COLORREF MARK = RGB(0, 0, 0);
+inline constexpr COLORREF DISABLED_MARK = RGB(160, 160, 160);
+// A row's image lies 2 pixels right of the rectangle the list view hands its owner to draw the
+// row in (the row's label rectangle, after the list view's own margin), at its top.
+inline constexpr int IMAGE_INDENT = 2;
+// Inside the square, clear of the tick; on the tick's corner; on the left border.
+inline constexpr POINT INSIDE = {4, 4};
+inline constexpr POINT TICK = {6, 9};
+inline constexpr POINT LEFT_BORDER = {1, 7};
+// Clicks at this x fall on the box.
+inline constexpr int BOX_X = 8;
+}  // namespace check_box_picture
+
+// The image a check list's row shows, by the order of the strip: 0 clear, 1 checked, 2 and 3
+// disabled, 4 and 5 fixed; -1 for a picture that is none of them.
+inline int CheckImageOf(const ClientPicture& picture, const RECT& row) {
+    using namespace check_box_picture;
+    const int x = row.left + IMAGE_INDENT;
+    const int y = row.top;
+    const COLORREF inside = picture.At(x + INSIDE.x, y + INSIDE.y);
+    const COLORREF tick = picture.At(x + TICK.x, y + TICK.y);
+    const COLORREF border = picture.At(x + LEFT_BORDER.x, y + LEFT_BORDER.y);
+    if (inside == FILL_DISABLED && border == DISABLED_BORDER)
+        return tick == DISABLED_MARK ? 3 : (tick == FILL_DISABLED ? 2 : -1);
+    if (border != BORDER) return -1;
+    const int base = inside == FILL_ENABLED ? 0 : (inside == FILL_FIXED ? 4 : -1);
+    if (base < 0) return -1;
+    return tick == MARK ? base + 1 : (tick == inside ? base : -1);
+}
+
+// Every row's image, top to bottom.
+inline std::vector<int> CheckImagesOf(HWND view) {
+    const ClientPicture picture(view);
+    std::vector<int> images;
+    for (int row = 0; row < RowCount(view); ++row)
+        images.push_back(CheckImageOf(picture, RowRect(view, row, LVIR_LABEL)));
+    return images;
+}
+
+// The user clicks the row's check box.
+inline void ClickCheckBox(HWND view, int row) {
+    const RECT rect = RowRect(view, row);
+    PressAt(view, check_box_picture::BOX_X, (rect.top + rect.bottom) / 2);
+}
+
 }  // namespace dialogs

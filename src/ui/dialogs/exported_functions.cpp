@@ -17,6 +17,7 @@
 #include "core/scanner_choice.h"
 #include "platform/callconv.h"
 #include "ui/controls/control_fields.h"
+#include "ui/dialogs/handler_fence.h"
 
 namespace {
 
@@ -37,26 +38,12 @@ constexpr uint16_t HeightA = 1304, HeightB = 1305;
 constexpr uint16_t WidthA = 1336, WidthB = 1337;
 }  // namespace DitherTag
 
-template <class Operation>
-int32_t Forward(SDKDriverBaseC* driver, Operation&& operation) noexcept {
-    if (!driver) return PIX_ERR_PARAM;
-    try {
-        return operation(*driver);
-    } catch (IsisError code) {
-        return code;
-    } catch (const std::bad_alloc&) {
-        return PIX_ERR_NOMEM;
-    } catch (...) {
-        return PIX_ERR_SOFTWARE;
-    }
-}
-
 // The loaders' push functions answer 0. What a loader raises, the dither dialog's Cancel among
 // it, is shown here as the push control's window procedure shows its errors; the gamma dialog's
 // Cancel is only answered, and so passes unseen.
 template <class Load>
 int32_t LoadShowingErrors(SDKDriverBaseC* driver, Load&& load) noexcept {
-    const int32_t code = Forward(driver, [&](SDKDriverBaseC& d) {
+    const int32_t code = GuardedHandler(driver, [&](SDKDriverBaseC& d) {
         load(d);
         return 0;
     });
@@ -84,63 +71,63 @@ extern "C" {
 
 // Presets.
 int32_t ISISAPI SDKProfileNewFunc(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.ProfileNew(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.ProfileNew(window); });
 }
 int32_t ISISAPI SDKProfileDeleteFunc(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.ProfileDeleteConfirm(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.ProfileDeleteConfirm(window); });
 }
 int32_t ISISAPI SDKProfileImportFunc(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.ProfileImportDialog(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.ProfileImportDialog(window); });
 }
 int32_t ISISAPI PROFILE_NEW_start(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.ProfileNewStart(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.ProfileNewStart(window); });
 }
 int32_t ISISAPI PROFILE_NEW_exit(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.ProfileNewExit(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.ProfileNewExit(window); });
 }
 
 // The gamma editor.
 // The views' window functions, called by their "SDKOwnerDraw" windows with the view number.
 int32_t ISISAPI HistogramControlProc(SDKDriverBaseC* driver, int32_t number, int32_t window, int32_t message,
                                      int32_t wParam, int32_t lParam) {
-    return Forward(driver, [&](SDKDriverBaseC& d) {
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) {
         return d.HistogramControlProc(number, window, message, wParam, lParam);
     });
 }
 int32_t ISISAPI GammaListDblClkFunc(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.GammaListDblClk(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.GammaListDblClk(window); });
 }
 int32_t ISISAPI GammaControlProc(SDKDriverBaseC* driver, int32_t number, int32_t window, int32_t message,
                                  int32_t wParam, int32_t lParam) {
-    return Forward(driver, [&](SDKDriverBaseC& d) {
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) {
         return d.GammaControlProc(number, window, message, wParam, lParam);
     });
 }
 int32_t ISISAPI GammaLoadFunc(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.GammaLoad(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.GammaLoad(window); });
 }
 int32_t ISISAPI GammaSaveFunc(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.GammaSave(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.GammaSave(window); });
 }
 int32_t ISISAPI GammaDeleteFunc(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.GammaDelete(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.GammaDelete(window); });
 }
 int32_t ISISAPI GAMMA_LOAD_start(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.GammaLoadStart(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.GammaLoadStart(window); });
 }
 int32_t ISISAPI SDKGammaResetFunc(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) { return d.GammaReset(window); });
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) { return d.GammaReset(window); });
 }
 
 // Colour picking on the dialog's preview.
 int32_t ISISAPI StaticSelectColorBegin(SDKDriverBaseC* driver, HWND /*window*/) {
-    return Forward(driver, [](SDKDriverBaseC& d) { return d.BeginSelectColor(); });
+    return GuardedHandler(driver, [](SDKDriverBaseC& d) { return d.BeginSelectColor(); });
 }
 
 // The network set-up sheet, over the dialog of the button; the scanner list is made afresh
 // after it, since the sheet may have added or removed scanners.
 int32_t ISISAPI SDKNetworkDialogFunc(SDKDriverBaseC* driver, HWND window) {
-    return Forward(driver, [&](SDKDriverBaseC& d) {
+    return GuardedHandler(driver, [&](SDKDriverBaseC& d) {
         const HWND parent = GetParent(window);
         d.NetworkSetupDialog(parent ? parent : window, NETWORK_SHEET_FLAGS);
         if (auto* scanners = dynamic_cast<SDKScannerChoiceC*>(d.FindTagByName(CONFIG_1_TAG)))
@@ -152,7 +139,7 @@ int32_t ISISAPI SDKNetworkDialogFunc(SDKDriverBaseC* driver, HWND window) {
 
 // Every setting back to its default, but UseOldAffects, which keeps its value.
 int32_t ISISAPI SDKDefaultFunc(SDKDriverBaseC* driver, HWND /*window*/) {
-    return Forward(driver, [](SDKDriverBaseC& d) {
+    return GuardedHandler(driver, [](SDKDriverBaseC& d) {
         SDKTagBaseC* const kept = d.FindTagByName(USE_OLD_AFFECTS_TAG);
         if (kept) kept->PushValues();
         {

@@ -40,6 +40,7 @@
 #include "transport/network/network_setup.h"
 #include "transport/network/socket.h"
 #include "transport/network_device.h"
+#include "ui/dialogs/handler_fence.h"
 #include "ui/dialogs/localize.h"
 
 namespace {
@@ -210,26 +211,11 @@ void StartNetworkServer() {
     }
 }
 
-// The handlers' fence: a thrown code becomes the answer, nothing passes into the dialog manager.
-template <class Handler>
-int32_t Guarded(SDKDriverBaseC* driver, Handler&& handler) noexcept {
-    if (!driver) return PIX_ERR_PARAM;
-    try {
-        return handler(*driver);
-    } catch (IsisError code) {
-        return code;
-    } catch (const std::bad_alloc&) {
-        return PIX_ERR_NOMEM;
-    } catch (...) {
-        return PIX_ERR_SOFTWARE;
-    }
-}
-
 // An exit handler's failure must not close its dialog as if it had succeeded: it is shown, and
 // the dialog stays open for the user to try again or cancel.
 template <class Handler>
 int32_t GuardedExit(SDKDriverBaseC* driver, Handler&& handler) noexcept {
-    const int32_t result = Guarded(driver, handler);
+    const int32_t result = GuardedHandler(driver, handler);
     if (result == 0 || result == KEEP_DIALOG_OPEN || !driver) return result;
     try {
         ShowScannerError(driver, result);
@@ -355,13 +341,13 @@ int32_t SDKDriverBaseC::NetworkOpenDialog(int32_t parent, int32_t flags) {
 extern "C" {
 
 int32_t ISISAPI PPG_SCANNETWORK_start(SDKDriverBaseC* driver, HWND /*page*/) {
-    return Guarded(driver, NetworkPageStart);
+    return GuardedHandler(driver, NetworkPageStart);
 }
 int32_t ISISAPI PPG_SCANNETWORK_exit(SDKDriverBaseC* driver, HWND /*window*/) {
-    return Guarded(driver, NetworkPageClosed);
+    return GuardedHandler(driver, NetworkPageClosed);
 }
 int32_t ISISAPI PPG_SCANNETWORK_exitcancel(SDKDriverBaseC* driver, HWND /*window*/) {
-    return Guarded(driver, NetworkPageCancelled);
+    return GuardedHandler(driver, NetworkPageCancelled);
 }
 // Activating and leaving the page: both exports share this body.
 int32_t ISISAPI PPG_SCANNETWORK_activate(SDKDriverBaseC* /*driver*/, HWND /*page*/) { return 0; }
@@ -374,16 +360,16 @@ int32_t ISISAPI DLG_SHARESCANNER_exit(SDKDriverBaseC* driver, HWND dialog) {
 }
 
 int32_t ISISAPI SDKEditNetDevice(SDKDriverBaseC* driver, HWND window) {
-    return Guarded(driver, [window](SDKDriverBaseC& d) { return EditNetDevice(d, window); });
+    return GuardedHandler(driver, [window](SDKDriverBaseC& d) { return EditNetDevice(d, window); });
 }
 int32_t ISISAPI SDKDeleteNetDevice(SDKDriverBaseC* driver, HWND window) {
-    return Guarded(driver, [window](SDKDriverBaseC& d) { return DeleteNetDevice(d, window); });
+    return GuardedHandler(driver, [window](SDKDriverBaseC& d) { return DeleteNetDevice(d, window); });
 }
 int32_t ISISAPI SDKVerifyNetDevice(SDKDriverBaseC* driver, HWND /*window*/) {
-    return Guarded(driver, VerifyNetDevice);
+    return GuardedHandler(driver, VerifyNetDevice);
 }
 int32_t ISISAPI SDKStopSharingNetDevice(SDKDriverBaseC* driver, HWND window) {
-    return Guarded(driver, [window](SDKDriverBaseC& d) { return StopSharingNetDevice(d, window); });
+    return GuardedHandler(driver, [window](SDKDriverBaseC& d) { return StopSharingNetDevice(d, window); });
 }
 
 }  // extern "C"

@@ -34,49 +34,7 @@ constexpr int ROW_FRONT_FIRST = 0;
 constexpr int ROW_FRONT_SECOND = 1;
 constexpr int ROW_BACK_FIRST = 2;
 
-// The boxes of the window list as it paints them when no image library offers its own: in each
-// 16-pixel image a 13-pixel square at (1, 1) with a border of 1 pixel, and a tick through (6, 9).
-// The images: 0 clear, 1 checked, 2 and 3 disabled, 4 and 5 fixed; -1 for none of them.
 using Boxes = std::vector<int>;
-constexpr COLORREF BORDER = RGB(64, 64, 64);
-constexpr COLORREF DISABLED_BORDER = RGB(160, 160, 160);
-constexpr COLORREF FILL_ENABLED = RGB(255, 255, 255);
-constexpr COLORREF FILL_DISABLED = RGB(240, 240, 240);
-constexpr COLORREF FILL_FIXED = RGB(216, 216, 216);
-constexpr COLORREF MARK = RGB(0, 0, 0);
-constexpr COLORREF DISABLED_MARK = RGB(160, 160, 160);
-constexpr int IMAGE_INDENT = 2;
-constexpr POINT INSIDE = {4, 4};
-constexpr POINT TICK = {6, 9};
-constexpr POINT LEFT_BORDER = {1, 7};
-constexpr int BOX_X = 8;
-
-int BoxOf(const ClientPicture& picture, const RECT& row) {
-    const int x = row.left + IMAGE_INDENT;
-    const int y = row.top;
-    const COLORREF inside = picture.At(x + INSIDE.x, y + INSIDE.y);
-    const COLORREF tick = picture.At(x + TICK.x, y + TICK.y);
-    const COLORREF border = picture.At(x + LEFT_BORDER.x, y + LEFT_BORDER.y);
-    if (inside == FILL_DISABLED && border == DISABLED_BORDER)
-        return tick == DISABLED_MARK ? 3 : (tick == FILL_DISABLED ? 2 : -1);
-    if (border != BORDER) return -1;
-    const int base = inside == FILL_ENABLED ? 0 : (inside == FILL_FIXED ? 4 : -1);
-    if (base < 0) return -1;
-    return tick == MARK ? base + 1 : (tick == inside ? base : -1);
-}
-
-Boxes BoxesOf(HWND view) {
-    const ClientPicture picture(view);
-    Boxes boxes;
-    for (int row = 0; row < RowCount(view); ++row)
-        boxes.push_back(BoxOf(picture, RowRect(view, row, LVIR_LABEL)));
-    return boxes;
-}
-
-void ClickBox(HWND view, int row) {
-    const RECT rect = RowRect(view, row);
-    PressAt(view, BOX_X, (rect.top + rect.bottom) / 2);
-}
 
 class MainPageTest : public SettingsSheetTest {
 protected:
@@ -144,10 +102,10 @@ TEST_F(MainPageTest, TheWindowListShowsTheWindowsOfTheFeederAndTheBackBoxMakesIt
     ASSERT_EQ(driver.SetLong(TAG_SCAN_TYPE, 0, SCAN_FEEDER), 0);
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     const std::vector<std::string> rows = RowTexts(Windows());
-    const Boxes boxes = BoxesOf(Windows());
-    ClickBox(Windows(), ROW_BACK_FIRST);
+    const Boxes boxes = CheckImagesOf(Windows());
+    ClickCheckBox(Windows(), ROW_BACK_FIRST);
     const int32_t scanType = Long(TAG_SCAN_TYPE);
-    const Boxes afterClick = BoxesOf(Windows());
+    const Boxes afterClick = CheckImagesOf(Windows());
     Close(IDCANCEL);
 
     EXPECT_EQ(rows, (std::vector<std::string>{"Front Image #1", "Front Image #2", "Back Image #1",
@@ -165,7 +123,7 @@ TEST_F(MainPageTest, TheSecondWindowOfAGreyFrontOffersOnlyBlackAndWhite) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     const std::vector<std::string> modes = ListItems(Modes());
     ASSERT_TRUE(PickMode("Gray"));
-    const Boxes grey = BoxesOf(Windows());
+    const Boxes grey = CheckImagesOf(Windows());
     SelectRow(Windows(), ROW_FRONT_SECOND);
     const std::vector<std::string> secondModes = ListItems(Modes());
     const bool binaryEnabled = IsWindowEnabled(Inner(Bound(page, "BinaryCombo"))) != FALSE;
@@ -200,8 +158,8 @@ TEST_F(MainPageTest, OkSetsTheScanTypeFromThePaperSourceAndTheSides) {
         EXPECT_TRUE(PickCombo("PaperSourceCombo", c.paperSource));
         // A first window that is switched on stays on when the paper source changes.
         if (c.scanTypeBefore == SCAN_DUPLEX && Long(TAG_SCAN_TYPE) != SCAN_DUPLEX)
-            ClickBox(Windows(), ROW_BACK_FIRST);
-        if (c.frontOff) ClickBox(Windows(), ROW_FRONT_FIRST);
+            ClickCheckBox(Windows(), ROW_BACK_FIRST);
+        if (c.frontOff) ClickCheckBox(Windows(), ROW_FRONT_FIRST);
         EXPECT_EQ(Close(IDOK), 0);
         EXPECT_EQ(Long(TAG_SCAN_TYPE), c.scanType);
     }
@@ -236,7 +194,7 @@ TEST_F(MainPageTest, AnAutoColourFrontEndsWithOneWindow) {
     ASSERT_EQ(driver.SetLong(TAG_SCAN_TYPE, 0, SCAN_FEEDER), 0);
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     ASSERT_TRUE(PickMode("Gray"));
-    ClickBox(Windows(), ROW_FRONT_SECOND);
+    ClickCheckBox(Windows(), ROW_FRONT_SECOND);
     const int32_t withSecond = Long(TAG_WINDOW_COUNT_FRONT);
     SelectRow(Windows(), ROW_FRONT_FIRST);
     ASSERT_TRUE(PickMode("Auto Color Detection"));
@@ -249,7 +207,7 @@ TEST_F(MainPageTest, AGreyFrontKeepsItsSecondWindow) {
     ASSERT_EQ(driver.SetLong(TAG_SCAN_TYPE, 0, SCAN_FEEDER), 0);
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     ASSERT_TRUE(PickMode("Gray"));
-    ClickBox(Windows(), ROW_FRONT_SECOND);
+    ClickCheckBox(Windows(), ROW_FRONT_SECOND);
     EXPECT_EQ(Close(IDOK), 0);
     EXPECT_EQ(Long(TAG_WINDOW_COUNT_FRONT), 2);
 }

@@ -24,10 +24,9 @@ constexpr int32_t RESOLUTION = 400;
 constexpr int32_t A4_WIDTH = 3296;
 constexpr int32_t A4_LENGTH = 4677;
 constexpr int32_t RGB_SAMPLES = 3;
-// The window list's rows and where its check boxes are.
+// The window list's rows.
 constexpr int ROW_FRONT_FIRST = 0;
 constexpr int ROW_BACK_FIRST = 2;
-constexpr int BOX_X = 8;
 // The virtual scanner's stack.
 constexpr size_t SHEETS = 3;
 constexpr int MOST_PAGES = 16;
@@ -40,8 +39,7 @@ TEST_F(UserPathTest, WhatIsChosenInTheSheetIsWhatTheScanDelivers) {
     const auto id = [&](const char* tag) { return GetDlgCtrlID(Bound(page, tag)); };
     const HWND windows = ListViewOf(page, id("WindowList"));
     // Both sides, each in colour.
-    const RECT back = RowRect(windows, ROW_BACK_FIRST);
-    PressAt(windows, BOX_X, (back.top + back.bottom) / 2);
+    ClickCheckBox(windows, ROW_BACK_FIRST);
     SelectRow(windows, ROW_FRONT_FIRST);
     EXPECT_TRUE(ListPick(page, id("ImageModeList"), "Color"));
     SelectRow(windows, ROW_BACK_FIRST);
