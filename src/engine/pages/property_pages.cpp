@@ -168,7 +168,7 @@ void SelectScanToolSide(SDK_DRIVERC& driver, int32_t frontMode, int32_t backMode
 
 // The Layout page's preview grows the tab control with the sheet; a sheet given back its width
 // gives the tab control back its own, or its tabs would run past the sheet's edge. The tabs may
-// then take another row, and the page goes where the tab control now shows its pages.
+// then take another row, and the page takes the place where the tab control now shows its pages.
 void RestoreTabControl(HWND sheet, HWND page) {
     const HWND tab = PropSheet_GetTabControl(sheet);
     if (!tab) return;
@@ -177,7 +177,8 @@ void RestoreTabControl(HWND sheet, HWND page) {
     RECT display = PlaceIn(sheet, tab);
     TabCtrl_AdjustRect(tab, FALSE, &display);
     if (page && GetParent(page) == sheet)
-        SetWindowPos(page, nullptr, display.left, display.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(page, nullptr, display.left, display.top, Width(display), Height(display),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(tab, nullptr, TRUE);
 }
 

@@ -105,6 +105,7 @@ TEST_F(PlacementTest, LeavingTheLayoutPageGivesTheSheetBackItsWidthAndButtons) {
     EXPECT_LE(widest.right, client.right) << "a tab runs past the sheet's edge";
     EXPECT_LE(tabPlace.right, client.right);
     EXPECT_GE(page.top, display.top) << "the page covers the tabs";
+    EXPECT_LE(page.bottom, display.bottom) << "the page covers the sheet's buttons";
     EXPECT_GT(onLayout.right - onLayout.left, opened.right - opened.left);
     EXPECT_EQ(back.right - back.left, opened.right - opened.left);
     EXPECT_EQ(back.bottom - back.top, opened.bottom - opened.top);
