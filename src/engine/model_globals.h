@@ -89,6 +89,7 @@ struct ImprinterPageState {
     SDK_DRIVERC* driver = nullptr;
     WindowSubclass subclass;
     OwnedIcon menuArrow;         // on the two menu buttons
+    OwnedImageList menuArrows;   // the arrow as the buttons' image list, where they draw one
     OwnedGdiObject previewFont;  // the sample field's font
     std::string sample;          // what the sample field shows
     int32_t orientation = 0;     // ImprinterOrientation when it was drawn

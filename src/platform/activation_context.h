@@ -74,3 +74,20 @@ private:
     ULONG_PTR m_cookie = 0;
     bool m_active = false;
 };
+
+// Loads the library `name` as the context redirects it and keeps it loaded for the rest of the
+// process. Version 6 of the common controls is otherwise loaded by the first window made in the
+// context and unloaded with the last: under Wine each of those loads leaves objects of its own
+// behind (the combo box's arrow, the buttons' images), one set for every dialog ever opened.
+// Held once, the library stays as an application's own common controls stay. Nothing happens
+// when the context is empty.
+inline void PinLibraryOfContext(const ModuleActivationContext& context, const char* name) noexcept {
+    const ActivationScope scope(context);
+    if (!scope.IsActive()) return;
+    const HMODULE library = LoadLibraryA(name);
+    if (!library) return;
+    HMODULE pinned = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCSTR>(library), &pinned);
+    FreeLibrary(library);
+}

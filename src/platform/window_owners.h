@@ -35,6 +35,21 @@ struct IconDestroy {
 };
 using OwnedIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroy>;
 
+// The common controls' image list, named here without the rest of their header.
+struct _IMAGELIST;
+using HIMAGELIST = _IMAGELIST*;
+
+// An image list of a common-controls library that stays loaded while the list lives, destroyed
+// by that library's own ImageList_Destroy; null when none.
+struct ImageListDestroy {
+    using Call = BOOL(WINAPI*)(HIMAGELIST);
+    Call destroy = nullptr;
+    void operator()(HIMAGELIST list) const noexcept {
+        if (destroy) destroy(list);
+    }
+};
+using OwnedImageList = std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, ImageListDestroy>;
+
 // A menu of LoadMenu or CreatePopupMenu that no window holds; null when none.
 struct MenuDestroy {
     void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }

@@ -9,6 +9,7 @@
 #include "engine/pages/imprinter_page.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <array>
 #include <charconv>
@@ -22,9 +23,11 @@
 #include "engine/imprinter_sample.h"
 #include "engine/model_globals.h"
 #include "engine/pages/property_pages.h"
+#include "platform/activation_context.h"
 #include "platform/window_dc.h"
 #include "resources/ppg_imprinter.h"
 #include "settings/sdk_driver.h"
+#include "ui/dialogs/dialog_runner.h"
 
 namespace {
 
@@ -33,6 +36,8 @@ constexpr int CUSTOM_TEXT_LIMIT = 128;
 constexpr int CUSTOM_TEXT_KEPT = 127;
 constexpr int CUSTOM_TEXT_DRAWN = 255;
 constexpr int COUNTER_DIGITS_MOST = 10;
+// The common controls, as the module's dialogs have them (version 6 where its manifest holds).
+constexpr const char* COMMON_CONTROLS = "comctl32.dll";
 // More than a sample holds: the text, the counter, the date and the time.
 constexpr size_t SHOWN_TEXT_SIZE = 1024;
 // The most the counter counts to, and the text a larger one becomes.
@@ -153,13 +158,45 @@ void PaintSample(HDC dc, const RECT& box, const ImprinterPageState& state) {
     RestoreDC(dc, saved);
 }
 
+template <class Call>
+Call LibraryCall(HMODULE library, const char* name) {
+    return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// The arrow as an image list of the common controls that the module's dialogs use, for buttons
+// that draw image lists (those of version 6): given to them by BM_SETIMAGE, each image would be
+// copied for good under Wine. Null where the library has no image lists.
+OwnedImageList MenuArrowList(HICON arrow, int size) {
+    using CreateCall = HIMAGELIST(WINAPI*)(int, int, UINT, int, int);
+    using ReplaceIconCall = int(WINAPI*)(HIMAGELIST, int, HICON);
+    constexpr int APPEND = -1;
+    constexpr int ONE_IMAGE = 1;
+    const ActivationScope visualStyle(ModuleVisualStyle());
+    const HMODULE library = GetModuleHandleA(COMMON_CONTROLS);
+    if (!library) return nullptr;
+    const auto create = LibraryCall<CreateCall>(library, "ImageList_Create");
+    const auto replaceIcon = LibraryCall<ReplaceIconCall>(library, "ImageList_ReplaceIcon");
+    const auto destroy = LibraryCall<ImageListDestroy::Call>(library, "ImageList_Destroy");
+    if (!create || !replaceIcon || !destroy) return nullptr;
+    OwnedImageList list(create(size, size, ILC_COLOR32 | ILC_MASK, ONE_IMAGE, 0), ImageListDestroy{destroy});
+    if (!list || replaceIcon(list.get(), APPEND, arrow) == APPEND) return nullptr;
+    return list;
+}
+
 void ShowMenuArrows(HWND page, ImprinterPageState& state) {
+    constexpr int BUTTONS = 2;
+    constexpr std::array<int, BUTTONS> MENU_BUTTONS{IDC_IMPRINTER_DATE_TIME_MENU, IDC_IMPRINTER_COUNTER_MENU};
     const int size = GetSystemMetrics(SM_CXSMICON);
     state.menuArrow.reset(
         static_cast<HICON>(LoadImageA(PageModule(page), MAKEINTRESOURCEA(IDI_IMPRINTER_MENU_ARROW),
                                       IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
     if (!state.menuArrow) return;
-    for (const int button : {IDC_IMPRINTER_DATE_TIME_MENU, IDC_IMPRINTER_COUNTER_MENU}) {
+    state.menuArrows = MenuArrowList(state.menuArrow.get(), size);
+    for (const int button : MENU_BUTTONS) {
+        BUTTON_IMAGELIST images{state.menuArrows.get(), {}, BUTTON_IMAGELIST_ALIGN_CENTER};
+        if (state.menuArrows &&
+            SendDlgItemMessageA(page, button, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images)))
+            continue;
         SendDlgItemMessageA(page, button, BM_SETIMAGE, IMAGE_ICON,
                             reinterpret_cast<LPARAM>(state.menuArrow.get()));
     }

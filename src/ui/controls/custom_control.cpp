@@ -3,6 +3,9 @@
 
 #include "ui/controls/custom_control.h"
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -27,8 +30,13 @@ constexpr const char* BACK_COLOR_PROPERTY = "backcolor";
 // The integer types of GetType: 1 and 3 are the narrower ISIS integers, TAG_TYPE_LONG the long.
 bool IsIntegerType(int32_t type) { return type == 1 || type == 3 || type == TAG_TYPE_LONG; }
 
-// The button messages (BM_GETCHECK to BM_SETDONTCLICK) that reach the inner window.
-bool IsButtonMessage(UINT message) { return message >= BM_GETCHECK && message <= BM_SETDONTCLICK; }
+// The button messages that reach the inner window: BM_GETCHECK to BM_SETDONTCLICK, and those of
+// the common controls' buttons (their image list, ideal size, margins and notes).
+constexpr UINT BUTTON_CONTROL_MESSAGE_COUNT = 0x100;
+bool IsButtonMessage(UINT message) {
+    return (message >= BM_GETCHECK && message <= BM_SETDONTCLICK) ||
+           (message >= BCM_FIRST && message < BCM_FIRST + BUTTON_CONTROL_MESSAGE_COUNT);
+}
 
 // A rational as a value text gives it: "a" or "a/b". Nothing for a zero denominator.
 std::optional<SDKRatC> ParseRationalText(const std::string& text) {

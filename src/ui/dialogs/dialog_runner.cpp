@@ -41,6 +41,8 @@ constexpr const char* SUB_WINDOW_TAG = "SubWindow";
 constexpr const char* DIALOG_ERROR_CAPTION = "Dialog Error";
 // Said when the system has no text for a dialog that could not be made.
 constexpr const char* DIALOG_NOT_MADE = "The dialog could not be opened.";
+// The common controls whose version 6 the module's manifest asks for.
+constexpr const char* COMMON_CONTROLS_LIBRARY = "comctl32.dll";
 constexpr size_t CAPTION_LIMIT = 99;
 constexpr INT_PTR DIALOG_NOT_CREATED = -1;
 // PatchDialogTemplate's answers, and where a template keeps its extended style.
@@ -308,7 +310,11 @@ void ShowTagCaption(HWND dialog, SDKDriverBaseC& driver) {
 }
 
 const ModuleActivationContext& ModuleVisualStyle() {
-    static const ModuleActivationContext context(static_cast<HMODULE>(GetModuleInstance()));
+    static const ModuleActivationContext context = [] {
+        ModuleActivationContext made(static_cast<HMODULE>(GetModuleInstance()));
+        PinLibraryOfContext(made, COMMON_CONTROLS_LIBRARY);
+        return made;
+    }();
     return context;
 }
 

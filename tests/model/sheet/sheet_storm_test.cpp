@@ -77,10 +77,7 @@ TEST_F(SheetStormTest, EveryPageSurvivesAStormAndLeavesEverySettingWithinItsChoi
     }
 }
 
-// Off until its leak is found: with the module's common-controls 6 manifest active, every open
-// of the sheet keeps one more bitmap under this Wine, and the Imprinter page's two menu buttons
-// about three more each; with the manifest left out the counts stay flat.
-TEST_F(SheetStormTest, DISABLED_OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
+TEST_F(SheetStormTest, OpeningAndClosingTwoHundredTimesKeepsTheProcessCountsFlat) {
     const auto openAndClose = [&](int run) {
         Open();
         if (::testing::Test::HasFatalFailure()) return false;
