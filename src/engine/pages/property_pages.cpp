@@ -11,8 +11,10 @@
 #include <string>
 
 #include "engine/model_globals.h"
+#include "engine/pages/page_rows.h"
 #include "engine/scanner_device.h"
 #include "settings/sdk_driver.h"
+#include "ui/controls/custom_control.h"
 
 namespace {
 
@@ -338,6 +340,13 @@ void ScannerPageStart(SDK_DRIVERC& driver, HWND page) {
         driver.Tag(ModelTag::PowerOffCheck).SetLongAll(0);
     GetSetTrayPosition(0);
     driver.Tag(ModelTag::TrayPosition).SetLongAll(ModelGlobals().CurrentTrayPosition);
+
+    // The controls show what the scanner has only once they are refreshed, after the page is
+    // made: the page's own are refreshed first, so that the rows close up around what is shown.
+    for (SDKCustCtrlC* control = driver.FirstControl(); control; control = control->next) {
+        if (GetParent(control->Window()) == page) control->Refresh();
+    }
+    CloseHiddenRows(page);
 
     ModelGlobals().pages[static_cast<size_t>(ModelPage::Scanner)] = page;
     CenterPropertySheet(page);
