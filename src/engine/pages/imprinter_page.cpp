@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/code_of.h"
 #include "core/errors.h"
@@ -24,6 +25,7 @@
 #include "engine/model_globals.h"
 #include "engine/pages/property_pages.h"
 #include "platform/activation_context.h"
+#include "platform/gdi_objects.h"
 #include "platform/window_dc.h"
 #include "resources/ppg_imprinter.h"
 #include "settings/sdk_driver.h"
@@ -163,14 +165,44 @@ Call LibraryCall(HMODULE library, const char* name) {
     return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
+// The arrow as a disabled button shows it: its shape, in the colour of disabled text.
+OwnedIcon GreyedArrow(HICON arrow, int size) {
+    ICONINFO parts{};
+    if (!GetIconInfo(arrow, &parts)) return nullptr;
+    const OwnedGdiObject color(parts.hbmColor);
+    const OwnedGdiObject mask(parts.hbmMask);
+    if (!color) return nullptr;
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<RGBQUAD> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+    const WindowDc screen(nullptr);
+    if (GetDIBits(screen.get(), parts.hbmColor, 0, static_cast<UINT>(size), pixels.data(), &format, DIB_RGB_COLORS) == 0)
+        return nullptr;
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    for (RGBQUAD& pixel : pixels) {
+        pixel.rgbRed = GetRValue(grey);
+        pixel.rgbGreen = GetGValue(grey);
+        pixel.rgbBlue = GetBValue(grey);
+    }
+    const OwnedGdiObject greyed(CreateCompatibleBitmap(screen.get(), size, size));
+    if (!greyed || SetDIBits(screen.get(), static_cast<HBITMAP>(greyed.get()), 0, static_cast<UINT>(size),
+                             pixels.data(), &format, DIB_RGB_COLORS) == 0)
+        return nullptr;
+    ICONINFO made{TRUE, 0, 0, parts.hbmMask, static_cast<HBITMAP>(greyed.get())};
+    return OwnedIcon(CreateIconIndirect(&made));
+}
+
 // The arrow as an image list of the common controls that the module's dialogs use, for buttons
 // that draw image lists (those of version 6): given to them by BM_SETIMAGE, each image would be
-// copied for good under Wine. Null where the library has no image lists.
+// copied for good under Wine. One image a button state, the disabled one greyed. Null where the
+// library has no image lists.
 OwnedImageList MenuArrowList(HICON arrow, int size) {
     using CreateCall = HIMAGELIST(WINAPI*)(int, int, UINT, int, int);
     using ReplaceIconCall = int(WINAPI*)(HIMAGELIST, int, HICON);
     constexpr int APPEND = -1;
-    constexpr int ONE_IMAGE = 1;
+    // Normal, hot, pressed, disabled, default and stylus-hot, in the order buttons read them.
+    constexpr int STATE_IMAGES = 6;
+    constexpr int DISABLED_IMAGE = 3;
     const ActivationScope visualStyle(ModuleVisualStyle());
     const HMODULE library = GetModuleHandleA(COMMON_CONTROLS);
     if (!library) return nullptr;
@@ -178,8 +210,13 @@ OwnedImageList MenuArrowList(HICON arrow, int size) {
     const auto replaceIcon = LibraryCall<ReplaceIconCall>(library, "ImageList_ReplaceIcon");
     const auto destroy = LibraryCall<ImageListDestroy::Call>(library, "ImageList_Destroy");
     if (!create || !replaceIcon || !destroy) return nullptr;
-    OwnedImageList list(create(size, size, ILC_COLOR32 | ILC_MASK, ONE_IMAGE, 0), ImageListDestroy{destroy});
-    if (!list || replaceIcon(list.get(), APPEND, arrow) == APPEND) return nullptr;
+    OwnedImageList list(create(size, size, ILC_COLOR32 | ILC_MASK, STATE_IMAGES, 0), ImageListDestroy{destroy});
+    if (!list) return nullptr;
+    const OwnedIcon greyed = GreyedArrow(arrow, size);
+    for (int image = 0; image < STATE_IMAGES; ++image) {
+        const HICON shown = image == DISABLED_IMAGE && greyed ? greyed.get() : arrow;
+        if (replaceIcon(list.get(), APPEND, shown) == APPEND) return nullptr;
+    }
     return list;
 }
 
