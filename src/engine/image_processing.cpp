@@ -104,6 +104,7 @@ void ImageProcessor::SetJobSettings(const ScanJobSettings& settings, int32_t fee
              BackgroundReferenceOf(ability, static_cast<uint8_t>(feedMode)), settings);
     std::copy(std::begin(ability.HalftonePatterns), std::end(ability.HalftonePatterns), m_halftonePatterns);
     m_libraryOrients = false;
+    m_stackPagesBefore = 0;
 }
 
 int32_t ImageProcessor::ScanImageInfo(const uint8_t* source, uint32_t byteCount, const ImageFrame& frame,
@@ -200,7 +201,8 @@ int32_t ImageProcessor::ImageProcessing(bool front, uint8_t mode) {
     Rotate(description, front);
     DoMirror(m_image.data(), description);
     BarcodeDetection(m_image.data(), description);
-    if (m_settings.ImprinterPrintAll || m_pageNumber == 1) WatermarkImage(m_image.data(), description);
+    if (m_settings.ImprinterPrintAll || m_stackPagesBefore + m_pageNumber == 1)
+        WatermarkImage(m_image.data(), description);
 
     m_window.ImageType = description.ImageType;
     m_window.Width = description.Width;

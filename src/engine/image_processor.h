@@ -50,6 +50,9 @@ public:
     void BeginJob(uint32_t usbId, uint8_t feedMode, uint8_t backgroundReference,
                   const ScanJobSettings& settings);
     void SetPageNumber(int32_t pageNumber) { m_pageNumber = pageNumber; }
+    // Pages of the stack that earlier jobs delivered: the digital imprint counts the pages of
+    // the stack, the other steps those of the job. SetJobSettings clears it.
+    void SetStackPagesBefore(int32_t pages) { m_stackPagesBefore = pages; }
 
     // The page steps (image_processing.cpp). A job: SetJobSettings, then SetLibraryOrients once
     // the scan parameters are set; per image ScanImageInfo, ImageProcessing, CopyXferImage;
@@ -158,6 +161,7 @@ private:
     uint8_t m_feedMode = FeedMode::FEEDER;
     uint8_t m_backgroundReference = 0;
     int32_t m_pageNumber = 0;
+    int32_t m_stackPagesBefore = 0;
     ScanJobSettings m_settings{};
     ImageParamBlock m_block{};
     std::vector<uint8_t> m_image;  // the page being processed; its size is the capacity

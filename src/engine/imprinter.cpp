@@ -168,7 +168,7 @@ int32_t ImageProcessor::WatermarkImage(uint8_t* image, ImageDescription& descrip
 
     SYSTEMTIME now;
     GetLocalTime(&now);
-    const std::string imprint = DigitalImprintText(m_settings, m_pageNumber, now);
+    const std::string imprint = DigitalImprintText(m_settings, m_stackPagesBefore + m_pageNumber, now);
     const int32_t result =
         watermark ? watermark(image, image, static_cast<int32_t>(description.Width), length,
                               description.BitsPerPixel, imprint.c_str(), m_settings.ImprinterFontAttribute,
@@ -228,7 +228,7 @@ uint8_t ImprinterLayoutOf(const ScanJobSettings& s) {
 }
 
 ImprinterParams BuildImprinterParams(const ScanJobSettings& s, const ImprinterGlyphSizes& glyphs,
-                                     bool extraBlock) {
+                                     bool extraBlock, int32_t stackPagesBefore) {
     ImprinterParams params{};
     params.Version = IMPRINTER_PARAMS_VERSION;
     params.Size = sizeof(ImprinterParams);
@@ -242,7 +242,8 @@ ImprinterParams BuildImprinterParams(const ScanJobSettings& s, const ImprinterGl
     std::fill(std::begin(params.DigitHeights), std::end(params.DigitHeights), ImprinterGlyphBitmap::HEIGHT);
     std::fill(std::begin(params.DigitWidths), std::end(params.DigitWidths), glyphs.digitWidth);
     params.CounterFirstValue =
-        static_cast<uint32_t>(strtoul(std::string(s.ImprinterCounter, counterWidth).c_str(), nullptr, 10));
+        static_cast<uint32_t>(strtoul(std::string(s.ImprinterCounter, counterWidth).c_str(), nullptr, 10)) +
+        static_cast<uint32_t>(stackPagesBefore);
     params.TextLength = 2 * glyphs.textLength;
     params.Marker = IMPRINTER_PARAMS_MARKER;
 
@@ -489,7 +490,7 @@ int32_t ScannerDevice::SetImprinterParameter() {
     glyphs.textLength = used;
 
     const bool extraBlock = m_dwImprinterWord != 0;
-    const ImprinterParams params = BuildImprinterParams(s, glyphs, extraBlock);
+    const ImprinterParams params = BuildImprinterParams(s, glyphs, extraBlock, m_iStackPagesBefore);
     if (s.CleanPrinthead) std::fill(textGlyphs.begin(), textGlyphs.end(), 0xFF);
     std::vector<uint8_t> extra;
     if (extraBlock) {

@@ -110,14 +110,15 @@ int32_t ExternalImprinterAngle(int32_t orientation);
 uint8_t ImprinterDirectionOf(int32_t angle);
 uint8_t ImprinterLayoutOf(const ScanJobSettings& settings);
 // The record for the job's settings and what the glyphs measured. `extraBlock`: the scanner
-// takes the extra block, which the record then announces.
+// takes the extra block, which the record then announces. The counter goes on from the
+// `stackPagesBefore` pages of the stack that earlier jobs delivered, as the digital imprint's does.
 ImprinterParams BuildImprinterParams(const ScanJobSettings& settings, const ImprinterGlyphSizes& glyphs,
-                                     bool extraBlock);
+                                     bool extraBlock, int32_t stackPagesBefore = 0);
 // Byte 0 of the extra block.
 uint8_t ImprinterExtraFlags(const ScanJobSettings& settings);
 
 // The digital imprint of a page: the date and time, the text and the counter (counted from the
-// batch's first page, `pageNumber` 1).
+// stack's first page, `pageNumber` 1).
 std::string DigitalImprintText(const ScanJobSettings& settings, int32_t pageNumber, const SYSTEMTIME& now);
 
 // Renders `text` into a one-bit glyph bitmap of `bitmapDescription`'s size (rows of

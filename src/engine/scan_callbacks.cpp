@@ -109,6 +109,7 @@ void TraceStep(const char* label, int32_t value = TRACE_NO_VALUE) { Trace().Numb
 // Batch start -----------------------------------------------------------------------------------
 
 void SDK_DRIVERC::ScanBatchStart(uint32_t /*flags*/) {
+    m_bPageWentOut = false;
     // The device is the process's: another instance's batch has it until that batch ends.
     if (!TheSharedDevice().ClaimForBatch(this)) {
         TraceStep("Main::ScanBatchStart: the device is busy with another instance's batch");
@@ -144,6 +145,9 @@ void SDK_DRIVERC::ScanBatchStart(uint32_t /*flags*/) {
 
     const ImageFrame requested = RequestedFrame(job);
     StartBatchBarcodes(job);
+    // A batch with scan-ahead is a stack of its own.
+    if (job.ScanAhead) m_iStackPagesBefore = 0;
+    Device().SetStackPagesBefore(m_iStackPagesBefore);
     Device().SetSimulated(m_bSimulated);
     if (!m_bSimulated) ThrowPixelError(Device().GetDeviceStatus());
     ThrowPixelError(Device().StartScanJob(requested, job));
@@ -363,6 +367,7 @@ void SDK_DRIVERC::StartBatchBarcodes(const ScanJobSettings& job) {
 
 void SDK_DRIVERC::ScanPageStart(uint32_t flags) {
     TraceStep("Main::ScanPageStart", m_iPageCounter);
+    m_bPageWentOut = false;
     ScannerDevice& device = Device();
     if (device.IsScanCancelled()) {
         device.ReleaseScanThread();
@@ -426,6 +431,7 @@ void SDK_DRIVERC::ScanReadData(std::unique_ptr<SDKMsgC>& message, uint32_t /*fla
     if (m_dwBytesSent >= m_dwPageBytes) {
         TraceStep("...");
         Trace().Number("Main::ScanReadData", static_cast<int32_t>(m_dwBytesSent), "Out");
+        m_bPageWentOut = true;
         ThrowPixelStatus(PIX_ERR_ENDZONE);
     }
     if (!m_pPageImage) Raise(PIX_ERR_NOT_AVAILABLE);
@@ -452,10 +458,12 @@ void SDK_DRIVERC::ScanBatchFinish(uint32_t flags) {
     if (!TheSharedDevice().EndBatch(this)) {
         // The batch never had the device: the job that runs on it is another instance's.
         m_bInBatch = false;
+        m_iStackPagesBefore = 0;
         SDKBaseC::ScanBatchFinish(flags);
         return;
     }
     ModelGlobals().inBatch = false;
+    CountStackPages();
     Trace().WaitUntilIdle();
     TraceStep("Main::ScanBatchFinish");
     Device().EndScanJob();
@@ -465,6 +473,14 @@ void SDK_DRIVERC::ScanBatchFinish(uint32_t flags) {
     Device().SetScanCancel(false);
     m_iPendingError = 0;
     SDKBaseC::ScanBatchFinish(flags);
+}
+
+// Only a batch that ran without scan-ahead and stopped after a whole page leaves paper for the
+// next: every other end is the end of the stack.
+void SDK_DRIVERC::CountStackPages() {
+    const bool paperGoesOn = !m_jobSettings.ScanAhead && m_bPageWentOut && !Device().IsScanCancelled() &&
+                             !IsScanCancelRequested() && !IsScanStopRequested();
+    m_iStackPagesBefore = paperGoesOn ? m_iStackPagesBefore + m_iPageCounter - 1 : 0;
 }
 
 void SDK_DRIVERC::ScanCancel(uint32_t flags) {
@@ -481,6 +497,9 @@ void SDK_DRIVERC::ScanStop(uint32_t flags) {
 bool SDK_DRIVERC::ScanPageLoaded(uint32_t flags) {
     TraceStep("Main::ScanPageLoaded", static_cast<int32_t>(flags));
     constexpr uint16_t KEY_DOWN_NOW = 0x8000;
-    if (m_bSimulated) return (static_cast<uint16_t>(GetAsyncKeyState(VK_SHIFT)) & KEY_DOWN_NOW) == 0;
-    return flags != 0 || Device().GetSensorStatus();
+    const bool loaded = m_bSimulated ? (static_cast<uint16_t>(GetAsyncKeyState(VK_SHIFT)) & KEY_DOWN_NOW) == 0
+                                     : flags != 0 || Device().GetSensorStatus();
+    // The paper that comes after an empty feeder is another stack.
+    if (!loaded) m_iStackPagesBefore = 0;
+    return loaded;
 }

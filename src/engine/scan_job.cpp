@@ -55,6 +55,7 @@ const LibraryEntryTable& Entries() { return Libraries().Entries(); }
 void ScannerDevice::SetPageLimit(int32_t pages) { m_iPageLimit = pages; }
 void ScannerDevice::SetModuleInstance(HINSTANCE module) { m_hModule = module; }
 void ScannerDevice::SetSimulated(bool simulated) { m_bSimulated = simulated; }
+void ScannerDevice::SetStackPagesBefore(int32_t pages) { m_iStackPagesBefore = pages; }
 void ScannerDevice::SetScanCancel(bool cancel) { m_bScanCancel = cancel; }
 bool ScannerDevice::IsScanCancelled() const { return m_bScanCancel; }
 int32_t ScannerDevice::ImagesLeftOnSheet() const { return m_iImagesLeft; }
@@ -150,12 +151,14 @@ int32_t ScannerDevice::StartSimulatedJob() {
     m_transfer.scanBuffer.assign(ImageByteCount(m_scanWindow), PAPER_WHITE);
     ImageDescription description = BuildImageDescription(m_scanWindow);
     ImageSteps().SetJobSettings(m_jobSettings, m_iFeedMode, m_dwUsbId);
+    ImageSteps().SetStackPagesBefore(m_iStackPagesBefore);
     ImageSteps().WatermarkImage(m_transfer.scanBuffer.data(), description, SIMULATED_PAGE_TEXT);
     return 0;
 }
 
 int32_t ScannerDevice::StartDeviceJob() {
     ImageSteps().SetJobSettings(m_jobSettings, m_iFeedMode, m_dwUsbId);
+    ImageSteps().SetStackPagesBefore(m_iStackPagesBefore);
     SetImprinterParameter();
 
     Trace().Number("TMStartJob", TRACE_NO_VALUE, "In ");

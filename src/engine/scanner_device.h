@@ -92,6 +92,9 @@ public:
     void SetPageLimit(int32_t pages);
     void SetModuleInstance(HINSTANCE module);
     void SetSimulated(bool simulated);
+    // Pages of the stack that earlier jobs delivered, so that the imprints of this job go on
+    // counting where they stopped: set before StartScanJob.
+    void SetStackPagesBefore(int32_t pages);
     // The host cancelled: the device scan thread and the next page start read it. Cleared at
     // batch start and finish.
     void SetScanCancel(bool cancel);
@@ -213,6 +216,7 @@ private:
     std::atomic<int32_t> m_iImagesLeft{0};
     std::atomic<int32_t> m_iImagesDelivered{0};
     int32_t m_iPageLimit = 0;
+    int32_t m_iStackPagesBefore = 0;
     std::atomic<int32_t> m_iBlankPages{0};
     std::atomic<int32_t> m_iMultifeedDropped{0};
     ImageFrame m_scanWindow{};  // the window of the image being scanned or handed out

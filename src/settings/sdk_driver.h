@@ -112,6 +112,17 @@ protected:
     // Threads: the scan thread writes the batch flag and the pending error; the host's thread
     // reads them in the message override, only to decide whether to report the pending error.
     int32_t m_iPageCounter = 0;               // the page being scanned
+    // The imprints number the pages of a stack, not of a batch: the digital imprint's counter
+    // and its first-page rule, and the external imprinter's first value, count from
+    // m_iStackPagesBefore + m_iPageCounter. A host without scan-ahead opens a batch per sheet,
+    // so those batches are one stack. The count grows by a batch's pages at its finish when the
+    // batch ran without scan-ahead and ended after a whole page, neither cancelled nor stopped:
+    // the paper goes on. It goes back to 0 at the finish of every other batch (the feeder ran
+    // out, a cancel or stop, a failure, a batch with scan-ahead, which numbers its stack itself),
+    // when the paper question finds the feeder empty, and with a new driver object. Written on
+    // the scan thread, and by the paper question on the host's thread while no batch runs.
+    std::atomic<int32_t> m_iStackPagesBefore{0};
+    bool m_bPageWentOut = false;              // the batch's latest page was sent to its last byte
     std::atomic<int32_t> m_iPendingError{0};  // ISIS code of the last device error, 0 for none
     // The pending device error's text: written with the code on the scan thread, read on the
     // host's thread when it reports the code.
@@ -149,6 +160,8 @@ private:
     void FillJobSettings(ScanJobSettings& job);
     ImageFrame RequestedFrame(const ScanJobSettings& job);
     void StartBatchBarcodes(const ScanJobSettings& job);
+    // The batch's end decides whether the next batch goes on with the same stack.
+    void CountStackPages();
 
     // Puts the tag table in the model's order and resolves the ModelTag pointers.
     void OrderTagTable();

@@ -108,6 +108,11 @@ static_assert(sizeof(VirtualImprint) == 120 && offsetof(VirtualImprint, Record) 
 constexpr const char* VIRTUAL_SCANNER_READ_IMPRINT = "VirtualScannerReadImprint";
 using VirtualScannerReadImprintProc = int32_t(ISISAPI*)(VirtualImprint* imprint);
 
+// is772ztp.dll: the operator puts `sheets` more sheets into the feeder, behind those still in it
+// (a stack put in after the last one ran out follows on in the sides' numbering).
+constexpr const char* VIRTUAL_SCANNER_ADD_SHEETS = "VirtualScannerAddSheets";
+using VirtualScannerAddSheetsProc = int32_t(ISISAPI*)(int32_t sheets);
+
 // is772ztp.dll: draws side `side` (counted from 1 over the stack) as the scanner would deliver it
 // raw for these parameters into `image`, which holds BytesPerLine x LineNum bytes.
 constexpr const char* VIRTUAL_SCANNER_DRAW_SIDE = "VirtualScannerDrawSide";

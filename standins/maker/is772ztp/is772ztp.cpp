@@ -748,6 +748,13 @@ __declspec(dllexport) int32_t ISISAPI
     return DeviceCode::OK;
 }
 
+__declspec(dllexport) int32_t ISISAPI VirtualScannerAddSheets(int32_t sheets) {
+    if (sheets < 0) return DeviceCode::PARAM;
+    std::lock_guard guard(g_lock);
+    TheScanner().sheets += sheets;
+    return DeviceCode::OK;
+}
+
 __declspec(dllexport) int32_t ISISAPI VirtualScannerReadImprint(VirtualImprint* imprint) {
     if (!imprint) return DeviceCode::PARAM;
     std::lock_guard guard(g_lock);
