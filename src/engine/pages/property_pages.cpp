@@ -262,6 +262,9 @@ bool FitPropertySheet(HWND page, bool trimmed) {
                 MoveWindow(button, place.left, place.top, Width(ok), Height(ok), TRUE);
         }
     }
+    // The sheet paints what its new size uncovers after its buttons have moved: all of it is
+    // painted again, its children after it, or the background may cover a piece of a button.
+    RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     fitting = false;
     return true;
 }
