@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window_subclass.h"
@@ -33,6 +34,8 @@ public:
     SDKCheckListC(HWND window, SDKDriverBaseC& driver);
     ~SDKCheckListC() override;
 
+    // The properties element is not read: the list takes the system's colours.
+    bool ParseProperties(std::string_view) override { return false; }
     void CreateInner(const CREATESTRUCTA& create) override;
     LRESULT OnCreate(const CREATESTRUCTA& create) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/controls/common_controls.h"
@@ -20,6 +21,8 @@ class SDKMultiListBoxC : public SDKCustCtrlC {
 public:
     SDKMultiListBoxC(HWND window, SDKDriverBaseC& driver);
 
+    // The properties element is not read: the list takes the system's colours.
+    bool ParseProperties(std::string_view) override { return false; }
     void CreateInner(const CREATESTRUCTA& create) override;
     LRESULT OnCreate(const CREATESTRUCTA& create) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

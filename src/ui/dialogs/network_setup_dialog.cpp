@@ -266,7 +266,8 @@ int32_t EditNetDevice(SDKDriverBaseC& driver, HWND window) {
     const std::string selected = list.GetAscii();
     EmptyAddTags(driver);
     const std::string section = GetDriverBaseName();
-    const int32_t number = list.GetChoice()->FindText(selected.c_str(), nullptr);
+    const std::unique_ptr<SDKChoiceBaseC> choice = list.GetChoice();
+    const int32_t number = choice ? choice->FindText(selected.c_str(), nullptr) : NO_ENTRY;
     const std::optional<StoredNetworkConnection> stored =
         number == NO_ENTRY ? std::nullopt : ReadNetworkConnection(number, section.c_str());
     if (stored) FillAddTags(driver, *stored);
