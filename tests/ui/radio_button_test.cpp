@@ -88,6 +88,34 @@ TEST_F(RadioDialogTest, ClicksWriteTheValueAndTheBoxOnTheSameTagFollows) {
     EXPECT_EQ(Long(test_tags::LIVE_CONTROLS), 0);
 }
 
+// A disabled button is not clicked by a user, but another program can send what a click would:
+// the button's press and release, or its notice to the control. Neither writes the value: Black
+// (no choice of the tag) and Medium while Gate is closed both leave Shade as it is.
+TEST_F(RadioDialogTest, WhatAClickWouldSendToADisabledButtonWritesNothing) {
+    ASSERT_EQ(driver.SetLong(test_tags::GATE, 0, 0), 0);
+    ASSERT_EQ(driver.SetLong(test_tags::SHADE, 0, 0), 0);
+    const auto sendClick = [](HWND dialog, int id) {
+        const HWND inner = InnerButton(dialog, id);
+        SendMessageA(inner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+        SendMessageA(inner, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+        SendMessageA(Control(dialog, id), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(inner));
+    };
+    std::vector<int32_t> after;
+    const int32_t answer = Run(TEST_RADIO_DIALOG, TEST_RADIO_CAPTION, 0, [&](HWND dialog) {
+        EXPECT_FALSE(IsEnabledWindow(Control(dialog, IDC_RADIO_BLACK)));
+        sendClick(dialog, IDC_RADIO_BLACK);
+        after.push_back(Long(test_tags::SHADE));
+        ClickButton(dialog, IDC_RADIO_CLOSED);
+        EXPECT_FALSE(IsEnabledWindow(Control(dialog, IDC_RADIO_MEDIUM)));
+        sendClick(dialog, IDC_RADIO_MEDIUM);
+        after.push_back(Long(test_tags::SHADE));
+        EXPECT_EQ(Checks(dialog), "x---");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(after, (std::vector<int32_t>{0, 0}));
+}
+
 struct GateStep {
     int button;
     bool shadeEnabled;

@@ -38,7 +38,14 @@ LRESULT SDKRadioC::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             if (!m_tag) return -1;
-            if (HIWORD(wParam) == BN_CLICKED) Apply();
+            if (HIWORD(wParam) != BN_CLICKED) return 0;
+            // A disabled button is never a user's click, only what another program sent (its
+            // value may be none of the tag's choices): nothing is written, and the group shows
+            // the tag's value again.
+            if (IsWindowEnabled(m_inner))
+                Apply();
+            else
+                m_driver.UpdateControls(false);
             return 0;
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORSTATIC:
