@@ -78,7 +78,7 @@ private:
 // Loads the library `name` as the context redirects it and keeps it loaded for the rest of the
 // process. Version 6 of the common controls is otherwise loaded by the first window made in the
 // context and unloaded with the last: under Wine each of those loads leaves objects of its own
-// behind (the combo box's arrow, the buttons' images), one set for every dialog ever opened.
+// behind (the combo box's arrow among them), one set for every dialog ever opened.
 // Held once, the library stays as an application's own common controls stay. Nothing happens
 // when the context is empty.
 inline void PinLibraryOfContext(const ModuleActivationContext& context, const char* name) noexcept {

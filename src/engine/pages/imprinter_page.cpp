@@ -172,8 +172,11 @@ OwnedIcon GreyedArrow(HICON arrow, int size) {
     const OwnedGdiObject color(parts.hbmColor);
     const OwnedGdiObject mask(parts.hbmMask);
     if (!color) return nullptr;
+    constexpr WORD ONE_PLANE = 1;
+    constexpr WORD RGBA_BITS = 32;
     BITMAPINFO format{};
-    format.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    // Top-down rows (a negative height) of one RGBQUAD a pixel.
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, ONE_PLANE, RGBA_BITS, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<RGBQUAD> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
     const WindowDc screen(nullptr);
     if (GetDIBits(screen.get(), parts.hbmColor, 0, static_cast<UINT>(size), pixels.data(), &format, DIB_RGB_COLORS) == 0)
